@@ -110,12 +110,11 @@ const ExpansionFrame* template_active_frame(const TemplateExpansion& expansion, 
   return nullptr;
 }
 
-// Takes one expansion of `key` from its budget; false when the budget is spent.
-bool template_take_count(TemplateExpansion& expansion, TemplateKeyView key) {
-  auto it = expansion.expansion_counts.find(key);
-  if (it == expansion.expansion_counts.end()) it = expansion.expansion_counts.emplace(TemplateKey::of(key), 0).first;
-  if (it->second >= TemplateExpansion::kMaxExpansionsPerKey) return false;
-  ++it->second;
+// Takes one expansion of the key of `group` from its budget; false when the budget is spent.
+bool template_take_count(TemplateExpansion& expansion, const TemplateGroups::mapped_type& group) {
+  std::uint32_t& count = expansion.expansion_counts[&group];
+  if (count >= TemplateExpansion::kMaxExpansionsPerKey) return false;
+  ++count;
   return true;
 }
 
@@ -165,7 +164,7 @@ void expand_member_templates(TemplateExpansion& expansion, const ExternalGlobal&
   const auto group = expansion.templates.find(key);
   if (group == expansion.templates.end()) return;
   if (expansion.active.size() >= TemplateExpansion::kMaxFrames) return;
-  if (!template_take_count(expansion, key)) return;
+  if (!template_take_count(expansion, group->second)) return;
 
   expansion.active.push_back(ExpansionFrame{key, &receiver});
 

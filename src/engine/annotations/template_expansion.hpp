@@ -84,7 +84,9 @@ struct TemplateExpansion {
 
   TemplateGroups templates;
   std::vector<ExpansionFrame> active;
-  TemplateKeyMap<std::uint32_t> expansion_counts;
+  // Expansions taken per key, by its group in `templates` (whose nodes stay put while the pass
+  // runs): a key is only counted once its group is found, so its group stands for it.
+  std::unordered_map<const TemplateGroups::mapped_type*, std::uint32_t> expansion_counts;
   DropDeclaredType drop_declared_type;  // empty: never drops
 };
 
