@@ -36,8 +36,11 @@ void run_template_records_pass(ScanState& state) {
     if (is_template[i] == 0) continue;
     const ExternalGlobal& record = state.globals[i];
     const TemplateKeyView key = template_key(record.source_path, *record.working().owner_label);
-    // One hashed search finds the group or makes it.
-    expansion.templates.try_emplace(key).first->second.push_back(&record);
+    // One hashed search finds the group or makes it. A local's members mostly come in a few:
+    // a new group has room for two, so the second does not move the first.
+    const auto [group, made] = expansion.templates.try_emplace(key);
+    if (made) group->second.reserve(2);
+    group->second.push_back(&record);
   }
   expansion.expansion_counts.reserve(expansion.templates.size());
 
