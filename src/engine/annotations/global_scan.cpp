@@ -180,7 +180,8 @@ class EqualMemberTable {
 // come to share one block, as copies do. One walk counts them, one offers them to a table per
 // member. The counting walk first finishes each record: its constructor name, then its boxes
 // dropped when the passes left them blank (they assign whole groups of facts, blank ones included).
-void finish_records(std::vector<ExternalGlobal>& globals, const NameMap<std::string>& constructor_names) {
+// Out of line: taken into the scan's entry, it had the compiler call the digests out of line instead.
+[[gnu::noinline]] void finish_records(std::vector<ExternalGlobal>& globals, const NameMap<std::string>& constructor_names) {
   static const RareGlobalFacts kBlank;
   static const WorkingGlobalFacts kBlankWorking;
   std::size_t params = 0, guards = 0, facts = 0, paths = 0, calls = 0;
