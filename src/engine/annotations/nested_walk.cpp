@@ -83,6 +83,7 @@ namespace {
 // comments again. Its test is the same: a class from a comment implies a comment near.
 AnnotatedClassNames annotated_statement_classes(ScanState& state) {
   AnnotatedClassNames out;
+  std::vector<std::string_view> path;
   for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
     const syntax::Statement& s = state.file_statements[i];
     using K = syntax::Statement::Kind;
@@ -98,9 +99,22 @@ AnnotatedClassNames annotated_statement_classes(ScanState& state) {
       }
     }
     if (!declared) continue;
-    std::optional<std::string> key = annotated_statement_key(s);
-    if (!key) continue;
-    out.insert_or_assign(std::move(*key), std::move(*declared));
+    // The key `annotated_statement_key` gives, from the prepass's parts of the statement: the
+    // name of a `local` of one name, or the last segment of the path of an assignment's one target.
+    std::string_view key;
+    if (s.kind() == K::LocalAssign) {
+      const std::span<const std::string_view> names = state.local_names(i);
+      if (names.size() != 1) continue;
+      key = names.front();
+    } else {
+      const std::span<const SyntaxNode> targets = state.targets(i);
+      if (targets.size() != 1) continue;
+      path.clear();
+      static_path_views(targets.front(), path);
+      if (path.empty()) continue;
+      key = path.back();
+    }
+    out.insert_or_assign(std::string(key), std::move(*declared));
   }
   return out;
 }
