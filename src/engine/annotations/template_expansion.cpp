@@ -61,7 +61,7 @@ std::size_t source_path_hash(std::string_view path) noexcept {
 
 }  // namespace
 
-std::size_t TemplateKeyHash::operator()(TemplateKeyView key) const noexcept {
+std::size_t TemplateKeyHash::operator()(TemplateKeyView key) const {
   // An absent path hashes apart from every present one, the empty path included.
   const std::size_t path = key.source_path ? source_path_hash(*key.source_path) : 0x51ed'270b'2a6f'd1c3ull;
   const std::size_t label = std::hash<std::string_view>{}(key.label);
