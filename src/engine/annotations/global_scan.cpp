@@ -2,6 +2,7 @@
 #include "engine/annotations/global_scan.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace {
 
 // Records owned by (or valued from) a class-holding local name the function whose call made it.
 // Only a record with working facts holds a label: most have none and are passed at once.
-void stamp_constructor_name(ExternalGlobal& g, const NameMap<std::string>& constructor_names) {
+inline void stamp_constructor_name(ExternalGlobal& g, const NameMap<std::string>& constructor_names) {
   if (!g.working_box.allocated()) return;
   const core::BoxedOptional<std::string>& label = g.working().owner_label ? g.working().owner_label : g.working().value_source_label;
   if (!label) return;
@@ -136,14 +137,16 @@ class EqualMemberTable {
     if (held < 2) return;
     std::size_t size = 16;
     while (size < held * 2) size *= 2;
-    slots_.resize(size);
+    // All zero is every slot free: the block is cleared in one go, not slot by slot.
+    slots_ = std::make_unique<Slot[]>(size);
+    mask_ = size - 1;
   }
 
   // `value` is held (see holds_shared_member); it lives as long as the table is used.
   void offer(Member& value) {
-    if (slots_.empty()) return;
+    if (!slots_) return;
     const std::uint64_t digest = shared_member_digest(std::as_const(value));
-    const std::size_t mask = slots_.size() - 1;
+    const std::size_t mask = mask_;
     std::size_t at = static_cast<std::size_t>(digest ^ (digest >> 29)) & mask;
     while (slots_[at].count != 0 && slots_[at].digest != digest) at = (at + 1) & mask;
     Slot& slot = slots_[at];
@@ -161,12 +164,14 @@ class EqualMemberTable {
 
  private:
   static constexpr std::uint32_t kKept = 4;
+  // Trivial, so that a value-initialised block of them is one clear.
   struct Slot {
-    std::uint64_t digest = 0;
-    Member* kept[kKept] = {};
-    std::uint32_t count = 0;  // 0: a free slot
+    std::uint64_t digest;
+    Member* kept[kKept];
+    std::uint32_t count;  // 0: a free slot
   };
-  std::vector<Slot> slots_;
+  std::unique_ptr<Slot[]> slots_;
+  std::size_t mask_ = 0;
 };
 
 // Functions of one file often take the same parameters, infer the same guards and carry the
@@ -175,7 +180,8 @@ class EqualMemberTable {
 // come to share one block, as copies do. One walk counts them, one offers them to a table per
 // member. The counting walk first finishes each record: its constructor name, then its boxes
 // dropped when the passes left them blank (they assign whole groups of facts, blank ones included).
-void finish_records(std::vector<ExternalGlobal>& globals, const NameMap<std::string>& constructor_names) {
+// Out of line: taken into the scan's entry, it had the compiler call the digests out of line instead.
+[[gnu::noinline]] void finish_records(std::vector<ExternalGlobal>& globals, const NameMap<std::string>& constructor_names) {
   static const RareGlobalFacts kBlank;
   static const WorkingGlobalFacts kBlankWorking;
   std::size_t params = 0, guards = 0, facts = 0, paths = 0, calls = 0;

@@ -83,6 +83,7 @@ namespace {
 // comments again. Its test is the same: a class from a comment implies a comment near.
 AnnotatedClassNames annotated_statement_classes(ScanState& state) {
   AnnotatedClassNames out;
+  std::vector<std::string_view> path;
   for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
     const syntax::Statement& s = state.file_statements[i];
     using K = syntax::Statement::Kind;
@@ -98,14 +99,37 @@ AnnotatedClassNames annotated_statement_classes(ScanState& state) {
       }
     }
     if (!declared) continue;
-    std::optional<std::string> key = annotated_statement_key(s);
-    if (!key) continue;
-    out.insert_or_assign(std::move(*key), std::move(*declared));
+    // The key `annotated_statement_key` gives, from the prepass's parts of the statement: the
+    // name of a `local` of one name, or the last segment of the path of an assignment's one target.
+    std::string_view key;
+    if (s.kind() == K::LocalAssign) {
+      const std::span<const std::string_view> names = state.local_names(i);
+      if (names.size() != 1) continue;
+      key = names.front();
+    } else {
+      const std::span<const SyntaxNode> targets = state.targets(i);
+      if (targets.size() != 1) continue;
+      path.clear();
+      static_path_views(targets.front(), path);
+      if (path.empty()) continue;
+      key = path.back();
+    }
+    out.insert_or_assign(std::string(key), std::move(*declared));
   }
   return out;
 }
 
 }  // namespace
+
+bool NestedWalkSets::self_may_be_call_local() {
+  if (!self_call_local_) {
+    // What `call_local_at` asks first: a name no call local had starts no path at one.
+    const FunctionLocals& locals = state_.local_bindings;
+    const std::uint32_t* id = locals.call_locals.empty() ? nullptr : locals.names.find("self");
+    self_call_local_ = id && locals.call_local_names[*id] != 0;
+  }
+  return *self_call_local_;
+}
 
 bool NestedWalkSets::self_is_receiver_only() {
   if (!self_receiver_only_) {
@@ -242,19 +266,18 @@ void nested_rule_assignment(ScanState& state, NestedWalkSets& sets, const Syntax
     target.path.clear();
     node.static_path_segments(target.path);
     target.local_root.reset();
+    const bool self_root = target.path.size() >= 2 && core::same_text(target.path.front(), "self");
     // Only a target inside a function body can start at a function-body local. The path's
-    // first segment is the text of the chain's first name.
+    // first segment is the text of the chain's first name; `self` is asked about once a walk.
     const std::optional<std::uint64_t> local =
-        !target.in_function    ? std::nullopt
-        : target.path.empty() ? call_local_at(state.local_bindings, node)
-                              : call_local_at(state.local_bindings, node, target.path.front());
+        !target.in_function                         ? std::nullopt
+        : target.path.empty()                       ? call_local_at(state.local_bindings, node)
+        : self_root && !sets.self_may_be_call_local() ? std::nullopt
+                                                    : call_local_at(state.local_bindings, node, target.path.front());
     const bool local_root = local && !node.has_non_string_bracket_key();
     // Most targets inside methods are `self` fields the receiver's rule turns away: asked once
     // per method, before the rules below read the maps for each.
-    if (!local_root && target.path.size() >= 2 && core::same_text(target.path.front(), "self") &&
-        sets.self_fields_dropped(target.method)) {
-      continue;
-    }
+    if (!local_root && self_root && sets.self_fields_dropped(target.method)) continue;
     target.stripped_g = false;
     if (local_root) {
       target.local_root = local;

@@ -40,6 +40,9 @@ class NestedWalkSets {
   // Whether `self` names none of the file's namespace, class or typed locals, so that a path
   // rooted at it is a receiver's.
   bool self_is_receiver_only();
+  // Whether some function-body call local is named `self`: when none is, no target rooted at
+  // `self` starts at one.
+  bool self_may_be_call_local();
 
   // What the name of a method (a definition written with `:`) tells of its receiver: the
   // segment before the method's name, whether the name has just two segments, and where it
@@ -63,6 +66,7 @@ class NestedWalkSets {
   std::optional<StringKeySet> table_globals_;
   std::optional<StringKeySet> field_paths_;
   std::optional<bool> self_receiver_only_;
+  std::optional<bool> self_call_local_;
   // The last method asked about: a method's `self` fields come one after another.
   std::uint32_t receiver_method_ = 0xFFFFFFFFu;
   std::optional<MethodReceiver> receiver_;

@@ -12,9 +12,11 @@
 
 namespace orvane::engine::annotations {
 
+// Not noexcept, on purpose: for such a hash the standard maps keep each entry's hash beside it,
+// so a lookup compares those along its bucket chain instead of hashing every key it passes.
 struct StringKeyHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view s) const noexcept { return core::text_hash(s); }
+  std::size_t operator()(std::string_view s) const { return core::text_hash(s); }
 };
 
 template <class V>

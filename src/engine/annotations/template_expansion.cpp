@@ -61,7 +61,7 @@ std::size_t source_path_hash(std::string_view path) noexcept {
 
 }  // namespace
 
-std::size_t TemplateKeyHash::operator()(TemplateKeyView key) const noexcept {
+std::size_t TemplateKeyHash::operator()(TemplateKeyView key) const {
   // An absent path hashes apart from every present one, the empty path included.
   const std::size_t path = key.source_path ? source_path_hash(*key.source_path) : 0x51ed'270b'2a6f'd1c3ull;
   const std::size_t label = std::hash<std::string_view>{}(key.label);
@@ -110,12 +110,11 @@ const ExpansionFrame* template_active_frame(const TemplateExpansion& expansion, 
   return nullptr;
 }
 
-// Takes one expansion of `key` from its budget; false when the budget is spent.
-bool template_take_count(TemplateExpansion& expansion, TemplateKeyView key) {
-  auto it = expansion.expansion_counts.find(key);
-  if (it == expansion.expansion_counts.end()) it = expansion.expansion_counts.emplace(TemplateKey::of(key), 0).first;
-  if (it->second >= TemplateExpansion::kMaxExpansionsPerKey) return false;
-  ++it->second;
+// Takes one expansion of the key of `group` from its budget; false when the budget is spent.
+bool template_take_count(TemplateExpansion& expansion, const TemplateGroups::mapped_type& group) {
+  std::uint32_t& count = expansion.expansion_counts[&group];
+  if (count >= TemplateExpansion::kMaxExpansionsPerKey) return false;
+  ++count;
   return true;
 }
 
@@ -165,7 +164,7 @@ void expand_member_templates(TemplateExpansion& expansion, const ExternalGlobal&
   const auto group = expansion.templates.find(key);
   if (group == expansion.templates.end()) return;
   if (expansion.active.size() >= TemplateExpansion::kMaxFrames) return;
-  if (!template_take_count(expansion, key)) return;
+  if (!template_take_count(expansion, group->second)) return;
 
   expansion.active.push_back(ExpansionFrame{key, &receiver});
 

@@ -39,10 +39,12 @@ TemplateKeyView template_key(SharedPath&& source_path, std::string_view label) =
 
 bool template_keys_equal(TemplateKeyView a, TemplateKeyView b) noexcept;
 
+// Not noexcept, on purpose: for a hash that may throw the standard maps keep each entry's hash
+// beside it, so a lookup compares those instead of hashing again every key it passes.
 struct TemplateKeyHash {
   using is_transparent = void;
-  std::size_t operator()(TemplateKeyView key) const noexcept;
-  std::size_t operator()(const TemplateKey& key) const noexcept { return (*this)(key.view()); }
+  std::size_t operator()(TemplateKeyView key) const;
+  std::size_t operator()(const TemplateKey& key) const { return (*this)(key.view()); }
 };
 struct TemplateKeyEq {
   using is_transparent = void;
@@ -84,7 +86,9 @@ struct TemplateExpansion {
 
   TemplateGroups templates;
   std::vector<ExpansionFrame> active;
-  TemplateKeyMap<std::uint32_t> expansion_counts;
+  // Expansions taken per key, by its group in `templates` (whose nodes stay put while the pass
+  // runs): a key is only counted once its group is found, so its group stands for it.
+  std::unordered_map<const TemplateGroups::mapped_type*, std::uint32_t> expansion_counts;
   DropDeclaredType drop_declared_type;  // empty: never drops
 };
 

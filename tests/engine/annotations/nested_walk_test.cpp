@@ -278,6 +278,13 @@ TEST(NestedWalk, SelfReceivers) {
        {"field B.x=?"}},
       {"---@class B\nlocal B = {}\nfunction A:a() self.p = 1 function B:b() self.x = 1 end self.y = 1 end",
        {"field A.p=?", "field A.y=?", "method B:b"}},
+      // A call local of a body named `self` owns the paths it roots, even where the receiver's
+      // rule would turn them away; another method's `self` stays its receiver.
+      {"---@class W\nlocal W = {}\nfunction W:Init() local self = g() self.x = 1 end", {"field self#1.x=?"}},
+      {"---@class W\nlocal W = {}\nfunction W:Init() self.x = 1 end\nfunction W:Make() local self = g() self.y = 1 end",
+       {"field self#1.y=?"}},
+      {"function M:Init() self.x = 1 end\nfunction M:Make() local self = g() self.y = 1 end",
+       {"field M.x=?", "field self#1.y=?"}},
   });
 }
 
