@@ -58,10 +58,11 @@ void file_level_name_sets(ScanState& state) {
     }
     // `local pairs, ipairs = pairs, ipairs`: locals that only cache the global of their name.
     const std::span<const AstExpr> values = state.values(i).first(parts.leading_values);
+    // The name test first: it turns nearly every value away at the value's kind.
     for (std::size_t k = 0; k < names.size() && k < values.size(); ++k) {
-      if (!is_static_var_reference(values[k])) continue;
       auto n = plain_name_of_target(values[k].node());
-      if (n && *n == names[k] && !has_name(state.reassigned_names, names[k])) state.cached_global_names.insert(names[k]);
+      if (!n || *n != names[k] || !is_static_var_reference(values[k])) continue;
+      if (!has_name(state.reassigned_names, names[k])) state.cached_global_names.insert(names[k]);
     }
   }
 }
