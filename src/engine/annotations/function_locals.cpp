@@ -38,6 +38,8 @@ struct NameState {
 constexpr std::uint32_t kNoSite = DeclarationSite::kNone;
 constexpr std::uint8_t kSiteMarks = ScanNodeIndex::kFunction | ScanNodeIndex::kAssignment;
 constexpr std::uint8_t kBodyMarks = ScanNodeIndex::kFunction | ScanNodeIndex::kBinding;
+// What a block must hold to declare anything in its own scope.
+constexpr std::uint8_t kScopeMarks = ScanNodeIndex::kFunction | ScanNodeIndex::kDeclares;
 struct WorkItem {
   enum class Op : std::uint8_t { Visit, SitesOnly, Declare, PushScope, PopScope };
   Op op = Op::Visit;
@@ -263,6 +265,12 @@ class Walk {
   void visit(const SyntaxNode& n, bool in_function, std::uint32_t site) {
     switch (n.kind()) {
       case SyntaxKind::Block: {
+        // Inside a function, a body without a `local` statement, a loop or a function below it
+        // declares nothing: its statements are visited without a scope of its own.
+        if (in_function && !marks_.holds(n.index(), kScopeMarks)) {
+          push_all_children(n, in_function, site);
+          return;
+        }
         push_pop_scope();
         const std::size_t pushed = top_;
         push_all_children(n, in_function, site);
