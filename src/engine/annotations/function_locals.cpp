@@ -68,6 +68,16 @@ class Walk {
   void run(std::uint32_t start) {
     // The marks are read unchecked: a bad start stops here, as the node read would.
     static_cast<void>(tree_.node_kind(start));
+    // Over the whole tree, each declaration comes from a binding node (a parameter list, a
+    // `local` statement, a loop, a local function) or a method's `self`, and the index lists
+    // about two binding nodes per declaration: with room for that many the three lists seldom
+    // regrow, each regrowth a copy.
+    if (start == 0) {
+      const std::size_t expected = marks_.binding_nodes().size() / 2;
+      out_.declarations.reserve(expected);
+      shadowed_.reserve(expected);
+      decl_names_.reserve(expected);
+    }
     push_visit(start, false, kNoSite);
     while (top_ != 0) {
       const WorkItem item = stack_[--top_];
