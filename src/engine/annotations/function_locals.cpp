@@ -68,16 +68,7 @@ class Walk {
   void run(std::uint32_t start) {
     // The marks are read unchecked: a bad start stops here, as the node read would.
     static_cast<void>(tree_.node_kind(start));
-    // Over the whole tree, each declaration comes from a binding node (a parameter list, a
-    // `local` statement, a loop, a local function) or a method's `self`, and the index lists
-    // about two binding nodes per declaration: with room for that many the three lists seldom
-    // regrow, each regrowth a copy.
-    if (start == 0) {
-      const std::size_t expected = marks_.binding_nodes().size() / 2;
-      out_.declarations.reserve(expected);
-      shadowed_.reserve(expected);
-      decl_names_.reserve(expected);
-    }
+    if (start == 0) expected_declarations_ = marks_.binding_nodes().size() / 2;
     push_visit(start, false, kNoSite);
     while (top_ != 0) {
       const WorkItem item = stack_[--top_];
@@ -142,6 +133,7 @@ class Walk {
   // The same with the name's state at hand.
   void declare_state(std::uint32_t name_index, NameResolution resolution, syntax::TextSize from) {
     auto index = static_cast<std::uint32_t>(out_.declarations.size());
+    if (index == 0 && expected_declarations_ != 0) make_room();
     NameState& state = states_[name_index];
     // Declarations made with no scope open are never closed.
     const syntax::TextSize to = scope_ends_.empty() ? kNone : scope_ends_.back();
@@ -159,6 +151,17 @@ class Walk {
     } else {
       ++unscoped_;
     }
+  }
+
+  // Over the whole tree, each declaration comes from a binding node (a parameter list, a
+  // `local` statement, a loop, a local function) or a method's `self`, and the index lists
+  // about two binding nodes per declaration: with room for that many from the first one on,
+  // the three lists seldom regrow, each regrowth a copy. A walk that declares nothing
+  // allocates nothing.
+  [[gnu::noinline]] void make_room() {
+    out_.declarations.reserve(expected_declarations_);
+    shadowed_.reserve(expected_declarations_);
+    decl_names_.reserve(expected_declarations_);
   }
 
   void open_scope(syntax::TextSize end) {
@@ -487,6 +490,7 @@ class Walk {
   std::size_t top_ = 0;
   std::vector<NameState> states_;          // per name id of `out_.names`
   std::uint32_t self_state_ = kNone;       // the state of `self`, once declared
+  std::size_t expected_declarations_ = 0;  // the room made at the first declaration
   std::vector<std::uint32_t> decl_names_;  // per declaration, its name id
   std::vector<std::uint32_t> shadowed_;    // per declaration, the one of its name it hides until its scope closes
   std::vector<std::uint32_t> scoped_;      // declarations of the open scopes, in order

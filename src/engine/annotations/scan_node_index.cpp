@@ -47,10 +47,6 @@ ScanNodeIndex::ScanNodeIndex(const syntax::SyntaxTree& tree) : marks_(tree.nodes
   const auto count = static_cast<std::uint32_t>(marks_.size());
   std::uint8_t* const marks = marks_.data();
   std::size_t declarations = 0;
-  // An add-on's tree holds about one binding node in six and one call in twenty: room for a
-  // share past those saves the lists' regrowths, each a copy of all listed so far.
-  binding_nodes_.reserve(count / 4);
-  calls_.reserve(count / 8);
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint8_t role = kRoles[static_cast<std::uint8_t>(nodes[i].kind)];
     if (role == 0) continue;
