@@ -170,6 +170,9 @@ void run_alias_pass(ScanState& state) {
     const StatementParts& parts = state.statement_parts[i];
     if (parts.names_count != 1 || parts.values_count != 1) continue;
     const syntax::AstExpr& value = state.values(i)[0];
+    // Both shapes take a name or a path for the value: most values are turned away here,
+    // before the statement's range and the alias tests are read.
+    if (value.kind() != syntax::AstExpr::Kind::Var) continue;
     std::optional<PathAlias> candidate;
     if (s.kind() == Statement::Kind::LocalAssign) {
       const std::string_view name = state.local_names(i)[0];
