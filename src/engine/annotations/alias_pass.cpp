@@ -105,12 +105,6 @@ void count_bindings(ScanState& state, BindingCounts& counts) {
   }
 }
 
-const NameCount& count_of(const BindingCounts& counts, std::string_view name) {
-  static const NameCount kNone;
-  const NameCount* c = find_name(counts, name);
-  return c ? *c : kNone;
-}
-
 // Names declared by a one-name `local` without a value (`local N`).
 NameSet bare_locals(ScanState& state) {
   NameSet out{&state.arena};
@@ -122,8 +116,8 @@ NameSet bare_locals(ScanState& state) {
   return out;
 }
 
-bool accepted(const PathAlias& candidate, const BindingCounts& counts, const NameMap<std::uint32_t>& scoped_per_name) {
-  const NameCount& count = count_of(counts, candidate.name);
+// `count` is the candidate's name's.
+bool accepted(const PathAlias& candidate, const NameCount& count, const NameMap<std::uint32_t>& scoped_per_name) {
   if (!candidate.anchor) return count.bound == 1;
   if (count.declared != 1) return false;
   const std::uint32_t* scoped = find_name(scoped_per_name, candidate.name);
@@ -162,6 +156,10 @@ void run_alias_pass(ScanState& state) {
   const NameSet bare = bare_locals(state);
   std::vector<PathAlias> candidates;
   std::vector<GlobalAlias> copies;
+  // Each candidate's and copy's count, kept as it is made: the map's entries stay where they
+  // are while it grows, so the tests after the walk look no name up again.
+  std::vector<const NameCount*> candidate_counts;
+  std::vector<const NameCount*> copy_counts;
   // From the scan's arena, as its own maps: a candidate costs no allocation of its own.
   NameMap<std::uint32_t> scoped_per_name{&state.arena};
   BindingCounts counts{&state.arena};
@@ -170,6 +168,9 @@ void run_alias_pass(ScanState& state) {
     const StatementParts& parts = state.statement_parts[i];
     if (parts.names_count != 1 || parts.values_count != 1) continue;
     const syntax::AstExpr& value = state.values(i)[0];
+    // Both shapes take a name or a path for the value: most values are turned away here,
+    // before the statement's range and the alias tests are read.
+    if (value.kind() != syntax::AstExpr::Kind::Var) continue;
     std::optional<PathAlias> candidate;
     if (s.kind() == Statement::Kind::LocalAssign) {
       const std::string_view name = state.local_names(i)[0];
@@ -177,7 +178,7 @@ void run_alias_pass(ScanState& state) {
                                               state.local_type_names, state.local_first_decl);
       candidate = std::move(aliases.path);
       if (aliases.copy) {
-        counts.try_emplace(aliases.copy->local_name);
+        copy_counts.push_back(&counts.try_emplace(aliases.copy->local_name).first->second);
         copies.push_back(std::move(*aliases.copy));
       }
     } else if (s.kind() == Statement::Kind::Assign && !bare.empty()) {
@@ -189,6 +190,7 @@ void run_alias_pass(ScanState& state) {
     }
     if (!candidate) continue;
     NameCount& count = counts[candidate->name];
+    candidate_counts.push_back(&count);
     if (candidate->anchor) {
       count.scoped = true;
       ++scoped_per_name[candidate->name];
@@ -198,11 +200,12 @@ void run_alias_pass(ScanState& state) {
   // One counting walk serves both kinds, and only when there is a candidate.
   if (counts.empty()) return;
   count_bindings(state, counts);
-  for (PathAlias& candidate : candidates) {
-    if (accepted(candidate, counts, scoped_per_name)) resolve(state, candidate);
+  for (std::size_t c = 0; c < candidates.size(); ++c) {
+    if (accepted(candidates[c], *candidate_counts[c], scoped_per_name)) resolve(state, candidates[c]);
   }
-  for (GlobalAlias& copy : copies) {
-    if (count_of(counts, copy.local_name).bound != 1) continue;
+  for (std::size_t c = 0; c < copies.size(); ++c) {
+    GlobalAlias& copy = copies[c];
+    if (copy_counts[c]->bound != 1) continue;
     state.local_global_copies.insert_or_assign(
         copy.local_name, GlobalCopyEntry{std::move(copy.global_name), copy.range ? copy.range->start : 0});
   }

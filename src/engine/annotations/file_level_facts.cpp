@@ -58,10 +58,11 @@ void file_level_name_sets(ScanState& state) {
     }
     // `local pairs, ipairs = pairs, ipairs`: locals that only cache the global of their name.
     const std::span<const AstExpr> values = state.values(i).first(parts.leading_values);
+    // The name test first: it turns nearly every value away at the value's kind.
     for (std::size_t k = 0; k < names.size() && k < values.size(); ++k) {
-      if (!is_static_var_reference(values[k])) continue;
       auto n = plain_name_of_target(values[k].node());
-      if (n && *n == names[k] && !has_name(state.reassigned_names, names[k])) state.cached_global_names.insert(names[k]);
+      if (!n || *n != names[k] || !is_static_var_reference(values[k])) continue;
+      if (!has_name(state.reassigned_names, names[k])) state.cached_global_names.insert(names[k]);
     }
   }
 }
@@ -108,6 +109,11 @@ void table_field_assignments(ScanState& state) {
   if (state.table_locals.empty()) return;
   const ValueKindContext context = state.value_kind_context();
   std::vector<std::string_view> path;
+  // A table's fields are mostly assigned in a run of statements: the name tests and the
+  // table's entry are kept for the last name, as the sets they read do not change here.
+  std::optional<std::string_view> last_table;
+  bool last_is_table = false;
+  KeyedFields* last_fields = nullptr;
   for (const std::size_t i : state.assign_statements) {
     const StatementParts& parts = state.statement_parts[i];
     if (!parts.has_values || parts.names_count != 1 || parts.values_count != 1) continue;
@@ -119,10 +125,13 @@ void table_field_assignments(ScanState& state) {
     if (!root) continue;
     auto table = plain_name_of_target(*root);
     if (!table) continue;
-    if (!has_name(state.table_locals, *table) || has_name(state.local_classes, *table) ||
-        has_name(state.local_type_names, *table) || state.addon_ns_var == *table) {
-      continue;
+    if (table != last_table) {
+      last_table = table;
+      last_fields = nullptr;
+      last_is_table = has_name(state.table_locals, *table) && !has_name(state.local_classes, *table) &&
+                      !has_name(state.local_type_names, *table) && state.addon_ns_var != *table;
     }
+    if (!last_is_table) continue;
     if (target.kind() == SyntaxKind::BracketAccess && !target.bracket_string_key()) continue;
     if (target.access_base_is_expression()) continue;
     path.clear();
@@ -131,7 +140,9 @@ void table_field_assignments(ScanState& state) {
     FieldValueKind kind = value_kind_with_locals(value, state.local_literal_kinds, context);
     auto name = target.last_name_token();
     const syntax::TextRange key_range = name ? name->text_range() : syntax::TextRange{};
-    state.table_field_assignments[*table].assign(path[1], std::move(kind), key_range, true);
+    // The entry is made after the value's kind is read, as the kind may read the entries.
+    if (!last_fields) last_fields = &state.table_field_assignments[*table];
+    last_fields->assign(path[1], std::move(kind), key_range, true);
   }
 }
 

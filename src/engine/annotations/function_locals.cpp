@@ -30,14 +30,16 @@ struct NameState {
 };
 
 // Sixteen bytes: a Visit holds its node and the site of its innermost enclosing function
-// definition; a Declare the name's token (or kSelfName), the offset from which names see it and,
-// for a call local, its index in `call_locals`; a PushScope the offset where the scope ends. A
+// definition; a Declare the name's token (for a call local, the name's state, read already
+// when its key was made), the offset from which names see it and, for a call local, its index
+// in `call_locals`; a PushScope the offset where the scope ends. A
 // SitesOnly visit lists the declaration sites of a subtree that binds no name the walk tracks
 // (a function's name and parameters, a `local` statement's names).
-constexpr std::uint32_t kSelfName = 0xFFFFFFFFu;
 constexpr std::uint32_t kNoSite = DeclarationSite::kNone;
 constexpr std::uint8_t kSiteMarks = ScanNodeIndex::kFunction | ScanNodeIndex::kAssignment;
 constexpr std::uint8_t kBodyMarks = ScanNodeIndex::kFunction | ScanNodeIndex::kBinding;
+// What a block must hold to declare anything in its own scope.
+constexpr std::uint8_t kScopeMarks = ScanNodeIndex::kFunction | ScanNodeIndex::kDeclares;
 struct WorkItem {
   enum class Op : std::uint8_t { Visit, SitesOnly, Declare, PushScope, PopScope };
   Op op = Op::Visit;
@@ -66,17 +68,18 @@ class Walk {
   void run(std::uint32_t start) {
     // The marks are read unchecked: a bad start stops here, as the node read would.
     static_cast<void>(tree_.node_kind(start));
+    if (start == 0) expected_declarations_ = marks_.binding_nodes().size() / 2;
     push_visit(start, false, kNoSite);
     while (top_ != 0) {
       const WorkItem item = stack_[--top_];
       switch (item.op) {
-        case WorkItem::Op::Declare: {
-          std::string_view name = item.node_or_name == kSelfName
-                                      ? std::string_view("self")
-                                      : syntax::SyntaxToken(&tree_, item.node_or_name).text();
-          declare(name, NameResolution{static_cast<std::uint8_t>(item.call_local), item.call_index}, item.offset);
+        case WorkItem::Op::Declare:
+          if (item.call_local) {
+            declare_state(item.node_or_name, NameResolution{1, item.call_index}, item.offset);
+          } else {
+            declare(syntax::SyntaxToken(&tree_, item.node_or_name).text(), NameResolution{}, item.offset);
+          }
           break;
-        }
         case WorkItem::Op::PushScope: open_scope(item.offset); break;
         case WorkItem::Op::PopScope: pop_scope(); break;
         case WorkItem::Op::Visit:
@@ -120,8 +123,17 @@ class Walk {
   }
 
   void declare(std::string_view name, NameResolution resolution, syntax::TextSize from) {
+    declare_state(name_state(name), resolution, from);
+  }
+  // A method's `self`, whose state is looked up once per walk.
+  void declare_self(syntax::TextSize from) {
+    if (self_state_ == kNone) self_state_ = name_state("self");
+    declare_state(self_state_, NameResolution{}, from);
+  }
+  // The same with the name's state at hand.
+  void declare_state(std::uint32_t name_index, NameResolution resolution, syntax::TextSize from) {
     auto index = static_cast<std::uint32_t>(out_.declarations.size());
-    const std::uint32_t name_index = name_state(name);
+    if (index == 0 && expected_declarations_ != 0) make_room();
     NameState& state = states_[name_index];
     // Declarations made with no scope open are never closed.
     const syntax::TextSize to = scope_ends_.empty() ? kNone : scope_ends_.back();
@@ -139,6 +151,17 @@ class Walk {
     } else {
       ++unscoped_;
     }
+  }
+
+  // Over the whole tree, each declaration comes from a binding node (a parameter list, a
+  // `local` statement, a loop, a local function) or a method's `self`, and the index lists
+  // about two binding nodes per declaration: with room for that many from the first one on,
+  // the three lists seldom regrow, each regrowth a copy. A walk that declares nothing
+  // allocates nothing.
+  [[gnu::noinline]] void make_room() {
+    out_.declarations.reserve(expected_declarations_);
+    shadowed_.reserve(expected_declarations_);
+    decl_names_.reserve(expected_declarations_);
   }
 
   void open_scope(syntax::TextSize end) {
@@ -195,12 +218,13 @@ class Walk {
     }
     add_site(n, in_function, enclosing);
   }
-  // A plain local named by its token (or kSelfName), seen by the names from `from` on.
+  // A plain local named by its token, seen by the names from `from` on.
   void push_declare(std::uint32_t name, syntax::TextSize from) {
     push({WorkItem::Op::Declare, false, false, name, 0, from});
   }
-  void push_declare_call_local(std::uint32_t name, std::uint32_t index, syntax::TextSize from) {
-    push({WorkItem::Op::Declare, false, true, name, index, from});
+  // A call local by its name's state.
+  void push_declare_call_local(std::uint32_t state, std::uint32_t index, syntax::TextSize from) {
+    push({WorkItem::Op::Declare, false, true, state, index, from});
   }
   // A scope over the names before `end`.
   void push_scope(syntax::TextSize end) { push({WorkItem::Op::PushScope, false, false, 0, 0, end}); }
@@ -254,6 +278,12 @@ class Walk {
   void visit(const SyntaxNode& n, bool in_function, std::uint32_t site) {
     switch (n.kind()) {
       case SyntaxKind::Block: {
+        // Inside a function, a body without a `local` statement, a loop or a function below it
+        // declares nothing: its statements are visited without a scope of its own.
+        if (in_function && !marks_.holds(n.index(), kScopeMarks)) {
+          push_all_children(n, in_function, site);
+          return;
+        }
         push_pop_scope();
         const std::size_t pushed = top_;
         push_all_children(n, in_function, site);
@@ -324,7 +354,7 @@ class Walk {
     // last, are seen from the body on.
     if (plain_name && is_local && in_function) declare(plain_name->text(), NameResolution{}, start_of(n));
     open_scope(end_of(n));
-    if (method) declare("self", NameResolution{}, body);
+    if (method) declare_self(body);
     if (params) {
       std::vector<syntax::SyntaxToken>& names = local_names_;
       names.clear();
@@ -410,8 +440,8 @@ class Walk {
           continue;
         }
         std::string_view name = names[i].text();
-        std::uint32_t& count = states_[name_state(name)].call_locals;
-        ++count;
+        const std::uint32_t state = name_state(name);
+        const std::uint32_t count = ++states_[state].call_locals;
         // The count is written in place: no temporary text for the digits, and the key is
         // made in the list's own element.
         char digits[10];
@@ -421,7 +451,7 @@ class Walk {
         local.key.append(name).push_back('#');
         local.key.append(digits, written);
         local.call = *call;
-        push_declare_call_local(names[i].index(), static_cast<std::uint32_t>(out_.call_locals.size() - 1), after);
+        push_declare_call_local(state, static_cast<std::uint32_t>(out_.call_locals.size() - 1), after);
       }
     }
     // As for an assignment: without a function value, no child holds anything to visit.
@@ -459,6 +489,8 @@ class Walk {
   std::vector<WorkItem> stack_;  // items below `top_` are pending
   std::size_t top_ = 0;
   std::vector<NameState> states_;          // per name id of `out_.names`
+  std::uint32_t self_state_ = kNone;       // the state of `self`, once declared
+  std::size_t expected_declarations_ = 0;  // the room made at the first declaration
   std::vector<std::uint32_t> decl_names_;  // per declaration, its name id
   std::vector<std::uint32_t> shadowed_;    // per declaration, the one of its name it hides until its scope closes
   std::vector<std::uint32_t> scoped_;      // declarations of the open scopes, in order

@@ -71,7 +71,14 @@ std::optional<std::string> created_class_name(const ScanState& state, const Synt
   return it->second;
 }
 
-void local_statement(ScanState& state, std::size_t index) {
+// What the pass has met so far that lets a later statement skip a lookup.
+struct PassSoFar {
+  // An assignment put a class on its plain-name target: the one way a name gets a class
+  // before its first declaration.
+  bool assignment_classes = false;
+};
+
+void local_statement(ScanState& state, std::size_t index, const PassSoFar& so_far) {
   const StatementParts& parts = state.statement_parts[index];
   if (!parts.has_names || !parts.has_values) return;
   const SyntaxNode statement = state.file_statements[index].node();
@@ -89,6 +96,7 @@ void local_statement(ScanState& state, std::size_t index) {
     if (!first && !state.call_initialised_locals.empty()) state.call_initialised_locals.erase(names[k]);
   }
   const bool single = names.size() == 1 && values.size() == 1;
+  bool literal_here = false;
   if (single) {
     const std::string_view n = names[0];
     const AstExpr& v = values[0];
@@ -108,7 +116,10 @@ void local_statement(ScanState& state, std::size_t index) {
       case AstExpr::Kind::FunctionDefinition: state.function_locals.insert(n); break;
       default: break;
     }
-    if (auto kind = literal_value_kind(v)) state.local_literal_kinds.insert_or_assign(n, std::move(*kind));
+    if (auto kind = literal_value_kind(v)) {
+      state.local_literal_kinds.insert_or_assign(n, std::move(*kind));
+      literal_here = true;
+    }
   }
 
   const std::optional<std::string> cls = statement_class_name(state, index, statement);
@@ -118,10 +129,12 @@ void local_statement(ScanState& state, std::size_t index) {
     state.call_initialised_locals.insert_or_assign(names[0], start_of(values[0].node()));
   }
 
+  // A name declared here first has a class only from an assignment above.
+  const bool may_have_class = !first_declared_here || so_far.assignment_classes;
   if (cls) {
     if (names.size() >= 2 && state.addon_ns_var == names.back()) state.local_classes.insert_or_assign(names.back(), *cls);
     if (!names.empty()) state.local_classes.insert_or_assign(names.front(), *cls);
-  } else if (names.size() == 1 && !state.local_classes.contains(names[0])) {
+  } else if (names.size() == 1 && !(may_have_class && state.local_classes.contains(names[0]))) {
     const std::string_view n = names[0];
     if (declared) {
       if (const std::string* type_name = simple_type_name(*declared)) {
@@ -152,7 +165,10 @@ void local_statement(ScanState& state, std::size_t index) {
     state.local_type_annotations.insert_or_assign(n, *declared);
     return;
   }
-  if (const FieldValueKind* kind = find_name(state.local_literal_kinds, n)) {
+  // Only a statement that declares the name gives it a literal kind: a name first declared
+  // here has none but this statement's.
+  const bool may_have_kind = literal_here || !first_declared_here;
+  if (const FieldValueKind* kind = may_have_kind ? find_name(state.local_literal_kinds, n) : nullptr) {
     const char* type = nullptr;
     switch (kind->kind()) {
       case FieldValueKindIndex::String: type = "string"; break;
@@ -171,7 +187,7 @@ void local_function(ScanState& state, const SyntaxNode& statement) {
   state.function_locals.insert(name->text());
 }
 
-void assignment(ScanState& state, std::size_t index) {
+void assignment(ScanState& state, std::size_t index, PassSoFar& so_far) {
   const StatementParts& parts = state.statement_parts[index];
   if (!parts.has_names) return;
   const std::span<const SyntaxNode> targets = state.targets(index);
@@ -185,7 +201,10 @@ void assignment(ScanState& state, std::size_t index) {
   auto name = plain_name_of_target(targets[0]);
   if (!name) return;
   const SyntaxNode statement = state.file_statements[index].node();
-  if (auto cls = statement_class_name(state, index, statement)) state.local_classes.insert_or_assign(*name, std::move(*cls));
+  if (auto cls = statement_class_name(state, index, statement)) {
+    state.local_classes.insert_or_assign(*name, std::move(*cls));
+    so_far.assignment_classes = true;
+  }
 }
 
 }  // namespace
@@ -202,14 +221,15 @@ void run_local_declaration_pass(ScanState& state) {
   state.function_locals.reserve(names);
   state.local_classes.reserve(names);
   state.call_initialised_locals.reserve(names);
+  PassSoFar so_far;
   for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
     const Statement& s = state.file_statements[i];
     switch (s.kind()) {
-      case Statement::Kind::LocalAssign: local_statement(state, i); break;
+      case Statement::Kind::LocalAssign: local_statement(state, i, so_far); break;
       case Statement::Kind::FunctionDefinition:
         if (s.node().has_child_of_kind(SyntaxKind::LocalKeyword)) local_function(state, s.node());
         break;
-      case Statement::Kind::Assign: assignment(state, i); break;
+      case Statement::Kind::Assign: assignment(state, i, so_far); break;
       default: break;
     }
   }

@@ -20,7 +20,7 @@ constexpr std::uint8_t role_of(SyntaxKind kind) {
     case SyntaxKind::AssignStatement: return ScanNodeIndex::kAssignment | ScanNodeIndex::kBinding | kOnBindingList;
     case SyntaxKind::LocalAssignStatement:
     case SyntaxKind::ForCountLoop:
-    case SyntaxKind::ForInLoop: return ScanNodeIndex::kBinding | kOnBindingList;
+    case SyntaxKind::ForInLoop: return ScanNodeIndex::kBinding | ScanNodeIndex::kDeclares | kOnBindingList;
     case SyntaxKind::Block: return ScanNodeIndex::kBinding;
     case SyntaxKind::ParameterList: return kOnBindingList;
     case SyntaxKind::FunctionCall:
@@ -62,7 +62,7 @@ ScanNodeIndex::ScanNodeIndex(const syntax::SyntaxTree& tree) : marks_(tree.nodes
       }
       continue;
     }
-    const auto bits = static_cast<std::uint8_t>(role & (kFunction | kAssignment | kBinding));
+    const auto bits = static_cast<std::uint8_t>(role & (kFunction | kAssignment | kBinding | kDeclares));
     if (bits == 0) continue;
     // A marked node's ancestors are marked already, so the climb stops there.
     for (std::uint32_t n = i; n < count && (marks[n] & bits) != bits;) {

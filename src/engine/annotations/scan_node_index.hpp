@@ -20,6 +20,9 @@ class ScanNodeIndex {
   // A ReturnStatement, the node itself included, up to the body of its function: a function's
   // returns mark no node outside it, as a walk for them never enters another function.
   static constexpr std::uint8_t kReturn = 32;
+  // A `local` statement or a loop, the node itself included: what declares a name in the scope
+  // of the block that holds it (a local function's name aside, which a function mark shows).
+  static constexpr std::uint8_t kDeclares = 64;
 
   ScanNodeIndex() = default;
   // One pass over the node array; each mark climbs the parents only until one already has it.

@@ -38,7 +38,9 @@ FileStringConstants root_string_constants(const ScanState& state) {
 
 // The names, targets and values of `local` statements and assignments, read once for all phases.
 void read_statement_parts(ScanState& state) {
-  state.statement_parts.resize(state.file_statements.size());
+  // One entry per statement, appended in the loop: the ones of other statements stay blank.
+  state.statement_parts.clear();
+  state.statement_parts.reserve(state.file_statements.size());
   // Nearly every file statement is an assignment or a `local` with one name or target and one
   // value: room for that many up front saves most of the lists' regrowths.
   state.part_targets_.reserve(state.file_statements.size());
@@ -47,10 +49,10 @@ void read_statement_parts(ScanState& state) {
     const syntax::Statement& s = state.file_statements[i];
     const bool local = s.kind() == syntax::Statement::Kind::LocalAssign;
     const auto at = static_cast<std::uint32_t>(i);
+    StatementParts& parts = state.statement_parts.emplace_back();
     if (s.kind() == syntax::Statement::Kind::FunctionDefinition) state.function_statements.push_back(at);
     if (!local && s.kind() != syntax::Statement::Kind::Assign) continue;
     (local ? state.local_statements : state.assign_statements).push_back(at);
-    StatementParts& parts = state.statement_parts[i];
     parts.names_begin = static_cast<std::uint32_t>(local ? state.part_names_.size() : state.part_targets_.size());
     parts.values_begin = static_cast<std::uint32_t>(state.part_values_.size());
     bool leading = true;

@@ -176,6 +176,21 @@ TEST(TableFieldAssignments, ManyKeysStayInFirstSeenOrder) {
   EXPECT_EQ(fields[49].key, "k49");
 }
 
+// The pass keeps what it found of the last table name: runs of one table, broken by another
+// table, a class, a global or a run that opens with a statement it turns away.
+TEST(TableFieldAssignments, InterleavedTablesKeepTheirOwnFields) {
+  Scanned s("local A = {}\nlocal B = {}\n---@class K\nlocal K = {}\n"
+            "A[k] = 0\nA.x = 1\nB.x = \"b\"\nK.x = 1\nA.y = true\nG.x = 1\nB.y = {}\nB.z = 2\nA.z = 3\nA.x = 4\n");
+  const KeyedFields* a = s.at(s.state.table_field_assignments, "A");
+  const KeyedFields* b = s.at(s.state.table_field_assignments, "B");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(fields_text(a->fields()), "{x=N:4, y=B, z=N:3}");
+  EXPECT_EQ(fields_text(b->fields()), "{x=S:\"b\", y={}, z=N:2}");
+  EXPECT_EQ(s.at(s.state.table_field_assignments, "K"), nullptr);
+  EXPECT_EQ(s.at(s.state.table_field_assignments, "G"), nullptr);
+}
+
 TEST(ScanLookups, TableLocalFieldsDeclaredTypesAndPaths) {
   Scanned s("local _, NS = ...\nlocal T = { a = 1 }\nT.a = \"x\"\nT.b = true\nlocal U = {}\nU.b = 1\nU.b = 2\n"
             "---@class Both\nlocal both = {}\n---@type Other\nboth2 = 1\nlocal function fn() end\n"

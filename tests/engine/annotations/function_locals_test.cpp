@@ -200,6 +200,30 @@ TEST(FunctionLocals, PlainReadsBesideScopes) {
   EXPECT_EQ(resolution(lua, locals, "q end\nend"), "-");
 }
 
+// A function-body block that declares nothing has no scope of its own: what it assigns and reads
+// is the enclosing body's, while a block beside it that declares still hides the outer name.
+TEST(FunctionLocals, BlocksThatDeclareNothing) {
+  Lua lua(
+      "function F()\n"
+      "  local x = f()\n"
+      "  local y = f()\n"
+      "  if c then x = 1 else use(y) end\n"
+      "  if d then local y = 2 y = 3 end\n"
+      "  while e do if g then use(y) end end\n"
+      "  if h then local function y() end use(y, 1) end\n"
+      "  use(y, 2)\n"
+      "end\n");
+  FunctionLocals locals = collect_function_locals(lua.tree, 0);
+  EXPECT_EQ(keys(locals), (std::vector<std::string>{"x#1!", "y#1"}));
+  EXPECT_EQ(resolution(lua, locals, "x = 1"), "x#1");
+  EXPECT_EQ(resolution(lua, locals, "y) end\n  if d"), "y#1");
+  EXPECT_EQ(resolution(lua, locals, "y = 3"), "plain");
+  EXPECT_EQ(resolution(lua, locals, "y) end end"), "y#1");
+  // A local function declares its name in the block that holds it.
+  EXPECT_EQ(resolution(lua, locals, "y, 1)"), "plain");
+  EXPECT_EQ(resolution(lua, locals, "y, 2)"), "y#1");
+}
+
 // File-level code without a function is skipped; functions inside file-level expressions are not.
 TEST(FunctionLocals, FunctionsInsideFileLevelExpressions) {
   Lua lua(
