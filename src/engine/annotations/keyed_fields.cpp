@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "core/text_equal.hpp"
+
 namespace orvane::engine::annotations {
 
 KeyedFields::KeyedFields(std::vector<ScannedField> fields) : fields_(std::move(fields)) {
@@ -18,7 +20,7 @@ void KeyedFields::index_from(std::size_t start) {
 ScannedField* KeyedFields::find(std::string_view key) {
   if (fields_.size() <= kIndexFrom) {
     for (ScannedField& f : fields_) {
-      if (f.key == key) return &f;
+      if (core::same_text(f.key, key)) return &f;
     }
     return nullptr;
   }

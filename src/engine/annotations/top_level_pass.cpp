@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "core/text_equal.hpp"
 #include "engine/annotations/member_walk.hpp"
 #include "engine/annotations/tree_walks.hpp"
 
@@ -111,9 +112,9 @@ void TopLevelNames::read_facts(std::string_view name, RootLookups& lookups) cons
 }
 
 TopLevelNames::Entry* TopLevelNames::find(std::string_view name) {
-  if (last_ && last_->first == name) return last_;
+  if (last_ && core::same_text(last_->first, name)) return last_;
   Entry* found = nullptr;
-  if (first_ && first_->first == name) {
+  if (first_ && core::same_text(first_->first, name)) {
     found = &*first_;
   } else if (auto it = roots_.empty() ? roots_.end() : roots_.find(name); it != roots_.end()) {
     found = &*it;
@@ -123,14 +124,14 @@ TopLevelNames::Entry* TopLevelNames::find(std::string_view name) {
 }
 
 RootLookups& TopLevelNames::rewrites(std::string_view name) {
-  if (last_ && last_->first == name) return last_->second;
+  if (last_ && core::same_text(last_->first, name)) return last_->second;
   // The key is the caller's view, which outlives the pass. The first root stays out of the map:
   // a short file often has no other, and the map's first entry would allocate its buckets.
   Entry* entry = nullptr;
   bool inserted = true;
   if (!first_) {
     entry = &first_.emplace(name, RootLookups{});
-  } else if (first_->first == name) {
+  } else if (core::same_text(first_->first, name)) {
     entry = &*first_;
     inserted = false;
   } else {
