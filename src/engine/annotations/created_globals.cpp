@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/text_equal.hpp"
 #include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/tree_walks.hpp"
 #include "engine/annotations/value_recognisers.hpp"
@@ -22,7 +23,7 @@ const std::uint64_t* creator_position(const GlobalCreators& creators, std::strin
   constexpr std::size_t kLinearUpTo = 8;
   if (creators.size() <= kLinearUpTo) {
     for (const auto& [creator, position] : creators) {
-      if (creator == name) return &position;
+      if (core::same_text(creator, name)) return &position;
     }
     return nullptr;
   }

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "core/text_equal.hpp"
 #include "engine/annotations/generics.hpp"
 #include "engine/annotations/text_scan.hpp"
 #include "engine/annotations/type_text.hpp"
@@ -211,7 +212,7 @@ void continuation_line(LineParser& p, std::string_view prepared, bool widens_ret
   // is compared in full only when its second byte matches.
   if (t.size() < 2 || t[0] != '@') return nullptr;
   for (const TagRow& row : kTags) {
-    if (row.tag[1] != t[1] || t.size() < row.tag.size() || std::string_view(t.data(), row.tag.size()) != row.tag) continue;
+    if (row.tag[1] != t[1] || t.size() < row.tag.size() || !core::same_text(std::string_view(t.data(), row.tag.size()), row.tag)) continue;
     arg = std::string_view(t.data() + row.tag.size(), t.size() - row.tag.size());
     if (row.needs_boundary && !arg.empty() && !text::is_white_space(text::decode_at(arg, 0).cp)) continue;
     return &row;
