@@ -1,6 +1,8 @@
 // Benchmark: the workspace layer's build over the stub store of the game API's annotation set,
 // with the scans of generated add-ons (scanning excluded): time by step, the stub elements each
 // vector copied, the layer's own bytes per workspace file, and the clone's four map copies.
+// A step the build runs beside another on the pool (the clone, the build context, the class
+// indexes, the writer maps) counts in the step it runs beside: on one core their sum is the build.
 // The add-on sizes come from ORVANE_BENCH_MODULES (one size) or default to 200 and 1,000 files.
 // Run: cmake --build build/release --target orvane_bench_build_on_stubs, then
 // build/release/bench/orvane_bench_build_on_stubs (ORVANE_ANNOTATIONS_DIR names another set).

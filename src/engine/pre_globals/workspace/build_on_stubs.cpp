@@ -1,8 +1,11 @@
-// The workspace layer's build: preparation of the inputs, the clone, the passes in order, the
-// definition sites and the add-on namespace steps.
+// The workspace layer's build: preparation of the inputs beside the clone, the passes in order
+// beside the class indexes, the definition sites and the add-on namespace steps.
 #include "engine/pre_globals/workspace/build_on_stubs.hpp"
 
+#include <optional>
 #include <utility>
+
+#include <tbb/parallel_invoke.h>
 
 #include "engine/annotations/declaration_merge.hpp"
 #include "engine/annotations/store_preparation.hpp"
@@ -15,6 +18,7 @@
 #include "engine/pre_globals/shared/type_declaration_view.hpp"
 #include "engine/pre_globals/stub_store_finish.hpp"
 #include "engine/pre_globals/workspace/factory_function_names.hpp"
+#include "engine/pre_globals/workspace/finish_class_indexes.hpp"
 #include "engine/pre_globals/workspace/finish_workspace_store.hpp"
 #include "engine/pre_globals/workspace/workspace_definition_sites.hpp"
 #include "engine/pre_globals/workspace/workspace_globals.hpp"
@@ -44,6 +48,13 @@ annotations::StringKeySet build_on_stubs_class_producers(const model::PreResolve
   return producers;
 }
 
+annotations::StringKeySet build_on_stubs_class_names(const std::vector<annotations::ClassDeclaration>& classes) {
+  annotations::StringKeySet names;
+  names.reserve(classes.size());
+  for (const annotations::ClassDeclaration& declaration : classes) names.insert(declaration.name);
+  return names;
+}
+
 shared::TypeDeclarationView build_on_stubs_type_view(WorkspaceBuilder& builder) {
   return shared::TypeDeclarationView{builder.classes,
                                      builder.scopes,
@@ -60,54 +71,65 @@ shared::TypeDeclarationView build_on_stubs_type_view(WorkspaceBuilder& builder) 
                                      builder.alias_locations};
 }
 
-}  // namespace
+// The workspace's inputs as the passes read them: the globals regrouped and their enum
+// assignments expanded, the class declarations merged. Made in place and never moved: the
+// lists it holds may be views into the caller's inputs or into each other.
+struct PreparedInputs {
+  PreparedInputs(const model::PreResolvedGlobals& stub_store, const annotations::GlobalLists& globals,
+                 const std::vector<annotations::ClassDeclaration>& classes)
+      : anchored_paths(build_on_stubs_anchored_paths(stub_store, globals)),
+        class_names(build_on_stubs_class_names(classes)),
+        producers(build_on_stubs_class_producers(stub_store, globals, classes)),
+        regrouped(annotations::expand_constructed_members(
+            globals, annotations::TemplateTestContext{
+                         [&stub_store](std::string_view name) { return stub_store.classes.contains(name); },
+                         class_names, producers})),
+        merged(annotations::merge_declared_annotations(classes, anchored_paths)),
+        prepared(annotations::expand_enum_assignments(regrouped.get(), anchored_paths)) {}
+  PreparedInputs(const PreparedInputs&) = delete;
+  PreparedInputs& operator=(const PreparedInputs&) = delete;
 
-model::PreResolvedGlobals build_on_stubs_observed(const model::PreResolvedGlobals& stub_store,
-                                                  const annotations::GlobalLists& globals,
-                                                  const std::vector<annotations::ClassDeclaration>& classes,
-                                                  std::span<const annotations::AliasDeclaration> aliases,
-                                                  bool implicit_protected_prefix,
-                                                  const core::PathMap<std::string>& addon_namespace_classes,
-                                                  const std::unordered_set<std::string>& vararg_class_names,
-                                                  const WorkspaceBuildStepObserver& after_step) {
+  std::span<const annotations::ClassDeclaration> declarations() const { return merged.get(); }
+  const annotations::GlobalLists& globals() const { return prepared.get(); }
+
+  annotations::NamePathSet anchored_paths;
+  annotations::StringKeySet class_names;
+  annotations::StringKeySet producers;
+  annotations::PreparedLists regrouped;
+  annotations::MergedDeclarations merged;
+  annotations::PreparedLists prepared;
+};
+
+// The passes in their order, from the classes and aliases to the workspace globals. The
+// context is made from the prepared inputs alone and first read by the tables step: it is made
+// beside the two passes before that.
+void run_passes(WorkspaceBuilder& builder, const model::PreResolvedGlobals& stub_store, const PreparedInputs& inputs,
+                std::span<const annotations::AliasDeclaration> aliases,
+                const std::unordered_set<std::string>& vararg_class_names,
+                const WorkspaceBuildStepObserver& after_step) {
   auto step_done = [&](std::string_view step) {
     if (after_step) after_step(step);
   };
-  annotations::NamePathSet anchored_paths = build_on_stubs_anchored_paths(stub_store, globals);
-
-  annotations::StringKeySet class_names;
-  class_names.reserve(classes.size());
-  for (const annotations::ClassDeclaration& declaration : classes) class_names.insert(declaration.name);
-  const annotations::StringKeySet producers = build_on_stubs_class_producers(stub_store, globals, classes);
-  const annotations::TemplateTestContext template_context{
-      [&stub_store](std::string_view name) { return stub_store.classes.contains(name); }, class_names, producers};
-  const annotations::PreparedLists regrouped = annotations::expand_constructed_members(globals, template_context);
-  const annotations::MergedDeclarations merged = annotations::merge_declared_annotations(classes, anchored_paths);
-  const std::span<const annotations::ClassDeclaration> declarations = merged.get();
-  const annotations::PreparedLists prepared =
-      annotations::expand_enum_assignments(regrouped.get(), anchored_paths);
-  const annotations::GlobalLists& workspace_globals = prepared.get();
-  step_done("preparation");
-
-  WorkspaceBuilder builder = clone_stub_store(stub_store, implicit_protected_prefix);
-  for (const auto& [path, name] : addon_namespace_classes) builder.scan_name_set.insert(name);
-  step_done("clone");
-
-  BuildContext context = build_context(workspace_globals, declarations);
-  step_done("build context");
-  shared::NameSet registered;
-  {
-    shared::TypeDeclarationView types = build_on_stubs_type_view(builder);
-    registered = shared::register_classes(declarations, aliases, types, /*merge_in_place=*/true,
-                                          /*extend_aliases=*/true);
-  }
-  if (!registered.empty()) {
-    reresolve_stub_param_types(builder, model::StringSet(registered.begin(), registered.end()));
-  }
-  step_done("classes and aliases");
-
-  apply_fun_aliases(builder, declarations);
-  step_done("fun aliases");
+  const std::span<const annotations::ClassDeclaration> declarations = inputs.declarations();
+  const annotations::GlobalLists& workspace_globals = inputs.globals();
+  std::optional<BuildContext> built_context;
+  tbb::parallel_invoke([&] { built_context.emplace(build_context(workspace_globals, declarations)); },
+                       [&] {
+                         shared::NameSet registered;
+                         {
+                           shared::TypeDeclarationView types = build_on_stubs_type_view(builder);
+                           registered = shared::register_classes(declarations, aliases, types,
+                                                                 /*merge_in_place=*/true, /*extend_aliases=*/true);
+                         }
+                         if (!registered.empty()) {
+                           reresolve_stub_param_types(builder,
+                                                      model::StringSet(registered.begin(), registered.end()));
+                         }
+                         step_done("classes and aliases");
+                         apply_fun_aliases(builder, declarations);
+                         step_done("fun aliases");
+                       });
+  BuildContext& context = *built_context;
   build_workspace_tables(builder, workspace_globals, declarations, context);
   step_done("workspace tables");
   apply_class_declarations(builder, declarations);
@@ -126,10 +148,43 @@ model::PreResolvedGlobals build_on_stubs_observed(const model::PreResolvedGlobal
   normalize_instance_tables(builder.tables, builder.exprs, builder.declared_class_fields, builder.field_locations,
                             stub_tables);
   step_done("workspace globals");
+}
+
+}  // namespace
+
+model::PreResolvedGlobals build_on_stubs_observed(const model::PreResolvedGlobals& stub_store,
+                                                  const annotations::GlobalLists& globals,
+                                                  const std::vector<annotations::ClassDeclaration>& classes,
+                                                  std::span<const annotations::AliasDeclaration> aliases,
+                                                  bool implicit_protected_prefix,
+                                                  const core::PathMap<std::string>& addon_namespace_classes,
+                                                  const std::unordered_set<std::string>& vararg_class_names,
+                                                  const WorkspaceBuildStepObserver& after_step) {
+  auto step_done = [&](std::string_view step) {
+    if (after_step) after_step(step);
+  };
+  // The clone reads the stub store alone and the preparation only the inputs: they run side by
+  // side. The prepared inputs are made in their place, as views into them are kept.
+  WorkspaceBuilder builder;
+  std::optional<PreparedInputs> inputs;
+  tbb::parallel_invoke([&] { builder = clone_stub_store(stub_store, implicit_protected_prefix); },
+                       [&] { inputs.emplace(stub_store, globals, classes); });
+  const std::span<const annotations::ClassDeclaration> declarations = inputs->declarations();
+  const annotations::GlobalLists& workspace_globals = inputs->globals();
+  for (const auto& [path, name] : addon_namespace_classes) builder.scan_name_set.insert(name);
+  step_done("preparation and clone");
+
+  // The class indexes read the stub store and the prepared inputs only: they are made while the
+  // passes run, which never write either.
+  ClassIndexes class_indexes;
+  tbb::parallel_invoke(
+      [&] { class_indexes = collect_class_indexes(stub_store, declarations, workspace_globals); },
+      [&] { run_passes(builder, stub_store, *inputs, aliases, vararg_class_names, after_step); });
 
   const PendingFunctionSites pending_sites = std::exchange(builder.pending_function_sites, {});
-  model::PreResolvedGlobals store = finish_workspace_store(std::move(builder), declarations, workspace_globals);
-  store.anchored_paths = std::move(anchored_paths);
+  model::PreResolvedGlobals store =
+      finish_indexed_workspace_store(std::move(builder), std::move(class_indexes), workspace_globals);
+  store.anchored_paths = std::move(inputs->anchored_paths);
   step_done("finish");
   record_definition_sites(store, workspace_globals, aliases, pending_sites);
   step_done("definition sites");

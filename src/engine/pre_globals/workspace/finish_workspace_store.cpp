@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <tbb/parallel_invoke.h>
+
 #include "core/open_map.hpp"
 #include "engine/analysis/model/maps.hpp"
 #include "engine/analysis/model/shared_map.hpp"
@@ -277,17 +279,11 @@ void finish_store_literals(model::PreResolvedGlobals& store, const model::PreRes
   for (auto& [expr, text] : strings) store.string_literals.insert_or_assign(expr, std::move(text));
 }
 
-}  // namespace
-
-model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& taken,
-                                                 std::span<const annotations::ClassDeclaration> classes,
-                                                 const annotations::GlobalLists& globals) {
-  // Taken over whole: the working maps left in it are released on return.
-  WorkspaceBuilder builder = std::move(taken);
-  const model::PreResolvedGlobals& stub = builder.stub_store();
-  model::PreResolvedGlobals store;
-
-  ClassIndexes class_indexes = collect_class_indexes(stub, classes, globals);
+// The store's per-file function lists, the writer files of bare-table field values, the
+// symbols' named tables and the definition sites: read from the builder, written to fields of
+// the store that nothing else in the finish writes.
+void finish_store_file_indexes(model::PreResolvedGlobals& store, const WorkspaceBuilder& builder,
+                               const annotations::GlobalLists& globals) {
   {
     // The union in id order, grouped as the function lists are.
     std::vector<FunctionIndex> marked;
@@ -303,10 +299,33 @@ model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& taken,
   store.expr_writer_files = finish_empty_table_field_files(builder, globals);
   auto& indexed_value_exprs = store.indexed_value_exprs.write();
   for (const auto& [expr, files] : store.expr_writer_files) indexed_value_exprs.insert(expr);
-  finish_store_writer_maps(store, finish_writer_maps(builder, globals));
   store.symbol_name_ids = finish_global_symbol_values(builder);
   store.file_call_sites = finish_file_definition_sites(builder);
   finish_store_field_definition_sites(store, builder.field_definition_sites);
+}
+
+}  // namespace
+
+model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& builder,
+                                                 std::span<const annotations::ClassDeclaration> classes,
+                                                 const annotations::GlobalLists& globals) {
+  ClassIndexes class_indexes = collect_class_indexes(builder.stub_store(), classes, globals);
+  return finish_indexed_workspace_store(std::move(builder), std::move(class_indexes), globals);
+}
+
+model::PreResolvedGlobals finish_indexed_workspace_store(WorkspaceBuilder&& taken, ClassIndexes&& class_indexes,
+                                                         const annotations::GlobalLists& globals) {
+  // Taken over whole: the working maps left in it are released on return.
+  WorkspaceBuilder builder = std::move(taken);
+  const model::PreResolvedGlobals& stub = builder.stub_store();
+  model::PreResolvedGlobals store;
+
+  // The writer maps read the builder only, as do the per-file lists and sites that fill other
+  // fields of the store: the two run side by side, and what moves out of the builder waits.
+  shared::GlobalWriterMaps writer_maps;
+  tbb::parallel_invoke([&] { writer_maps = finish_writer_maps(builder, globals); },
+                       [&] { finish_store_file_indexes(store, builder, globals); });
+  finish_store_writer_maps(store, std::move(writer_maps));
   finish_store_global_sources(store, std::move(builder.global_sources));
 
   store.constructor_method_names = std::move(class_indexes.constructor_method_names);

@@ -8,6 +8,7 @@
 #include "engine/annotations/global_lists.hpp"
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
+#include "engine/pre_globals/workspace/finish_class_indexes.hpp"
 #include "engine/pre_globals/workspace/workspace_builder.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
@@ -17,5 +18,10 @@ namespace orvane::engine::pre_globals::workspace {
 model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& builder,
                                                  std::span<const annotations::ClassDeclaration> classes,
                                                  const annotations::GlobalLists& globals);
+
+// The same with the class indexes already made from those declarations (see
+// `collect_class_indexes`), as a build that makes them beside its passes has them.
+model::PreResolvedGlobals finish_indexed_workspace_store(WorkspaceBuilder&& builder, ClassIndexes&& class_indexes,
+                                                         const annotations::GlobalLists& globals);
 
 }  // namespace orvane::engine::pre_globals::workspace

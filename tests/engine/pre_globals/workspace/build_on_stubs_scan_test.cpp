@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 #include <filesystem>
 #include <string>
@@ -388,8 +389,9 @@ TEST(BuildOnStubsScan, AStopInAPassReachesTheCallerAndLeavesTheStubStore) {
   EXPECT_NO_THROW((void)build_on_stubs(scan_stub_store(), ws.globals, ws.classes, ws.aliases, false, {}, {}));
 }
 
-// Builds share the stub store and its one-time cells and join on the pool in the clone: builds
-// running at once from pool tasks and from a thread outside the pool all give the lone build's store.
+// Builds share the stub store and its one-time cells and run steps side by side on the pool:
+// builds running at once from pool tasks and from a thread outside the pool, and one confined to
+// a single thread, all give the lone build's store.
 TEST(BuildOnStubsScan, BuildsFromPoolTasksAndPlainThreadsGiveTheSameStore) {
   const std::vector<LuaFile> files = {
       {"Addon/Widget.lua", "---@class Widget\n---@field size number\n---@field label string\nWidget = {}\n"
@@ -423,6 +425,8 @@ TEST(BuildOnStubsScan, BuildsFromPoolTasksAndPlainThreadsGiveTheSameStore) {
   plain.join();
   expect_like_lone(from_thread);
   for (const PreResolvedGlobals& built : from_pool) expect_like_lone(built);
+  tbb::task_arena single(1);
+  expect_like_lone(single.execute(build));
 }
 
 }  // namespace
