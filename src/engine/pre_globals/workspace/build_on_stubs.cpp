@@ -167,8 +167,10 @@ model::PreResolvedGlobals build_on_stubs_observed(const model::PreResolvedGlobal
   // side. The prepared inputs are made in their place, as views into them are kept.
   WorkspaceBuilder builder;
   std::optional<PreparedInputs> inputs;
-  tbb::parallel_invoke([&] { builder = clone_stub_store(stub_store, implicit_protected_prefix); },
-                       [&] { inputs.emplace(stub_store, globals, classes); });
+  // The calling thread runs the last of a join's calls: the clone, the longer one, and its own
+  // joins stay there.
+  tbb::parallel_invoke([&] { inputs.emplace(stub_store, globals, classes); },
+                       [&] { builder = clone_stub_store(stub_store, implicit_protected_prefix); });
   const std::span<const annotations::ClassDeclaration> declarations = inputs->declarations();
   const annotations::GlobalLists& workspace_globals = inputs->globals();
   for (const auto& [path, name] : addon_namespace_classes) builder.scan_name_set.insert(name);

@@ -323,8 +323,9 @@ model::PreResolvedGlobals finish_indexed_workspace_store(WorkspaceBuilder&& take
   // The writer maps read the builder only, as do the per-file lists and sites that fill other
   // fields of the store: the two run side by side, and what moves out of the builder waits.
   shared::GlobalWriterMaps writer_maps;
-  tbb::parallel_invoke([&] { writer_maps = finish_writer_maps(builder, globals); },
-                       [&] { finish_store_file_indexes(store, builder, globals); });
+  // The calling thread runs the last call, the longer one.
+  tbb::parallel_invoke([&] { finish_store_file_indexes(store, builder, globals); },
+                       [&] { writer_maps = finish_writer_maps(builder, globals); });
   finish_store_writer_maps(store, std::move(writer_maps));
   finish_store_global_sources(store, std::move(builder.global_sources));
 
