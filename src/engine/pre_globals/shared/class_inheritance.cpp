@@ -44,8 +44,9 @@ void set_index_types(Tables& tables, TableIndex table, ValueType key, ValueType 
 }
 
 // The distinct names of the batch's classes that name parents, with their merged parent
-// names. A class without parents links to nothing, so a walk that reaches it stops there
-// as it would at a class outside the batch.
+// names, in the order each name is first declared (the walks run in it and read the lists
+// the earlier ones wrote). A class without parents links to nothing, so a walk that reaches
+// it stops there as it would at a class outside the batch.
 struct ClassNames {
   std::vector<std::string> names;
   std::vector<std::vector<std::string>> parents;
@@ -61,8 +62,13 @@ ClassNames class_names_of(std::span<const ClassDeclaration> batch) {
   out.names.reserve(with_parents);
   out.parents.reserve(with_parents);
   out.positions.reserve(with_parents);
+  // A name declared first without parents and later with them takes its first place.
+  std::unordered_set<std::string_view> parented;
+  parented.reserve(with_parents);
+  for (const ClassDeclaration& d : batch)
+    if (!d.parents.empty()) parented.insert(d.name);
   for (const ClassDeclaration& d : batch) {
-    if (d.parents.empty()) continue;
+    if (!parented.contains(d.name)) continue;
     auto [it, inserted] = out.positions.try_emplace(d.name, out.names.size());
     if (inserted) {
       out.names.push_back(d.name);
