@@ -48,6 +48,8 @@ TEST(ClassInheritance, AncestorListsCloseOverTheBatchAndEndOnCycles) {
       declare_class("Derived", {"Base"}),       declare_class("Base", {"Root"}),   declare_class("Root"),
       declare_class("Twice", {"Root"}),         declare_class("Twice", {"A", "Root"}),
       declare_class("Map", {"table<string, number>"}),
+      // Declared first without parents: the later declaration's still count, for it and below.
+      declare_class("Late"),                    declare_class("Child", {"Late"}),  declare_class("Late", {"Base"}),
   };
   StorePair pair = run_on_both(TestStoreBuilder(), [&](PreResolvedGlobals& store) { declare_and_inherit(store, batch); });
   const PreResolvedGlobals& store = pair.sole;
@@ -59,6 +61,8 @@ TEST(ClassInheritance, AncestorListsCloseOverTheBatchAndEndOnCycles) {
   EXPECT_TRUE(class_named(store, "Map").parents.empty());
   EXPECT_EQ(class_named(store, "Map").key_type, ValueType::string());
   EXPECT_EQ(class_named(store, "Map").value_type, ValueType::number());
+  EXPECT_EQ(class_named(store, "Late").parents, ids(store, {"Base", "Root"}));
+  EXPECT_EQ(class_named(store, "Child").parents, ids(store, {"Late", "Base", "Root"}));
 }
 
 TEST(ClassInheritance, ParentsKnownOnlyToTheStoreContributeTheirStoredAncestors) {

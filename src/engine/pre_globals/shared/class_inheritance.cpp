@@ -43,7 +43,10 @@ void set_index_types(Tables& tables, TableIndex table, ValueType key, ValueType 
   target.value_type = std::move(value);
 }
 
-// The distinct class names of the batch with their merged parent names.
+// The distinct names of the batch's classes that name parents, with their merged parent
+// names, in the order each name is first declared (the walks run in it and read the lists
+// the earlier ones wrote). A class without parents links to nothing, so a walk that reaches
+// it stops there as it would at a class outside the batch.
 struct ClassNames {
   std::vector<std::string> names;
   std::vector<std::vector<std::string>> parents;
@@ -52,11 +55,20 @@ struct ClassNames {
 
 ClassNames class_names_of(std::span<const ClassDeclaration> batch) {
   ClassNames out;
-  // Sized for every declaration: grown, the name map rehashed its keys at each step.
-  out.names.reserve(batch.size());
-  out.parents.reserve(batch.size());
-  out.positions.reserve(batch.size());
+  // Sized for every declaration with parents: grown, the name map rehashed its keys at each step.
+  const auto with_parents = static_cast<std::size_t>(
+      std::count_if(batch.begin(), batch.end(), [](const ClassDeclaration& d) { return !d.parents.empty(); }));
+  if (with_parents == 0) return out;
+  out.names.reserve(with_parents);
+  out.parents.reserve(with_parents);
+  out.positions.reserve(with_parents);
+  // A name declared first without parents and later with them takes its first place.
+  std::unordered_set<std::string_view> parented;
+  parented.reserve(with_parents);
+  for (const ClassDeclaration& d : batch)
+    if (!d.parents.empty()) parented.insert(d.name);
   for (const ClassDeclaration& d : batch) {
+    if (!parented.contains(d.name)) continue;
     auto [it, inserted] = out.positions.try_emplace(d.name, out.names.size());
     if (inserted) {
       out.names.push_back(d.name);
@@ -74,6 +86,7 @@ ClassNames class_names_of(std::span<const ClassDeclaration> batch) {
 
 void apply_index_types_from_parents(std::span<const ClassDeclaration> batch, StoreBuildView& view) {
   for (const ClassDeclaration& d : batch) {
+    if (d.parents.empty()) continue;
     std::optional<TableIndex> table = class_of(view, d.name);
     if (!table) continue;
     const std::vector<annotations::GenericDecl> scope = unconstrained(d.generic_names);
@@ -242,6 +255,9 @@ Overrides overrides_of(const ClassDeclaration& d, const AncestorNames& ancestors
 }
 
 void apply_overrides(std::span<const ClassDeclaration> batch, StoreBuildView& view) {
+  // Only a declaration with field types can override: most batches have none, and the map
+  // of every declaration's name is then not made.
+  if (std::none_of(batch.begin(), batch.end(), [](const ClassDeclaration& d) { return !d.text_map.empty(); })) return;
   model::StringMap<std::vector<std::size_t>> by_name;
   for (std::size_t i = 0; i < batch.size(); ++i) by_name[batch[i].name].push_back(i);
   std::vector<std::pair<TableIndex, TableIndex>> pending_links;

@@ -38,8 +38,7 @@ void merge_into(TableIndex id, const ClassDeclaration& d, Tables& tables) {
   if (d.description && !table_at(tables, id).description) table_mut(tables, id).description = d.description;
 }
 
-model::TableInfo class_table(const ClassDeclaration& d, const model::TableInfo* earlier) {
-  model::TableInfo t;
+void fill_class_table(model::TableInfo& t, const ClassDeclaration& d, const model::TableInfo* earlier) {
   for (const annotations::AccessorDoc& a : d.accessors) t.field_visibility.insert_or_assign(a.name, a.visibility);
   if (earlier) {
     t.decl_strings_b = earlier->decl_strings_b;
@@ -56,18 +55,25 @@ model::TableInfo class_table(const ClassDeclaration& d, const model::TableInfo* 
   t.key_enum = d.enum_is_key;
   t.kind = d.enum_is_key ? model::TABLE_STRING_ENUM : d.is_enum ? model::TABLE_NUMBER_ENUM : model::TABLE_NOT_ENUM;
   t.decl_strings = d.see_also;
-  return t;
 }
 
+// The name is hashed once: a new class's entry is made by the lookup, and its table is
+// filled in its place.
 void register_class(const ClassDeclaration& d, TypeDeclarationView& view, bool merge_in_place) {
-  auto known = view.classes.empty() ? view.classes.end() : view.classes.find(d.name);
-  if (merge_in_place && known != view.classes.end()) {
+  auto [known, added] = view.classes.try_emplace(d.name);
+  if (added) {
+    known->second = TableIndex::global(view.tables.len());
+    fill_class_table(view.tables.emplace_back(), d, nullptr);
+    return;
+  }
+  if (merge_in_place) {
     merge_into(known->second, d, view.tables);
     return;
   }
-  const model::TableInfo* earlier = known == view.classes.end() ? nullptr : &table_at(view.tables, known->second);
-  const TableIndex id = push_table(view.tables, class_table(d, earlier));
-  view.classes.insert_or_assign(d.name, id);
+  // The earlier table is read while the new one is made aside: the append may move it.
+  model::TableInfo t;
+  fill_class_table(t, d, &table_at(view.tables, known->second));
+  known->second = push_table(view.tables, std::move(t));
 }
 
 std::optional<std::vector<std::string>> take_literals(model::StringMap<std::vector<std::string>>& map,
