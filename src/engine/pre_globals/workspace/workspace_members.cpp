@@ -421,7 +421,7 @@ void attach_workspace_members(WorkspaceBuilder& builder, const annotations::Glob
   }
   // Per run: the passes between the runs add global tables.
   MembersRootLookups roots;
-  for (const std::size_t index : member_context.member_order) {
+  for (const std::size_t index : late ? member_context.late_member_order : member_context.member_order) {
     const ExternalGlobal& global = *platform::checked_at(records, index, "member order");
     if (global.via_alias != late) continue;
     const auto* method = global.kind.as<kinds::Method>();

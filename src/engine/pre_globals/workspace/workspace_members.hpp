@@ -22,7 +22,10 @@ namespace orvane::engine::pre_globals::workspace {
 
 // What the table pass prepares for both member runs, and what the runs share.
 struct MemberContext {
-  std::vector<std::size_t> member_order;  // declaration indices
+  // Declaration indices of the first run's members and of the late run's (those met through
+  // an alias), each in the order its run takes them.
+  std::vector<std::size_t> member_order;
+  std::vector<std::size_t> late_member_order;
   // Members with a source file met in the first run: each may make a function with an owner
   // and a name. The late run's members mostly share the function their location already has.
   std::size_t located_members = 0;
