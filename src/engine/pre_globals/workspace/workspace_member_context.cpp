@@ -58,7 +58,7 @@ MemberContext make_member_context(const WorkspaceBuilder& builder, const annotat
   context.class_parents.reserve(classes.size());
   for (const annotations::ClassDeclaration& d : classes) {
     context.constructor_method_names.insert(d.constructor_names.begin(), d.constructor_names.end());
-    context.class_parents.try_emplace(d.name, d.parents);
+    context.class_parents.insert(d.name, d.parents);
   }
   context.class_field_pairs = &build_context.declared_field_pairs;
   return context;

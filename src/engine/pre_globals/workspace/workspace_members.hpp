@@ -7,10 +7,12 @@
 #include <unordered_set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "core/open_map.hpp"
 #include "engine/annotations/global_lists.hpp"
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
@@ -35,8 +37,9 @@ struct MemberContext {
   model::StringSet constructor_method_names;
   // (root name, field name) of empty-path fields assigned a call result.
   NamePairSet exception_pairs;
-  // Each declared class's parents, borrowed from the declarations.
-  model::StringMap<std::span<const std::string>> class_parents;
+  // Each declared class's parents, name and list borrowed from the declarations: only added
+  // to and asked, so no class name is copied into a node of its own.
+  core::OpenMap<std::string_view, std::span<const std::string>, model::StringHash> class_parents;
   // Filled across both runs.
   // (qualified owner, member); only asked whether a pair was met. The texts are borrowed from
   // the declarations, or from `attached_owner_texts` for owners below a path.

@@ -702,8 +702,9 @@ TEST(WorkspaceTables, MemberContext) {
   EXPECT_EQ(context.exception_pairs.size(), 1u);
   EXPECT_TRUE(context.exception_pairs.contains({"Api", "made"}));
   auto parents = [&](const char* name) {
-    const std::span<const std::string> list = context.class_parents.at(name);
-    return std::vector<std::string>(list.begin(), list.end());
+    const std::span<const std::string>* list = context.class_parents.find(name);
+    if (!list) return std::vector<std::string>{};
+    return std::vector<std::string>(list->begin(), list->end());
   };
   EXPECT_EQ(parents("Widget"), (std::vector<std::string>{"Base", "Mixin"}));
   EXPECT_EQ(parents("Base"), (std::vector<std::string>{"Widget"}));
