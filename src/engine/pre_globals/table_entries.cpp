@@ -73,7 +73,8 @@ template <class Entry>
 void register_declared_entry(TableIndex table, const Entry& entry, const Tables& tables, const Exprs& exprs,
                              DeclaredFieldSet& declared_fields) {
   if (is_index_entry(entry.key)) return;
-  declared_fields.insert({table, entry.key});
+  // Made in its node: a pair made aside would be moved in and destroyed.
+  declared_fields.emplace(table, entry.key);
   const auto* nested = entry.kind.template as<value_kind::Table>();
   if (!nested) return;
   const model::FieldInfo* field = table_at(tables, table).fields.find(entry.key);

@@ -167,7 +167,7 @@ void workspace_field_assign_typed(WorkspaceBuilder& builder, const BuildContext&
   record.value_expr = expr;
   record.visibility = visibility;
   record.flag_c = global.flavor_guard.bits();
-  builder.assigned_fields.insert({target, field.name});
+  builder.assigned_fields.emplace(target, field.name);
   copy_field_location(builder.field_locations, target, field.name, global);
 }
 
