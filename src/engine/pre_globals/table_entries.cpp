@@ -132,6 +132,8 @@ void materialize_table_entries(std::uint64_t index, std::span<const annotations:
                                EntryTargets& targets) {
   if (entries.empty()) return;
   model::TableInfo& table = targets.tables.get_mut(index);
+  // The field index is then built once at its size rather than at each doubling.
+  table.fields.reserve(table.fields.size() + entries.size());
   for (const annotations::TableFieldKind& entry : entries) materialize_entry(table, index, entry, targets);
 }
 
