@@ -73,7 +73,8 @@ template <class Entry>
 void register_declared_entry(TableIndex table, const Entry& entry, const Tables& tables, const Exprs& exprs,
                              DeclaredFieldSet& declared_fields) {
   if (is_index_entry(entry.key)) return;
-  declared_fields.insert({table, entry.key});
+  // Made in its node: a pair made aside would be moved in and destroyed.
+  declared_fields.emplace(table, entry.key);
   const auto* nested = entry.kind.template as<value_kind::Table>();
   if (!nested) return;
   const model::FieldInfo* field = table_at(tables, table).fields.find(entry.key);
@@ -131,6 +132,8 @@ void materialize_table_entries(std::uint64_t index, std::span<const annotations:
                                EntryTargets& targets) {
   if (entries.empty()) return;
   model::TableInfo& table = targets.tables.get_mut(index);
+  // The field index is then built once at its size rather than at each doubling.
+  table.fields.reserve(table.fields.size() + entries.size());
   for (const annotations::TableFieldKind& entry : entries) materialize_entry(table, index, entry, targets);
 }
 

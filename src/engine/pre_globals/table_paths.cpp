@@ -139,7 +139,9 @@ bool root_is_class_global(const BuildContext& context, const model::StringSet& c
 
 void record_table_global_fields(const annotations::ExternalGlobal& global, TableIndex table, EntryTargets& targets,
                                 FieldLocations& field_locations, DeclaredFieldSet& declared_fields) {
-  if (std::optional<std::string> path = source_path_text(global)) {
+  if (global.source_path) {
+    // Read in place: each location takes its own copy.
+    const std::string& path = global.source_path->native();
     // The table's locations are looked up once; its own copy is made by the first location
     // it lacks, and is then the one the later entries are asked against.
     const model::TableInfo& info = table_at(targets.tables, table);
@@ -155,7 +157,7 @@ void record_table_global_fields(const annotations::ExternalGlobal& global, Table
       // One lookup in the table's own copy, the location filled in its node; a key there stays.
       auto [it, inserted] = own->try_emplace(entry.key);
       if (!inserted) continue;
-      it->second.path = *path;
+      it->second.path = path;
       it->second.start = entry.key_range.start;
       it->second.end = entry.key_range.end;
     }

@@ -362,23 +362,25 @@ void assigned_recombine_class_globals(WorkspaceBuilder& builder, const Workspace
 
 void resolve_assigned_fields(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                              const BuildContext& context, WorkspaceGlobalsRun& run) {
-  for (const AssignedGlobal& global : globals) {
-    const auto* field = global.kind.as<assigned_kinds::Field>();
-    if (!field) continue;
-    if (const auto* call = field->value.as<assigned_values::FunctionCall>())
-      assign_call_field(builder, context, global, *field, *call);
+  // The three passes read only the field records: listed once, where each pass walked all the
+  // lists to pick them out.
+  std::vector<const AssignedGlobal*> fields;
+  for (const AssignedGlobal& global : globals)
+    if (global.kind.as<assigned_kinds::Field>()) fields.push_back(&global);
+  for (const AssignedGlobal* global : fields) {
+    const auto& field = *global->kind.as<assigned_kinds::Field>();
+    if (const auto* call = field.value.as<assigned_values::FunctionCall>())
+      assign_call_field(builder, context, *global, field, *call);
   }
-  for (const AssignedGlobal& global : globals) {
-    const auto* field = global.kind.as<assigned_kinds::Field>();
-    if (!field || !global.rare().types.empty()) continue;
-    if (const auto* reference = field->value.as<assigned_values::FieldRef>())
-      assign_reference_field(builder, context, global, *field, *reference);
+  for (const AssignedGlobal* global : fields) {
+    const auto& field = *global->kind.as<assigned_kinds::Field>();
+    if (!global->rare().types.empty()) continue;
+    if (const auto* reference = field.value.as<assigned_values::FieldRef>())
+      assign_reference_field(builder, context, *global, field, *reference);
   }
   assigned_addon_roots(builder);
-  for (const AssignedGlobal& global : globals) {
-    if (const auto* field = global.kind.as<assigned_kinds::Field>())
-      assign_literal_field(builder, context, global, *field);
-  }
+  for (const AssignedGlobal* global : fields)
+    assign_literal_field(builder, context, *global, *global->kind.as<assigned_kinds::Field>());
 
   type_class_field_tables(context, builder.classes, builder.tables, builder.exprs);
   assigned_recombine_class_globals(builder, run);

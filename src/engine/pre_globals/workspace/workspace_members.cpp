@@ -225,10 +225,10 @@ std::uint8_t members_visibility(const WorkspaceBuilder& builder, const MemberCon
   for (TableIndex table : members_path_tables(builder, global, path, placed.path_root, placed.target))
     if (const std::uint8_t* v = table_at(builder.tables, table).field_visibility.find(member)) return *v;
   const std::optional<std::string>& owner = table_at(builder.tables, placed.target).name;
-  if (!owner || member_context.class_parents.empty()) return global.visibility;
-  auto parents = member_context.class_parents.find(*owner);
-  if (parents == member_context.class_parents.end()) return global.visibility;
-  for (const std::string& parent : parents->second) {
+  if (!owner || member_context.class_parents.size() == 0) return global.visibility;
+  const std::span<const std::string>* parents = member_context.class_parents.find(*owner);
+  if (!parents) return global.visibility;
+  for (const std::string& parent : *parents) {
     const std::optional<TableIndex> parent_table = table_named(builder.classes, parent);
     if (!parent_table) continue;
     if (const std::uint8_t* v = table_at(builder.tables, *parent_table).field_visibility.find(member)) return *v;
@@ -421,7 +421,7 @@ void attach_workspace_members(WorkspaceBuilder& builder, const annotations::Glob
   }
   // Per run: the passes between the runs add global tables.
   MembersRootLookups roots;
-  for (const std::size_t index : member_context.member_order) {
+  for (const std::size_t index : late ? member_context.late_member_order : member_context.member_order) {
     const ExternalGlobal& global = *platform::checked_at(records, index, "member order");
     if (global.via_alias != late) continue;
     const auto* method = global.kind.as<kinds::Method>();

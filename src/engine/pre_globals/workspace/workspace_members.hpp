@@ -7,10 +7,12 @@
 #include <unordered_set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "core/open_map.hpp"
 #include "engine/annotations/global_lists.hpp"
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
@@ -22,7 +24,10 @@ namespace orvane::engine::pre_globals::workspace {
 
 // What the table pass prepares for both member runs, and what the runs share.
 struct MemberContext {
-  std::vector<std::size_t> member_order;  // declaration indices
+  // Declaration indices of the first run's members and of the late run's (those met through
+  // an alias), each in the order its run takes them.
+  std::vector<std::size_t> member_order;
+  std::vector<std::size_t> late_member_order;
   // Members with a source file met in the first run: each may make a function with an owner
   // and a name. The late run's members mostly share the function their location already has.
   std::size_t located_members = 0;
@@ -32,8 +37,9 @@ struct MemberContext {
   model::StringSet constructor_method_names;
   // (root name, field name) of empty-path fields assigned a call result.
   NamePairSet exception_pairs;
-  // Each declared class's parents, borrowed from the declarations.
-  model::StringMap<std::span<const std::string>> class_parents;
+  // Each declared class's parents, name and list borrowed from the declarations: only added
+  // to and asked, so no class name is copied into a node of its own.
+  core::OpenMap<std::string_view, std::span<const std::string>, model::StringHash> class_parents;
   // Filled across both runs.
   // (qualified owner, member); only asked whether a pair was met. The texts are borrowed from
   // the declarations, or from `attached_owner_texts` for owners below a path.

@@ -167,7 +167,7 @@ void workspace_field_assign_typed(WorkspaceBuilder& builder, const BuildContext&
   record.value_expr = expr;
   record.visibility = visibility;
   record.flag_c = global.flavor_guard.bits();
-  builder.assigned_fields.insert({target, field.name});
+  builder.assigned_fields.emplace(target, field.name);
   copy_field_location(builder.field_locations, target, field.name, global);
 }
 
@@ -213,25 +213,27 @@ std::optional<TablePathEnd> workspace_field_target(WorkspaceBuilder& builder, co
   return resolve_table_path(*root, global.name, field.owner_path, walk, global);
 }
 
-void assign_typed_fields(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
+void assign_typed_fields(WorkspaceBuilder& builder, std::span<const ExternalGlobal* const> fields,
                          const BuildContext& context) {
-  for (const ExternalGlobal& g : globals) {
-    const auto* field = g.kind.as<kinds::Field>();
-    if (field && (!value_carries_no_type(field->value) || !g.rare().types.empty()))
-      workspace_field_assign_typed(builder, context, g, *field);
+  for (const ExternalGlobal* g : fields) {
+    const auto* field = g->kind.as<kinds::Field>();
+    if (field && (!value_carries_no_type(field->value) || !g->rare().types.empty()))
+      workspace_field_assign_typed(builder, context, *g, *field);
   }
 }
 
-void assign_untyped_fields(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
+void assign_untyped_fields(WorkspaceBuilder& builder, std::span<const ExternalGlobal* const> fields,
                            const BuildContext& context) {
-  for (const ExternalGlobal& g : globals) {
-    const auto* field = g.kind.as<kinds::Field>();
-    if (field && value_carries_no_type(field->value) && g.rare().types.empty())
-      workspace_field_assign_untyped(builder, context, g, *field);
+  for (const ExternalGlobal* g : fields) {
+    const auto* field = g->kind.as<kinds::Field>();
+    if (field && value_carries_no_type(field->value) && g->rare().types.empty())
+      workspace_field_assign_untyped(builder, context, *g, *field);
   }
 }
 
-void assign_declared_field_paths(WorkspaceBuilder& builder, const annotations::GlobalLists& globals) {
+void assign_declared_field_paths(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
+                                 std::span<const ExternalGlobal* const> writes) {
+  if (writes.empty()) return;
   const model::StringSet call_globals = shared::collect_assignable_global_names(globals);
   const model::IdSet<SymbolIndex> no_excluded;
   const model::PreResolvedGlobals& stubs = builder.stub_store();
@@ -248,7 +250,8 @@ void assign_declared_field_paths(WorkspaceBuilder& builder, const annotations::G
                                      builder.global_name_values,
                                      &stubs.scope0_symbols,
                                      stubs.stub_symbols_end};
-  for (const ExternalGlobal& g : globals) {
+  for (const ExternalGlobal* record : writes) {
+    const ExternalGlobal& g = *record;
     const auto* write = g.kind.as<kinds::Member>();
     if (!write || is_stub_global(stubs, g.name)) continue;
     std::optional<TableIndex> owner =

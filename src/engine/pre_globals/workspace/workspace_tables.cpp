@@ -45,9 +45,8 @@ void tables_record_declared_type(WorkspaceBuilder& builder, const ExternalGlobal
     builder.declared_global_types.emplace(global.name, std::move(*type));
 }
 
-void tables_value_types(WorkspaceBuilder& builder, const GlobalLists& globals) {
-  for (const ExternalGlobal& g : globals)
-    if (g.kind.as<kinds::Value>()) tables_record_declared_type(builder, g);
+void tables_value_types(WorkspaceBuilder& builder, const TablesRecords& records) {
+  for (const ExternalGlobal* g : records.values) tables_record_declared_type(builder, *g);
 }
 
 void tables_table_global(WorkspaceBuilder& builder, const ExternalGlobal& global) {
@@ -70,8 +69,9 @@ void tables_table_global(WorkspaceBuilder& builder, const ExternalGlobal& global
   tables_replace_class_location(builder, global);
 }
 
-void tables_globals_and_classes(WorkspaceBuilder& builder, const GlobalLists& globals) {
-  for (const ExternalGlobal& g : globals) {
+void tables_globals_and_classes(WorkspaceBuilder& builder, const TablesRecords& records) {
+  for (const ExternalGlobal* record : records.tables_and_values) {
+    const ExternalGlobal& g = *record;
     if (g.kind.as<kinds::Table>()) {
       tables_table_global(builder, g);
     } else if (const auto* value = g.kind.as<kinds::Value>();
@@ -116,9 +116,10 @@ void tables_member_roots(WorkspaceBuilder& builder, const GlobalLists& globals) 
   }
 }
 
-void tables_value_class_globals(WorkspaceBuilder& builder, const GlobalLists& globals) {
-  for (const ExternalGlobal& g : globals) {
-    if (!g.kind.as<kinds::Value>() || !builder.classes.contains(g.name)) continue;
+void tables_value_class_globals(WorkspaceBuilder& builder, const TablesRecords& records) {
+  for (const ExternalGlobal* record : records.values) {
+    const ExternalGlobal& g = *record;
+    if (!builder.classes.contains(g.name)) continue;
     if (builder.class_globals.contains(g.name) || tables_declares_other_class(g)) continue;
     builder.class_globals.insert(g.name);
     // Here the first location wins.
@@ -130,12 +131,9 @@ void tables_value_class_globals(WorkspaceBuilder& builder, const GlobalLists& gl
 
 // A table constructor's entries and the field records are what mark fields assigned: the set
 // is sized once for them, where growing rehashed every (table, name) key at each step.
-void tables_reserve_assigned(WorkspaceBuilder& builder, const GlobalLists& globals) {
-  std::size_t marks = 0;
-  for (const ExternalGlobal& g : globals) {
-    if (g.kind.as<kinds::Field>()) ++marks;
-    else if (g.kind.as<kinds::Table>()) marks += g.working().table_fields.size();
-  }
+void tables_reserve_assigned(WorkspaceBuilder& builder, const TablesRecords& records) {
+  std::size_t marks = records.fields.size();
+  for (const ExternalGlobal* g : records.tables) marks += g->working().table_fields.size();
   builder.assigned_fields.reserve(builder.assigned_fields.size() + marks);
 }
 
@@ -147,10 +145,11 @@ void tables_pending_literals(WorkspaceBuilder& builder, const BuildContext& cont
       merge_declared_table_entries(table, *entries, targets, builder.assigned_fields);
 }
 
-void tables_constructors(WorkspaceBuilder& builder, const GlobalLists& globals) {
+void tables_constructors(WorkspaceBuilder& builder, const TablesRecords& records) {
   EntryTargets targets = tables_entry_targets(builder);
-  for (const ExternalGlobal& g : globals) {
-    if (!g.kind.as<kinds::Table>() || g.working().table_fields.empty()) continue;
+  for (const ExternalGlobal* record : records.tables) {
+    const ExternalGlobal& g = *record;
+    if (g.working().table_fields.empty()) continue;
     if (is_stub_global(builder.stub_store(), g.name)) continue;
     if (std::optional<TableIndex> table = table_named(builder.global_tables, g.name))
       record_table_global_fields(g, *table, targets, builder.field_locations, builder.assigned_fields);
@@ -158,6 +157,24 @@ void tables_constructors(WorkspaceBuilder& builder, const GlobalLists& globals) 
 }
 
 }  // namespace
+
+TablesRecords tables_records(const GlobalLists& globals) {
+  TablesRecords records;
+  for (const ExternalGlobal& g : globals) {
+    if (g.kind.as<kinds::Field>()) {
+      records.fields.push_back(&g);
+    } else if (g.kind.as<kinds::Member>()) {
+      records.writes.push_back(&g);
+    } else if (g.kind.as<kinds::Table>()) {
+      records.tables.push_back(&g);
+      records.tables_and_values.push_back(&g);
+    } else if (g.kind.as<kinds::Value>()) {
+      records.values.push_back(&g);
+      records.tables_and_values.push_back(&g);
+    }
+  }
+  return records;
+}
 
 std::optional<core::ValueType> tables_resolve_declared(WorkspaceBuilder& builder,
                                                        const annotations::AnnotationType& type) {
@@ -172,20 +189,21 @@ EntryTargets tables_entry_targets(WorkspaceBuilder& builder) {
 
 void build_workspace_tables(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                             std::span<const annotations::ClassDeclaration> classes, const BuildContext& context) {
-  tables_value_types(builder, globals);
-  tables_globals_and_classes(builder, globals);
+  const TablesRecords records = tables_records(globals);
+  tables_value_types(builder, records);
+  tables_globals_and_classes(builder, records);
   tables_addon_namespace(builder, globals);
   tables_member_roots(builder, globals);
-  tables_value_class_globals(builder, globals);
-  tables_reserve_assigned(builder, globals);
+  tables_value_class_globals(builder, records);
+  tables_reserve_assigned(builder, records);
   tables_pending_literals(builder, context);
   MemberContext members = make_member_context(builder, globals, classes, context);
   attach_workspace_members(builder, globals, context, members, false);
-  tables_constructors(builder, globals);
-  assign_typed_fields(builder, globals, context);
+  tables_constructors(builder, records);
+  assign_typed_fields(builder, records.fields, context);
   attach_workspace_members(builder, globals, context, members, true);
-  assign_untyped_fields(builder, globals, context);
-  assign_declared_field_paths(builder, globals);
+  assign_untyped_fields(builder, records.fields, context);
+  assign_declared_field_paths(builder, globals, records.writes);
   attach_bare_members(builder, globals, members);
 }
 

@@ -97,8 +97,11 @@ struct MembersRun {
         globals(std::move(declarations)),
         classes(std::move(declared)) {
     context = build_context(globals, classes);
-    for (std::size_t i = 0; i < globals.size(); ++i) members.member_order.push_back(i);
-    for (const ClassDeclaration& c : classes) members.class_parents.insert_or_assign(c.name, c.parents);
+    for (std::size_t i = 0; i < globals.size(); ++i) {
+      members.member_order.push_back(i);
+      members.late_member_order.push_back(i);
+    }
+    for (const ClassDeclaration& c : classes) members.class_parents.insert(c.name, c.parents);
     members.class_field_pairs = &context.declared_field_pairs;
     layer.global_tables.insert_or_assign("Lib", stub.lib);
     addon = push_table(layer.tables, {});

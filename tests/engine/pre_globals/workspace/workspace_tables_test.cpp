@@ -665,14 +665,21 @@ TEST(WorkspaceTables, MemberContext) {
   meta.params.push_back(testing::declared_param("a", "number"));
   ExternalGlobal meta_untyped = testing::method_member("Api", {}, "plain");
   meta_untyped.meta_file = true;
-  ExternalGlobal code = testing::method_member("Api", {}, "code");
+  ExternalGlobal code = testing::from_file(testing::method_member("Api", {}, "code"), "code.lua");
   code.params.push_back(testing::declared_param("a", "number"));
+  // Met through an alias: the late run's, an annotated meta member leading it too.
+  ExternalGlobal aliased = code;
+  aliased.via_alias = true;
+  ExternalGlobal aliased_meta = meta;
+  aliased_meta.via_alias = true;
   const std::vector<ExternalGlobal> globals = {
       code,
       meta_untyped,
       field_member("Api", {}, "made", testing::call_value()),
       meta,
       field_member("Api", {"sub"}, "deep", testing::call_value()),
+      aliased,
+      aliased_meta,
   };
   ClassDeclaration widget = declare_class("Widget", {"Base", "Mixin"});
   widget.constructor_names = {"Create"};
@@ -682,7 +689,11 @@ TEST(WorkspaceTables, MemberContext) {
   const WorkspaceBuilder layer = clone_stub_store(stubs, false);
   const BuildContext build = build_context(globals, classes);
   const MemberContext context = make_member_context(layer, globals, classes, build);
-  EXPECT_EQ(context.member_order, (std::vector<std::size_t>{3, 0, 1, 2, 4}));
+  // Members only, each in its own run's order.
+  EXPECT_EQ(context.member_order, (std::vector<std::size_t>{3, 0, 1}));
+  EXPECT_EQ(context.late_member_order, (std::vector<std::size_t>{6, 5}));
+  // Located members of the first run: the alias's copy makes no function of its own there.
+  EXPECT_EQ(context.located_members, 1u);
   // The stub store's names are read in place; the declarations' are added.
   EXPECT_EQ(context.constructor_method_names, (model::StringSet{"Create"}));
   for (const char* name : {"new", "Create"}) EXPECT_TRUE(context.is_constructor_method_name(name)) << name;
@@ -691,8 +702,9 @@ TEST(WorkspaceTables, MemberContext) {
   EXPECT_EQ(context.exception_pairs.size(), 1u);
   EXPECT_TRUE(context.exception_pairs.contains({"Api", "made"}));
   auto parents = [&](const char* name) {
-    const std::span<const std::string> list = context.class_parents.at(name);
-    return std::vector<std::string>(list.begin(), list.end());
+    const std::span<const std::string>* list = context.class_parents.find(name);
+    if (!list) return std::vector<std::string>{};
+    return std::vector<std::string>(list->begin(), list->end());
   };
   EXPECT_EQ(parents("Widget"), (std::vector<std::string>{"Base", "Mixin"}));
   EXPECT_EQ(parents("Base"), (std::vector<std::string>{"Widget"}));
@@ -701,7 +713,8 @@ TEST(WorkspaceTables, MemberContext) {
   // Without any annotated meta member the order is the scan order.
   const BuildContext plain_build = build_context(std::span(globals).first(3), {});
   const MemberContext plain = make_member_context(layer, std::span(globals).first(3), {}, plain_build);
-  EXPECT_EQ(plain.member_order, (std::vector<std::size_t>{0, 1, 2}));
+  EXPECT_EQ(plain.member_order, (std::vector<std::size_t>{0, 1}));
+  EXPECT_TRUE(plain.late_member_order.empty());
 }
 
 TEST(WorkspaceTables, TenThousandGlobalsOfOneName) {
