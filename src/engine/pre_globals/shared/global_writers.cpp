@@ -139,13 +139,15 @@ bool has_settled_field(const GlobalStoreView& view, TableIndex table, const mode
 }
 
 GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, const annotations::GlobalLists& globals) {
-  model::StringMap<NameTally> tally;
+  // Keyed by views of the globals' own names: a node and a name copy per global were most of
+  // the tally's cost.
+  core::OpenMap<std::string_view, NameTally, model::StringHash> tally;
   for (const annotations::ExternalGlobal& g : globals) {
     const auto kind = g.kind.kind();
     if (kind != annotations::GlobalKindIndex::Table && kind != annotations::GlobalKindIndex::Value &&
         kind != annotations::GlobalKindIndex::Alias)
       continue;
-    NameTally& t = tally[g.name];
+    NameTally& t = tally.insert(g.name).first;
     ++t.count;
     t.other_kind = t.other_kind || kind != annotations::GlobalKindIndex::Table;
   }
@@ -195,7 +197,7 @@ GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, const annot
           record_of.versions.empty() ? std::nullopt : record_of.versions.back().resolved;
       bool open = is_open_to_writers(view, g.name, type);
       if (!open && type && type->kind() == TypeKind::Table && type->table_index()) {
-        const NameTally& t = tally[g.name];
+        const NameTally& t = *tally.find(g.name);
         open = t.count >= 2 && t.other_kind;
       }
       if (open) record(maps.global_writers, symbol, writer_of(g), false);
