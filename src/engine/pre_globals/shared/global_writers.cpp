@@ -40,10 +40,10 @@ WriterRef writer_of(const annotations::ExternalGlobal& global) {
   return WriterRef{global.source_path->native(), global.source_marker};
 }
 
-std::optional<ValueType> field_type(const GlobalStoreView& view, const model::FieldInfo& field) {
-  if (field.ty) return field.ty;
-  if (const ValueType* constant = constant_type(view.exprs, field.value_expr)) return *constant;
-  return std::nullopt;
+// The field's type in place: its own, else its constant's; none for neither.
+const ValueType* field_type(const GlobalStoreView& view, const model::FieldInfo& field) {
+  if (field.ty) return &*field.ty;
+  return constant_type(view.exprs, field.value_expr);
 }
 
 // The key's text is made only when some pair is claimed.
@@ -70,7 +70,7 @@ void collect_entries(const GlobalStoreView& view, TableIndex table, std::span<co
       pending.emplace_back(field->value_expr, writer);
       continue;
     }
-    const std::optional<ValueType> type = field_type(view, *field);
+    const ValueType* type = field_type(view, *field);
     if (const auto* nested = entry.kind.template as<annotations::value_kind::Table>();
         nested && type && type->kind() == TypeKind::Table && type->table_index()) {
       const TableIndex inner = *type->table_index();
@@ -110,7 +110,7 @@ void collect_constructor_writers(const GlobalStoreView& view, TableIndex table,
   collect_entries(view, table, entries, writer, in_addon_namespace, field_writers, pending, depth);
 }
 
-bool is_open_to_writers(const GlobalStoreView& view, std::string_view name, const std::optional<ValueType>& type) {
+bool is_open_to_writers(const GlobalStoreView& view, std::string_view name, const ValueType* type) {
   if (!type) return true;
   switch (type->kind()) {
     case TypeKind::FunctionSig: return false;
@@ -139,13 +139,15 @@ bool has_settled_field(const GlobalStoreView& view, TableIndex table, const mode
 }
 
 GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, const annotations::GlobalLists& globals) {
-  model::StringMap<NameTally> tally;
+  // Keyed by views of the globals' own names: a node and a name copy per global were most of
+  // the tally's cost.
+  core::OpenMap<std::string_view, NameTally, model::StringHash> tally;
   for (const annotations::ExternalGlobal& g : globals) {
     const auto kind = g.kind.kind();
     if (kind != annotations::GlobalKindIndex::Table && kind != annotations::GlobalKindIndex::Value &&
         kind != annotations::GlobalKindIndex::Alias)
       continue;
-    NameTally& t = tally[g.name];
+    NameTally& t = tally.insert(g.name).first;
     ++t.count;
     t.other_kind = t.other_kind || kind != annotations::GlobalKindIndex::Table;
   }
@@ -191,11 +193,12 @@ GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, const annot
       }
       if (symbol.position() < view.stub_symbols_end || view.excluded_symbols.contains(symbol)) continue;
       const model::Symbol& record_of = view.symbols.get(symbol.position());
-      const std::optional<ValueType> type =
-          record_of.versions.empty() ? std::nullopt : record_of.versions.back().resolved;
+      const ValueType* type = record_of.versions.empty() || !record_of.versions.back().resolved
+                                  ? nullptr
+                                  : &*record_of.versions.back().resolved;
       bool open = is_open_to_writers(view, g.name, type);
       if (!open && type && type->kind() == TypeKind::Table && type->table_index()) {
-        const NameTally& t = tally[g.name];
+        const NameTally& t = *tally.find(g.name);
         open = t.count >= 2 && t.other_kind;
       }
       if (open) record(maps.global_writers, symbol, writer_of(g), false);

@@ -119,8 +119,13 @@ void collect_constructor_writers(const GlobalStoreView& view, TableIndex table,
                                  bool in_addon_namespace, FieldWriters& field_writers, PendingWrites& pending,
                                  std::uint32_t depth);
 
-// True when the stored type of `name` leaves room for what writers assign.
-bool is_open_to_writers(const GlobalStoreView& view, std::string_view name, const std::optional<core::ValueType>& type);
+// True when the stored type of `name` (none when null) leaves room for what writers assign.
+// Read in place: a copy of each field's type cost more than the test.
+bool is_open_to_writers(const GlobalStoreView& view, std::string_view name, const core::ValueType* type);
+inline bool is_open_to_writers(const GlobalStoreView& view, std::string_view name,
+                               const std::optional<core::ValueType>& type) {
+  return is_open_to_writers(view, name, type ? &*type : nullptr);
+}
 
 // True at the first field of the table that is not an open, untyped `any` placeholder.
 bool has_settled_field(const GlobalStoreView& view, TableIndex table, const model::TableInfo& info);

@@ -37,11 +37,7 @@ void finish_add_class_sites(ClassIndexes& out, const annotations::ClassDeclarati
   at.path = d.origin->string();
   at.start = d.class_line->start;
   at.end = d.class_line->end;
-  std::vector<core::ExternalLocation>& sites = out.class_declaration_sites[d.name];
-  const bool known = std::any_of(sites.begin(), sites.end(), [&](const core::ExternalLocation& site) {
-    return site.start == at.start && core::path_key_equal(site.path, at.path);
-  });
-  if (!known) push_unique_location(sites, at);
+  push_unique_location(out.class_declaration_sites[d.name], at);
   out.class_locations.insert_or_assign(d.name, std::move(at));
 }
 
@@ -62,42 +58,44 @@ std::vector<std::pair<std::string, std::string>>& finish_file_fields(ClassIndexe
   return *cursor.fields;
 }
 
-// A declaration's field sites in key order: the names are views of the map's own text.
-std::vector<std::pair<std::string_view, syntax::TextRange>> finish_sites_by_key(const annotations::MemberRangeMap& map) {
-  std::vector<std::pair<std::string_view, syntax::TextRange>> out;
-  out.reserve(map.size());
-  for (const auto& [name, range] : map) out.emplace_back(name, range);
-  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  return out;
-}
+// A field site: its name is a view of the declaration's own member text.
+using FinishFieldSite = std::pair<std::string_view, syntax::TextRange>;
 
-// One declaration's fields in key order, and its file (the declaration's own path text).
+// One declaration's fields, a run of the shared site list in key order, and its file (the
+// declaration's own path text). One list for all declarations: a list of its own per
+// declaration paid an allocation each.
 struct FinishDeclaredFields {
   const annotations::ClassDeclaration* declaration = nullptr;
   const std::string* path = nullptr;
-  std::vector<std::pair<std::string_view, syntax::TextRange>> fields;
+  std::size_t first = 0;
+  std::size_t last = 0;
 };
 
 // The file's list takes the fields in list order; the sites wait for all of them.
 void finish_add_file_fields(ClassIndexes& out, FinishFileFieldsCursor& cursor, const annotations::ClassDeclaration& d,
-                            std::vector<FinishDeclaredFields>& declared) {
+                            std::vector<FinishDeclaredFields>& declared, std::vector<FinishFieldSite>& sites) {
   if (!d.origin) return;
   if (d.member_ranges.empty()) return;
   FinishDeclaredFields& entry = declared.emplace_back();
   entry.declaration = &d;
   entry.path = &d.origin->native();
-  entry.fields = finish_sites_by_key(d.member_ranges);
+  entry.first = sites.size();
+  for (const auto& [name, range] : d.member_ranges) sites.emplace_back(name, range);
+  entry.last = sites.size();
+  const auto run = sites.begin() + static_cast<std::ptrdiff_t>(entry.first);
+  std::sort(run, sites.end(), [](const FinishFieldSite& a, const FinishFieldSite& b) { return a.first < b.first; });
   // The file's list is looked up once per declaration, not once per member, and grown once.
   std::vector<std::pair<std::string, std::string>>& file_fields = finish_file_fields(out, cursor, *entry.path);
-  const std::size_t wanted = file_fields.size() + entry.fields.size();
+  const std::size_t wanted = file_fields.size() + (entry.last - entry.first);
   if (wanted > file_fields.capacity()) file_fields.reserve(std::max(wanted, 2 * file_fields.capacity()));
-  for (const auto& field : entry.fields) file_fields.emplace_back(d.name, field.first);
+  for (auto it = run; it != sites.end(); ++it) file_fields.emplace_back(d.name, it->first);
 }
 
 // The sites go in by class name (list order among one class's declarations, so the last one's
 // site stays), and so in key order but where one class is declared twice: each key joins the
 // end of the map, where the hint costs one comparison and no tree walk.
-void finish_add_field_sites(ClassIndexes& out, const std::vector<FinishDeclaredFields>& declared) {
+void finish_add_field_sites(ClassIndexes& out, const std::vector<FinishDeclaredFields>& declared,
+                            const std::vector<FinishFieldSite>& fields) {
   std::vector<const FinishDeclaredFields*> by_name;
   by_name.reserve(declared.size());
   for (const FinishDeclaredFields& entry : declared) by_name.push_back(&entry);
@@ -108,7 +106,8 @@ void finish_add_field_sites(ClassIndexes& out, const std::vector<FinishDeclaredF
   // The end is the hint every time: stepping an iterator past the last node climbs the tree.
   auto& sites = out.class_field_sites;
   for (const FinishDeclaredFields* entry : by_name) {
-    for (const auto& field : entry->fields) {
+    for (std::size_t i = entry->first; i < entry->last; ++i) {
+      const FinishFieldSite& field = fields[i];
       const std::size_t before = sites.size();
       const auto at = sites.emplace_hint(sites.end(), std::piecewise_construct,
                                          std::forward_as_tuple(entry->declaration->name, field.first),
@@ -187,8 +186,12 @@ ClassIndexes collect_class_indexes(const model::PreResolvedGlobals& stub_store,
   FinishFileFieldsCursor cursor;
   std::vector<FinishDeclaredFields> declared;
   declared.reserve(classes.size());
-  for (const annotations::ClassDeclaration& d : classes) finish_add_file_fields(out, cursor, d, declared);
-  finish_add_field_sites(out, declared);
+  std::size_t field_count = 0;
+  for (const annotations::ClassDeclaration& d : classes) field_count += d.member_ranges.size();
+  std::vector<FinishFieldSite> fields;
+  fields.reserve(field_count);
+  for (const annotations::ClassDeclaration& d : classes) finish_add_file_fields(out, cursor, d, declared, fields);
+  finish_add_field_sites(out, declared, fields);
   for (const annotations::ClassDeclaration& d : classes) finish_add_class_files(out, d);
   finish_add_field_writer_files(out, globals);
   finish_order_class_files(out);

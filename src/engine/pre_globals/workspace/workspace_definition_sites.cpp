@@ -86,11 +86,18 @@ void record_definition_sites(model::PreResolvedGlobals& store, const annotations
                              std::span<const annotations::AliasDeclaration> aliases,
                              const PendingFunctionSites& pending_sites) {
   DefinitionSiteIndex index;
-  // Asked for once, and only when some global has a site: writing unshares the map.
+  // Asked for once, and only when some global has a site: writing unshares the map. Sized for
+  // every site at once: growing, it hashed each name again at every step.
+  std::size_t defining = 0;
+  for (const annotations::ExternalGlobal& global : globals)
+    defining += definition_site_defines_global(global) && global.source_path ? 1 : 0;
   decltype(store.workspace_global_sites)::value_type* global_sites = nullptr;
   for (const annotations::ExternalGlobal& global : globals) {
     if (!definition_site_defines_global(global) || !global.source_path) continue;
-    if (!global_sites) global_sites = &store.workspace_global_sites.write();
+    if (!global_sites) {
+      global_sites = &store.workspace_global_sites.write();
+      global_sites->reserve(global_sites->size() + defining);
+    }
     index.push((*global_sites)[global.name], *global_definition_site(global));
   }
   for (const annotations::AliasDeclaration& alias : aliases) {
@@ -99,20 +106,19 @@ void record_definition_sites(model::PreResolvedGlobals& store, const annotations
                definition_site_at(alias.origin->string(), alias.alias_line->start, alias.alias_line->end));
   }
 
-  // Owners in id order: two owners may add to the same function's list. Each owner record is
-  // taken along, so the walk looks no function up in the owner map again.
-  std::vector<std::pair<FunctionIndex, const model::FunctionOwner*>> owned;
-  owned.reserve(store.function_owners.size());
-  for (const auto& [function, owner] : store.function_owners) owned.emplace_back(function, &owner);
-  order_by_dense_id(owned, [](const auto& entry) { return entry.first.value(); });
-  for (const auto& [function, owner] : owned) {
-    const core::ExternalLocation* own = store.function_locations.get(function);
-    if (!own) continue;
-    const std::optional<FunctionIndex> replaced = definition_site_replaced_function(store, function, *owner);
-    if (!replaced) continue;
-    core::ExternalLocation replaced_at = *store.function_locations.get(*replaced);
-    core::ExternalLocation own_at = *own;
-    std::vector<core::ExternalLocation>& sites = store.workspace_function_sites[*replaced];
+  // Few owners' members hold another function: those are found in the owner map's order and
+  // only they are put in id order (two owners may add to the same function's list), where
+  // ordering every owner first cost more than the test of each.
+  std::vector<std::pair<FunctionIndex, FunctionIndex>> replacing;
+  for (const auto& [function, owner] : store.function_owners) {
+    const std::optional<FunctionIndex> replaced = definition_site_replaced_function(store, function, owner);
+    if (replaced && store.function_locations.get(function)) replacing.emplace_back(function, *replaced);
+  }
+  order_by_dense_id(replacing, [](const auto& entry) { return entry.first.value(); });
+  for (const auto& [function, replaced] : replacing) {
+    core::ExternalLocation replaced_at = *store.function_locations.get(replaced);
+    core::ExternalLocation own_at = *store.function_locations.get(function);
+    std::vector<core::ExternalLocation>& sites = store.workspace_function_sites[replaced];
     push_unique_location(sites, std::move(replaced_at));
     push_unique_location(sites, std::move(own_at));
   }
