@@ -1,5 +1,6 @@
 // The workspace layer's build: preparation of the inputs beside the clone, the passes in order
-// beside the class indexes, the definition sites and the add-on namespace steps.
+// beside the class indexes and the declared definition sites, the finish, the other definition
+// sites and the add-on namespace steps.
 #include "engine/pre_globals/workspace/build_on_stubs.hpp"
 
 #include <optional>
@@ -176,11 +177,13 @@ model::PreResolvedGlobals build_on_stubs_observed(const model::PreResolvedGlobal
   for (const auto& [path, name] : addon_namespace_classes) builder.scan_name_set.insert(name);
   step_done("preparation and clone");
 
-  // The class indexes read the stub store and the prepared inputs only: they are made while the
-  // passes run, which never write either.
+  // The class indexes and the globals' and aliases' definition sites read the stub store and the
+  // prepared inputs only: they are made while the passes run, which never write either.
   ClassIndexes class_indexes;
+  DeclaredDefinitionSites declared_sites;
   tbb::parallel_invoke(
       [&] { class_indexes = collect_class_indexes(stub_store, declarations, workspace_globals); },
+      [&] { declared_sites = declared_definition_sites(workspace_globals, aliases); },
       [&] { run_passes(builder, stub_store, *inputs, aliases, vararg_class_names, after_step); });
 
   const PendingFunctionSites pending_sites = std::exchange(builder.pending_function_sites, {});
@@ -188,7 +191,7 @@ model::PreResolvedGlobals build_on_stubs_observed(const model::PreResolvedGlobal
       finish_indexed_workspace_store(std::move(builder), std::move(class_indexes), workspace_globals);
   store.anchored_paths = std::move(inputs->anchored_paths);
   step_done("finish");
-  record_definition_sites(store, workspace_globals, aliases, pending_sites);
+  record_definition_sites(store, std::move(declared_sites), pending_sites);
   step_done("definition sites");
   merge_addon_fields_into_classes(store);
   distribute_addon_namespace(store, addon_namespace_classes);

@@ -82,28 +82,54 @@ std::optional<core::ExternalLocation> global_definition_site(const annotations::
   return definition_site_at(global.source_path->string(), global.decl_start, global.decl_end);
 }
 
-void record_definition_sites(model::PreResolvedGlobals& store, const annotations::GlobalLists& globals,
-                             std::span<const annotations::AliasDeclaration> aliases,
-                             const PendingFunctionSites& pending_sites) {
+DeclaredDefinitionSites declared_definition_sites(const annotations::GlobalLists& globals,
+                                                  std::span<const annotations::AliasDeclaration> aliases) {
+  DeclaredDefinitionSites out;
   DefinitionSiteIndex index;
-  // Asked for once, and only when some global has a site: writing unshares the map. Sized for
-  // every site at once: growing, it hashed each name again at every step.
+  // Sized for every site at once: growing, it hashed each name again at every step.
   std::size_t defining = 0;
   for (const annotations::ExternalGlobal& global : globals)
     defining += definition_site_defines_global(global) && global.source_path ? 1 : 0;
-  decltype(store.workspace_global_sites)::value_type* global_sites = nullptr;
+  out.global_sites.reserve(defining);
+  out.defining = defining;
   for (const annotations::ExternalGlobal& global : globals) {
     if (!definition_site_defines_global(global) || !global.source_path) continue;
-    if (!global_sites) {
-      global_sites = &store.workspace_global_sites.write();
-      global_sites->reserve(global_sites->size() + defining);
-    }
-    index.push((*global_sites)[global.name], *global_definition_site(global));
+    out.any_global_site = true;
+    index.push(out.global_sites[global.name], *global_definition_site(global));
   }
   for (const annotations::AliasDeclaration& alias : aliases) {
     if (!alias.origin || !alias.alias_line) continue;
-    index.push(store.workspace_alias_sites[alias.name],
+    index.push(out.alias_sites[alias.name],
                definition_site_at(alias.origin->string(), alias.alias_line->start, alias.alias_line->end));
+  }
+  return out;
+}
+
+void record_definition_sites(model::PreResolvedGlobals& store, const annotations::GlobalLists& globals,
+                             std::span<const annotations::AliasDeclaration> aliases,
+                             const PendingFunctionSites& pending_sites) {
+  record_definition_sites(store, declared_definition_sites(globals, aliases), pending_sites);
+}
+
+void record_definition_sites(model::PreResolvedGlobals& store, DeclaredDefinitionSites&& declared,
+                             const PendingFunctionSites& pending_sites) {
+  // The store's map is written only when some global has a site: writing unshares the map. A
+  // store without sites (a finished build's) takes the made map whole.
+  if (declared.any_global_site) {
+    if (store.workspace_global_sites.empty()) {
+      store.workspace_global_sites = std::move(declared.global_sites);
+    } else {
+      auto& own = store.workspace_global_sites.write();
+      own.reserve(own.size() + declared.defining);
+      for (auto& [name, sites] : declared.global_sites)
+        for (core::ExternalLocation& site : sites) push_unique_location(own[name], std::move(site));
+    }
+  }
+  if (store.workspace_alias_sites.empty()) {
+    store.workspace_alias_sites = std::move(declared.alias_sites);
+  } else {
+    for (auto& [name, sites] : declared.alias_sites)
+      for (core::ExternalLocation& site : sites) push_unique_location(store.workspace_alias_sites[name], std::move(site));
   }
 
   // Few owners' members hold another function: those are found in the owner map's order and

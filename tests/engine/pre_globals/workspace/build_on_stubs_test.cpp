@@ -297,6 +297,27 @@ TEST(RecordDefinitionSites, LongListsStayUniqueByPathAndStart) {
   EXPECT_EQ(store.workspace_global_sites.at("Many"), expected);
 }
 
+// A store that has sites already keeps them: a second record adds only the sites it lacks.
+TEST(RecordDefinitionSites, AStoreWithSitesGainsOnlyTheNewOnes) {
+  std::vector<annotations::AliasDeclaration> aliases(1);
+  aliases[0].name = "Mode";
+  aliases[0].origin = "m.lua";
+  aliases[0].alias_line = syntax::TextRange{2, 8};
+  const std::vector<annotations::ExternalGlobal> first = {
+      testing::from_file(testing::table_global("Addon"), "a.lua", 1, 5)};
+  const std::vector<annotations::ExternalGlobal> second = {
+      testing::from_file(testing::table_global("Addon"), "a.lua", 1, 5),
+      testing::from_file(testing::table_global("Addon"), "b.lua", 3, 4),
+      testing::from_file(testing::table_global("Other"), "b.lua", 6, 7)};
+  PreResolvedGlobals store = TestStoreBuilder().build_value();
+  record_definition_sites(store, first, aliases, {});
+  record_definition_sites(store, second, aliases, {});
+  EXPECT_EQ(store.workspace_global_sites.size(), 2u);
+  EXPECT_EQ(store.workspace_global_sites.at("Addon"), (Locations{at("a.lua", 1, 5), at("b.lua", 3, 4)}));
+  EXPECT_EQ(store.workspace_global_sites.at("Other"), (Locations{at("b.lua", 6, 7)}));
+  EXPECT_EQ(store.workspace_alias_sites.at("Mode"), (Locations{at("m.lua", 2, 8)}));
+}
+
 TEST(RecordDefinitionSites, FunctionSitesBeginWithTheFunctionsOwnLocation) {
   TestStoreBuilder b;
   const FunctionIndex stub_fn = b.function();     // the function a member field holds
