@@ -159,6 +159,12 @@ class OverlaidField {
   template <class K, class V>
   void insert_or_assign(K&& key, V&& value) {
     static_assert(requires { typename Map::hasher; }, "an ordered map's walk would lose its key order");
+    // A key the base lacks goes straight into this store's own added map, as the steps below
+    // would put it, with one probe of that map instead of a lookup and then an insert; a key
+    // it holds already takes the overlay as below (the value is untouched when none is added).
+    if (overlay_.empty() && added_.holders() <= 1 && !base_.contains(key)) {
+      if (added_.write().try_emplace(key, std::forward<V>(value)).second) return;
+    }
     if (mapped_type* own = replace(key)) {
       *own = std::forward<V>(value);
       return;

@@ -188,6 +188,12 @@ TEST(OverlaidFieldTest, KeysAddedToAnUnsetFieldAreItsWholeWalk) {
   EXPECT_EQ(walked(field), (std::vector<std::pair<std::string, std::vector<int>>>{{"a", {1}}}));
   EXPECT_TRUE(field.begin() != field.end());
   EXPECT_EQ(*field.lookup("a"), std::vector<int>{1});
+  // Set again while nothing is overlaid: the value is not lost to the first try, and it goes
+  // to the overlay as any added key set again does.
+  field.insert_or_assign(std::string("a"), std::vector<int>{2, 3});
+  EXPECT_EQ(field.at("a"), (std::vector<int>{2, 3}));
+  EXPECT_EQ(field.added(), 1u);
+  EXPECT_EQ(field.overlaid(), 1u);
 }
 
 }  // namespace
