@@ -37,6 +37,7 @@ template <class T>
 std::string text(const core::BoxedOptional<T>& v);
 template <class T>
 std::string text(const core::BoxedVector<T>& v);
+std::string text(const annotations::OptionalTextList& v);
 
 class Record {
  public:
@@ -219,6 +220,7 @@ template <class T>
 std::string text(const core::BoxedVector<T>& v) {
   return text(v.vector());
 }
+std::string text(const annotations::OptionalTextList& v) { return text(v.vector()); }
 template <class A, class B>
 std::string text(const std::pair<A, B>& v) {
   return "(" + text(v.first) + ", " + text(v.second) + ")";

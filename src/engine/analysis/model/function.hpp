@@ -23,6 +23,7 @@
 #include "engine/analysis/model/optional_box.hpp"
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/annotations/generics.hpp"
+#include "engine/annotations/optional_text_list.hpp"
 
 namespace orvane::engine::analysis::model {
 
@@ -89,8 +90,9 @@ struct Function {
   std::vector<SymbolIndex> rets;
   std::vector<core::ValueType> return_annotations;
   std::vector<AnnotationType> return_annotations_raw;
-  std::vector<std::optional<std::string>> return_labels;
-  std::vector<std::optional<std::string>> return_descriptions;
+  // Text lists are most often all blank: such a list is its length alone, with no heap block.
+  annotations::OptionalTextList return_labels;
+  annotations::OptionalTextList return_descriptions;
   core::BoxedVector<core::ResolvedOverload> overloads;
   core::BoxedOptional<std::string> doc;
   core::BoxedOptional<std::string> deprecated_message;  // not stored
@@ -98,7 +100,7 @@ struct Function {
   core::BoxedVector<GenericConstraintText> generic_constraints_raw;
   // Indexed by parameter position; an unannotated parameter holds an empty Simple.
   std::vector<AnnotationType> param_annotations;
-  std::vector<std::optional<std::string>> param_descriptions;
+  annotations::OptionalTextList param_descriptions;
   core::BoxedOptional<std::string> defclass;
   core::BoxedOptional<std::string> defclass_parent;
   core::BoxedOptional<AnnotationType> vararg_annotation;

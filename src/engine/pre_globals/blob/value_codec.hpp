@@ -35,6 +35,7 @@
 #include "engine/annotations/blob_codec/scan_index_codec.hpp"
 #include "engine/annotations/blob_codec/secret_meta_codec.hpp"
 #include "engine/annotations/blob_codec/value_type_codec.hpp"
+#include "engine/annotations/optional_text_list.hpp"
 #include "platform/binary/decoder.hpp"
 #include "platform/binary/encoder.hpp"
 #include "syntax/text_range.hpp"
@@ -176,7 +177,8 @@ void write_value(Encoder& e, const T& value, std::string_view field) {
   } else if constexpr (std::is_same_v<T, std::vector<bool>>) {
     e.write_count(value.size());
     for (const bool flag : value) e.write_bool(flag);
-  } else if constexpr (is_vector<T> || is_compact_list<T> || is_boxed_vector<T> || is_merge_sources<T>) {
+  } else if constexpr (is_vector<T> || is_compact_list<T> || is_boxed_vector<T> || is_merge_sources<T> ||
+                       std::is_same_v<T, annotations::OptionalTextList>) {
     e.write_count(value.size());
     for (const auto& element : value) write_value(e, element, field);
   } else if constexpr (is_boxed_table<T>) {
@@ -259,7 +261,7 @@ void read_value(Decoder& d, T& value) {
       value.reserve(arrived.size());
       for (E& element : arrived) value.push_back(std::move(element));
     }
-  } else if constexpr (is_boxed_vector<T> || is_merge_sources<T>) {
+  } else if constexpr (is_boxed_vector<T> || is_merge_sources<T> || std::is_same_v<T, annotations::OptionalTextList>) {
     std::vector<typename T::value_type> list;
     read_value(d, list);
     value = std::move(list);
