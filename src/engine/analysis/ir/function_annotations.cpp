@@ -358,8 +358,7 @@ void set_blank_params(Function& f) {
   f.param_annotations.clear();
   f.param_annotations.resize(n);
   f.param_descriptions = ann::OptionalTextList::blanks_of(n);
-  // Made whole: a resize of the bit list goes through its general insert.
-  f.param_optional = std::vector<bool>(n, false);
+  f.param_optional = model::FlagList(n, false);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "core/secrets.hpp"
 #include "core/value_type.hpp"
 #include "engine/analysis/model/def_node.hpp"
+#include "engine/analysis/model/flag_list.hpp"
 #include "engine/analysis/model/maps.hpp"
 #include "engine/analysis/model/optional_box.hpp"
 #include "engine/annotations/annotation_type.hpp"
@@ -105,7 +106,8 @@ struct Function {
   core::BoxedOptional<std::string> defclass_parent;
   core::BoxedOptional<AnnotationType> vararg_annotation;
   core::BoxedOptional<std::string> vararg_description;
-  std::vector<bool> param_optional;
+  // Indexed by parameter position; a function's few flags take no heap block.
+  FlagList param_optional;
   core::BoxedOptional<BuildsField> builds_field;
   core::BoxedOptional<std::uint64_t> built_name;
   core::BoxedOptional<std::string> returns_built_parent;

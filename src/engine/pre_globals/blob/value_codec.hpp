@@ -26,6 +26,7 @@
 #include "core/value_type.hpp"
 #include "engine/analysis/model/chunked_vec.hpp"
 #include "engine/analysis/model/compact_list.hpp"
+#include "engine/analysis/model/flag_list.hpp"
 #include "engine/analysis/model/merge_sources.hpp"
 #include "engine/analysis/model/optional_box.hpp"
 #include "engine/analysis/model/ordered_map.hpp"
@@ -174,7 +175,7 @@ void write_value(Encoder& e, const T& value, std::string_view field) {
   } else if constexpr (is_optional_box<T>) {
     e.write_option_tag(value.has_value());
     if (value) write_value(e, *value, field);
-  } else if constexpr (std::is_same_v<T, std::vector<bool>>) {
+  } else if constexpr (std::is_same_v<T, std::vector<bool>> || std::is_same_v<T, analysis::model::FlagList>) {
     e.write_count(value.size());
     for (const bool flag : value) e.write_bool(flag);
   } else if constexpr (is_vector<T> || is_compact_list<T> || is_boxed_vector<T> || is_merge_sources<T> ||
@@ -242,6 +243,11 @@ void read_value(Decoder& d, T& value) {
     value.reset();
     if (d.read_option_tag()) read_value(d, value.emplace());
   } else if constexpr (std::is_same_v<T, std::vector<bool>>) {
+    const std::uint64_t count = d.read_count();
+    value.clear();
+    value.reserve(Decoder::reservation<std::uint8_t>(count));
+    for (std::uint64_t i = 0; i < count; ++i) value.push_back(d.read_bool());
+  } else if constexpr (std::is_same_v<T, analysis::model::FlagList>) {
     const std::uint64_t count = d.read_count();
     value.clear();
     value.reserve(Decoder::reservation<std::uint8_t>(count));
