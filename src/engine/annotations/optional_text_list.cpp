@@ -15,6 +15,10 @@ const OptionalTextList::Texts& OptionalTextList::blanks(size_type n) noexcept {
   return runs[n];
 }
 
+std::uintptr_t OptionalTextList::boxed_blanks(size_type n) { return box(Texts(n)); }
+
+void OptionalTextList::drop(const Texts* texts) noexcept { delete texts; }
+
 void OptionalTextList::assign(Texts&& texts) {
   const bool blank_run = texts.size() <= kMaxBlankRun &&
                          std::none_of(texts.begin(), texts.end(), [](const value_type& t) { return t.has_value(); });

@@ -49,6 +49,14 @@ class OptionalTextList {
   OptionalTextList& operator=(std::initializer_list<value_type> list) { return *this = Texts(list); }
   ~OptionalTextList() { release(); }
 
+  // `n` blanks: a run up to kMaxBlankRun takes no heap block, where a list of them made
+  // aside and assigned would take one and free it.
+  static OptionalTextList blanks_of(size_type n) {
+    OptionalTextList list;
+    list.word_ = n <= kMaxBlankRun ? (n == 0 ? 0 : (static_cast<std::uintptr_t>(n) << 1) | 1) : boxed_blanks(n);
+    return list;
+  }
+
   const Texts& vector() const noexcept {
     if (const Texts* texts = held()) return *texts;
     return blanks(word_ >> 1);
@@ -85,12 +93,18 @@ class OptionalTextList {
   // The shared list of `n` blanks, n <= kMaxBlankRun.
   static const Texts& blanks(size_type n) noexcept;
   static std::uintptr_t box(Texts&& texts) { return reinterpret_cast<std::uintptr_t>(new Texts(std::move(texts))); }
+  // Out of line: a long run is rare, and the common forms then stay in line.
+  static std::uintptr_t boxed_blanks(size_type n);
+  static void drop(const Texts* texts) noexcept;
 
   // The vector of its own, or null while the list is empty or a run of blanks.
   const Texts* held() const noexcept {
     return (word_ & 1) != 0 ? nullptr : reinterpret_cast<const Texts*>(word_);
   }
-  void release() noexcept { delete held(); }
+  // In line, the test alone: most lists hold no vector, and a call per list cost more than the test.
+  void release() noexcept {
+    if (const Texts* texts = held()) drop(texts);
+  }
   void assign(Texts&& texts);
 
   // 0: empty. Low bit set: `word_ >> 1` blanks. Otherwise the address of a Texts of its own.

@@ -90,12 +90,6 @@ std::vector<std::string> names_of(std::span<const annotations::GenericDecl> gene
   return names;
 }
 
-// Makes the empty list `into` hold `n` absent texts: a list made at that size is swapped in, as
-// growing an empty one to the size, or a move assignment, is a call that costs more.
-void fill_blank_texts(std::vector<std::optional<std::string>>& into, std::size_t n) {
-  std::vector<std::optional<std::string>>(n).swap(into);
-}
-
 // The generics a signature's types may name, and their names.
 struct GenericsInScope {
   std::vector<annotations::GenericDecl> decls;
@@ -206,6 +200,9 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
   std::vector<ValueType> return_annotations;
   std::vector<std::optional<std::string>> return_labels;
   std::vector<std::optional<std::string>> return_descriptions;
+  // Set when a list is all blank: the record's list is then that many blanks, held without a heap block.
+  std::optional<std::size_t> blank_labels;
+  std::optional<std::size_t> blank_descriptions;
   // Boxed: most functions have no overloads, and an unopened box needs no teardown.
   core::BoxedVector<core::ResolvedOverload> overloads;
   bool has_vararg_return = false;
@@ -243,8 +240,8 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
       if (labelled) return_labels.push_back(at_or_none(sig.return_labels, i));
       if (described) return_descriptions.push_back(at_or_none(sig.return_descriptions, i));
     }
-    if (!labelled) fill_blank_texts(return_labels, return_annotations.size());
-    if (!described) fill_blank_texts(return_descriptions, return_annotations.size());
+    if (!labelled) blank_labels = return_annotations.size();
+    if (!described) blank_descriptions = return_annotations.size();
     has_vararg_return = !kept.empty() && is_vararg_form(kept.back());
   }
 
@@ -288,8 +285,16 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
   f.returns_self = !returns.empty() && !some_plain && (self_type_args != nullptr || simple_self);
   f.return_annotations.swap(return_annotations);
   f.return_annotations_raw.swap(kept);
-  f.return_labels.swap(return_labels);
-  f.return_descriptions.swap(return_descriptions);
+  if (blank_labels) {
+    f.return_labels = annotations::OptionalTextList::blanks_of(*blank_labels);
+  } else if (!return_labels.empty()) {
+    f.return_labels = std::move(return_labels);
+  }
+  if (blank_descriptions) {
+    f.return_descriptions = annotations::OptionalTextList::blanks_of(*blank_descriptions);
+  } else if (!return_descriptions.empty()) {
+    f.return_descriptions = std::move(return_descriptions);
+  }
   f.has_vararg_return = has_vararg_return;
   if (!overloads.empty()) f.overloads = std::move(overloads);
   if (builds_field) f.builds_field = std::move(*builds_field);
@@ -332,9 +337,16 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
   const std::size_t param_slots = sig.params.size() + (sig.is_method ? 1 : 0);
   f.param_annotations.reserve(param_slots);
   f.param_optional.reserve(param_slots);
-  // One entry per bound parameter, as many as the arguments: made blank at that size, and only
-  // the parameters with a description fill theirs (most have none).
-  fill_blank_texts(f.param_descriptions, f.args.size());
+  // One entry per bound parameter, as many as the arguments. Most parameters have no
+  // description: the list is then blanks, held without a heap block, and only a signature with
+  // one makes the list aside.
+  const bool self_described = sig.is_method && sig.self_param && sig.self_param->description;
+  const bool params_described =
+      self_described || std::any_of(sig.params.begin(), sig.params.end(), [](const ParamEntry& p) {
+        return p.description.has_value() && p.name != "..."sv;
+      });
+  std::vector<std::optional<std::string>> param_descriptions;
+  if (params_described) param_descriptions.resize(f.args.size());
   std::size_t slot = 0;
   if (sig.is_method) {
     AnnotationType self_annotation;
@@ -346,16 +358,21 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
       self_annotation = AnnotationType::parameterized(std::string(*sig.owner_class), std::move(owner_args));
     }
     f.param_annotations.push_back(std::move(self_annotation));
-    if (sig.self_param && sig.self_param->description) f.param_descriptions[slot] = sig.self_param->description;
+    if (self_described) param_descriptions[slot] = sig.self_param->description;
     f.param_optional.push_back(sig.self_param && sig.self_param->optional);
     ++slot;
   }
   for (const ParamEntry& p : sig.params) {
     if (p.name == "..."sv) continue;
     f.param_annotations.push_back(p.typ);
-    if (p.description) f.param_descriptions[slot] = p.description;
+    if (params_described && p.description) param_descriptions[slot] = p.description;
     f.param_optional.push_back(p.optional);
     ++slot;
+  }
+  if (params_described) {
+    f.param_descriptions = std::move(param_descriptions);
+  } else {
+    f.param_descriptions = annotations::OptionalTextList::blanks_of(f.args.size());
   }
 
   // The record's boxes are empty: only a set value is assigned, the rest cost a test each.

@@ -64,6 +64,22 @@ TEST(OptionalTextList, ListsOfBlanksDifferByLengthAndTexts) {
   EXPECT_EQ(OptionalTextList(blanks(2)).data(), OptionalTextList(blanks(2)).data());
 }
 
+TEST(OptionalTextList, BlanksOfAGivenCountMatchTheListOfThem) {
+  // Around the longest shared run: below it the list reads through the shared one, past it
+  // the list holds its own.
+  for (const std::size_t n : {std::size_t{0}, std::size_t{1}, OptionalTextList::kMaxBlankRun,
+                              OptionalTextList::kMaxBlankRun + 1, std::size_t{40}}) {
+    SCOPED_TRACE(n);
+    const OptionalTextList made = OptionalTextList::blanks_of(n);
+    EXPECT_EQ(made, blanks(n));
+    EXPECT_EQ(made, OptionalTextList(blanks(n)));
+    EXPECT_EQ(made.empty(), n == 0);
+    const OptionalTextList copy = made;
+    EXPECT_EQ(copy, blanks(n));
+  }
+  EXPECT_EQ(OptionalTextList::blanks_of(2).data(), OptionalTextList(blanks(2)).data());
+}
+
 TEST(OptionalTextList, ChangesMoveBetweenFormsAndStayInTheirOwnList) {
   OptionalTextList list = {std::nullopt};
   const OptionalTextList before = list;

@@ -37,6 +37,8 @@ template <class T>
 std::string text(const core::BoxedOptional<T>& v);
 template <class T>
 std::string text(const core::BoxedVector<T>& v);
+std::string text(const annotations::OptionalTextList& v);
+std::string text(const model::FlagList& v);
 
 class Record {
  public:
@@ -219,6 +221,8 @@ template <class T>
 std::string text(const core::BoxedVector<T>& v) {
   return text(v.vector());
 }
+std::string text(const annotations::OptionalTextList& v) { return text(v.vector()); }
+std::string text(const model::FlagList& v) { return text(v.to_vector()); }
 template <class A, class B>
 std::string text(const std::pair<A, B>& v) {
   return "(" + text(v.first) + ", " + text(v.second) + ")";

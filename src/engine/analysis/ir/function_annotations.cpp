@@ -357,10 +357,8 @@ void set_blank_params(Function& f) {
   const std::size_t n = f.args.size();
   f.param_annotations.clear();
   f.param_annotations.resize(n);
-  f.param_descriptions.clear();
-  f.param_descriptions.resize(n);
-  // Made whole: a resize of the bit list goes through its general insert.
-  f.param_optional = std::vector<bool>(n, false);
+  f.param_descriptions = ann::OptionalTextList::blanks_of(n);
+  f.param_optional = model::FlagList(n, false);
 }
 
 }  // namespace

@@ -19,10 +19,12 @@
 #include "core/secrets.hpp"
 #include "core/value_type.hpp"
 #include "engine/analysis/model/def_node.hpp"
+#include "engine/analysis/model/flag_list.hpp"
 #include "engine/analysis/model/maps.hpp"
 #include "engine/analysis/model/optional_box.hpp"
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/annotations/generics.hpp"
+#include "engine/annotations/optional_text_list.hpp"
 
 namespace orvane::engine::analysis::model {
 
@@ -89,8 +91,9 @@ struct Function {
   std::vector<SymbolIndex> rets;
   std::vector<core::ValueType> return_annotations;
   std::vector<AnnotationType> return_annotations_raw;
-  std::vector<std::optional<std::string>> return_labels;
-  std::vector<std::optional<std::string>> return_descriptions;
+  // Text lists are most often all blank: such a list is its length alone, with no heap block.
+  annotations::OptionalTextList return_labels;
+  annotations::OptionalTextList return_descriptions;
   core::BoxedVector<core::ResolvedOverload> overloads;
   core::BoxedOptional<std::string> doc;
   core::BoxedOptional<std::string> deprecated_message;  // not stored
@@ -98,12 +101,13 @@ struct Function {
   core::BoxedVector<GenericConstraintText> generic_constraints_raw;
   // Indexed by parameter position; an unannotated parameter holds an empty Simple.
   std::vector<AnnotationType> param_annotations;
-  std::vector<std::optional<std::string>> param_descriptions;
+  annotations::OptionalTextList param_descriptions;
   core::BoxedOptional<std::string> defclass;
   core::BoxedOptional<std::string> defclass_parent;
   core::BoxedOptional<AnnotationType> vararg_annotation;
   core::BoxedOptional<std::string> vararg_description;
-  std::vector<bool> param_optional;
+  // Indexed by parameter position; a function's few flags take no heap block.
+  FlagList param_optional;
   core::BoxedOptional<BuildsField> builds_field;
   core::BoxedOptional<std::uint64_t> built_name;
   core::BoxedOptional<std::string> returns_built_parent;

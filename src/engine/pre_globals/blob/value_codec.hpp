@@ -26,6 +26,7 @@
 #include "core/value_type.hpp"
 #include "engine/analysis/model/chunked_vec.hpp"
 #include "engine/analysis/model/compact_list.hpp"
+#include "engine/analysis/model/flag_list.hpp"
 #include "engine/analysis/model/merge_sources.hpp"
 #include "engine/analysis/model/optional_box.hpp"
 #include "engine/analysis/model/ordered_map.hpp"
@@ -35,6 +36,7 @@
 #include "engine/annotations/blob_codec/scan_index_codec.hpp"
 #include "engine/annotations/blob_codec/secret_meta_codec.hpp"
 #include "engine/annotations/blob_codec/value_type_codec.hpp"
+#include "engine/annotations/optional_text_list.hpp"
 #include "platform/binary/decoder.hpp"
 #include "platform/binary/encoder.hpp"
 #include "syntax/text_range.hpp"
@@ -173,10 +175,11 @@ void write_value(Encoder& e, const T& value, std::string_view field) {
   } else if constexpr (is_optional_box<T>) {
     e.write_option_tag(value.has_value());
     if (value) write_value(e, *value, field);
-  } else if constexpr (std::is_same_v<T, std::vector<bool>>) {
+  } else if constexpr (std::is_same_v<T, std::vector<bool>> || std::is_same_v<T, analysis::model::FlagList>) {
     e.write_count(value.size());
     for (const bool flag : value) e.write_bool(flag);
-  } else if constexpr (is_vector<T> || is_compact_list<T> || is_boxed_vector<T> || is_merge_sources<T>) {
+  } else if constexpr (is_vector<T> || is_compact_list<T> || is_boxed_vector<T> || is_merge_sources<T> ||
+                       std::is_same_v<T, annotations::OptionalTextList>) {
     e.write_count(value.size());
     for (const auto& element : value) write_value(e, element, field);
   } else if constexpr (is_boxed_table<T>) {
@@ -244,6 +247,11 @@ void read_value(Decoder& d, T& value) {
     value.clear();
     value.reserve(Decoder::reservation<std::uint8_t>(count));
     for (std::uint64_t i = 0; i < count; ++i) value.push_back(d.read_bool());
+  } else if constexpr (std::is_same_v<T, analysis::model::FlagList>) {
+    const std::uint64_t count = d.read_count();
+    value.clear();
+    value.reserve(Decoder::reservation<std::uint8_t>(count));
+    for (std::uint64_t i = 0; i < count; ++i) value.push_back(d.read_bool());
   } else if constexpr (is_vector<T>) {
     using E = typename T::value_type;
     const std::uint64_t count = d.read_count();
@@ -259,7 +267,7 @@ void read_value(Decoder& d, T& value) {
       value.reserve(arrived.size());
       for (E& element : arrived) value.push_back(std::move(element));
     }
-  } else if constexpr (is_boxed_vector<T> || is_merge_sources<T>) {
+  } else if constexpr (is_boxed_vector<T> || is_merge_sources<T> || std::is_same_v<T, annotations::OptionalTextList>) {
     std::vector<typename T::value_type> list;
     read_value(d, list);
     value = std::move(list);

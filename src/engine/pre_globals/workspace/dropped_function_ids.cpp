@@ -205,7 +205,7 @@ bool dropped_optional_type_renumber(std::optional<core::ValueType>& type, const 
 // ---- records. The size checks stop the build when a record gains a field, so that its ids
 // are reviewed here.
 
-static_assert(sizeof(model::Function) == 464, "a field was added to functions: renumber its ids below");
+static_assert(sizeof(model::Function) == 416, "a field was added to functions: renumber its ids below");
 template <class P>
 bool dropped_function_record(model::Function& function, const P& pass) {
   if (!pass.renumber(function.scope)) return false;

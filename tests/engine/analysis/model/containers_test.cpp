@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "engine/analysis/model/chunked_vec.hpp"
 #include "engine/analysis/model/compact_list.hpp"
 #include "engine/analysis/model/dense_id_set.hpp"
+#include "engine/analysis/model/flag_list.hpp"
 #include "engine/analysis/model/once_cell.hpp"
 #include "engine/analysis/model/optional_box.hpp"
 #include "engine/analysis/model/ordered_map.hpp"
@@ -286,6 +288,41 @@ TEST(CompactListTest, ValueSemantics) {
   EXPECT_EQ(copy.size(), 100u);
   EXPECT_EQ(list.to_vector().back(), 99u);
   EXPECT_EQ(sizeof(list), 16u);
+}
+
+// The word holds the first 64 flags; the rest go to words of their own, so lengths around
+// each word's end are where a flag could land in the wrong place.
+TEST(FlagListTest, ReadsAsTheVectorOfItsFlagsAtEveryLength) {
+  for (const std::size_t n : std::initializer_list<std::size_t>{0, 1, 63, 64, 65, 127, 128, 129, 200}) {
+    SCOPED_TRACE(n);
+    std::vector<bool> flags;
+    for (std::size_t i = 0; i < n; ++i) flags.push_back(i % 3 == 0 || i == 64);
+    FlagList pushed;
+    pushed.reserve(n);
+    for (const bool flag : flags) pushed.push_back(flag);
+    const FlagList converted(flags);
+    EXPECT_EQ(pushed.size(), n);
+    EXPECT_EQ(pushed.empty(), n == 0);
+    EXPECT_EQ(pushed, converted);
+    EXPECT_EQ(pushed.to_vector(), flags);
+    EXPECT_EQ(static_cast<std::vector<bool>>(converted), flags);
+    for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(pushed[i], flags[i]) << i;
+    EXPECT_EQ(FlagList(n, true).to_vector(), std::vector<bool>(n, true));
+    // A list one flag longer, or with its last flag flipped, differs.
+    FlagList longer = pushed;
+    longer.push_back(false);
+    EXPECT_NE(longer, pushed);
+    if (n > 0) {
+      std::vector<bool> flipped = flags;
+      flipped.back() = !flipped.back();
+      EXPECT_NE(FlagList(flipped), pushed);
+    }
+  }
+  FlagList cleared(70, true);
+  cleared.clear();
+  EXPECT_EQ(cleared, FlagList());
+  cleared.push_back(false);
+  EXPECT_EQ(cleared.to_vector(), std::vector<bool>{false});
 }
 
 // Odd id counts put the ranges right behind the ids; hand-built calls may carry
