@@ -78,7 +78,7 @@ TEST(DiagnosticDirectives, LineIsTheMarkersLine) {
   add("---@diagnostic enable", "enable");
   auto ds = parse_directives_in_comments(src, comments);
   ASSERT_EQ(ds.size(), 2u);
-  EXPECT_EQ(ds[0], (DiagnosticDirective{{"x ]]"}, 3, DIRECTIVE_DISABLE}));
+  EXPECT_EQ(ds[0], (DiagnosticDirective{{"x"}, 3, DIRECTIVE_DISABLE}));
   EXPECT_EQ(ds[1], (DiagnosticDirective{{}, 5, DIRECTIVE_ENABLE}));
 }
 
@@ -90,7 +90,7 @@ TEST(DiagnosticDirectives, CollectedFromTheTreesComments) {
   auto ds = parse_diagnostic_directives(tree);
   ASSERT_EQ(ds.size(), 2u);
   EXPECT_EQ(ds[0], (DiagnosticDirective{{"unused-local"}, 0, DIRECTIVE_DISABLE_LINE}));
-  EXPECT_EQ(ds[1], (DiagnosticDirective{{"x ]]"}, 3, DIRECTIVE_ENABLE}));
+  EXPECT_EQ(ds[1], (DiagnosticDirective{{"x"}, 3, DIRECTIVE_ENABLE}));
 }
 
 // The whole-file scan reads the token columns; a subtree scan walks the tree. Both must see
