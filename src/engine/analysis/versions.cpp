@@ -258,9 +258,9 @@ bool reads_inferred_param(const AnalysisData& data, ExprId expr) {
     const auto* ref = e.as<Expr::SymbolRef>();
     if (!data.resolve.inferred_params.contains(ref->symbol)) return false;
     if (ref->version == 0) return true;
-    const SymbolVersion& v = data.version(ref->symbol, ref->version);
-    if (!v.source) return false;
-    expr = *v.source;
+    const std::vector<SymbolVersion>& versions = data.symbol(ref->symbol).versions;
+    if (ref->version >= versions.size() || !versions[ref->version].source) return false;
+    expr = *versions[ref->version].source;
   }
   return false;
 }
