@@ -200,14 +200,6 @@ void BM_ElseifChain(benchmark::State& state) {
 }
 BENCHMARK(BM_ElseifChain)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-// One expression of n `and`/`or` pairs: `a and b0 or c0 and b1 or c1 ...`.
-void BM_AlternatingAndOr(benchmark::State& state) {
-  std::string s = "local a, b, c\nlocal v = a";
-  for (std::int64_t i = 0; i < state.range(0); ++i) s += " and b or c";
-  build_only(state, s + "\n");
-}
-BENCHMARK(BM_AlternatingAndOr)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
-
 void BM_LocaleEntries(benchmark::State& state) { build_only(state, locale_file(state.range(0))); }
 BENCHMARK(BM_LocaleEntries)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
