@@ -191,6 +191,15 @@ void BM_NestedIfs(benchmark::State& state) {
 }
 BENCHMARK(BM_NestedIfs)->Arg(90)->Arg(180)->Unit(benchmark::kMillisecond);
 
+// One `if` with n - 1 `elseif` branches, each testing the same local against a literal.
+void BM_ElseifChain(benchmark::State& state) {
+  std::string s = "local x, y\nif x == 0 then y = 0\n";
+  for (std::int64_t i = 1; i < state.range(0); ++i)
+    s += "elseif x == " + std::to_string(i) + " then y = " + std::to_string(i) + "\n";
+  build_only(state, s + "end\n");
+}
+BENCHMARK(BM_ElseifChain)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 void BM_LocaleEntries(benchmark::State& state) { build_only(state, locale_file(state.range(0))); }
 BENCHMARK(BM_LocaleEntries)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

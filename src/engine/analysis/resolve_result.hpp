@@ -84,6 +84,9 @@ struct ResolveResult {
   std::vector<FieldDefSite> field_def_sites;
   // Parameter to the marks of the call-site facts its type was inferred from.
   model::IdMap<model::SymbolIndex, std::vector<std::uint32_t>> inferred_param_marks;
+  // Unannotated parameters typed from their callers' arguments and their function's use of
+  // them: a guess, which no check of a value against a parameter takes for a declaration.
+  model::IdSet<model::SymbolIndex> inferred_params;
   // Field reads that resolution excused.
   model::IdSet<model::ExprId> excused_field_accesses;
 };

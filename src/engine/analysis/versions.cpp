@@ -242,6 +242,29 @@ bool version_assigns_value(const AnalysisData& data, SymbolIndex symbol, std::ui
   return true;
 }
 
+bool reads_inferred_param(const AnalysisData& data, ExprId expr) {
+  if (data.resolve.inferred_params.empty()) return false;
+  // Each step reads an earlier version or a wrapped expression; the bound only guards
+  // against rewritten cycles.
+  for (std::uint64_t limit = data.exprs.size() + data.store().exprs.len() + 1; limit > 0; --limit) {
+    const Expr& e = data.expr(expr);
+    switch (e.kind()) {
+      case ExprKind::NonNilView: expr = e.as<Expr::NonNilView>()->inner; continue;
+      case ExprKind::TruthyView: expr = e.as<Expr::TruthyView>()->inner; continue;
+      case ExprKind::SameAs: expr = e.as<Expr::SameAs>()->inner; continue;
+      case ExprKind::SymbolRef: break;
+      default: return false;
+    }
+    const auto* ref = e.as<Expr::SymbolRef>();
+    if (!data.resolve.inferred_params.contains(ref->symbol)) return false;
+    if (ref->version == 0) return true;
+    const std::vector<SymbolVersion>& versions = data.symbol(ref->symbol).versions;
+    if (ref->version >= versions.size() || !versions[ref->version].source) return false;
+    expr = *versions[ref->version].source;
+  }
+  return false;
+}
+
 bool version_is_nil(const AnalysisData& data, SymbolIndex symbol, std::uint64_t version) {
   const SymbolVersion& v = data.version(symbol, version);
   if (!v.source) return true;

@@ -49,6 +49,9 @@ void set_version_source(ChunkedVec<Symbol>& symbols, SymbolIndex symbol, std::ui
 bool version_is_refinement(const AnalysisData& data, SymbolIndex symbol, std::uint64_t version);
 bool version_assigns_value(const AnalysisData& data, SymbolIndex symbol, std::uint64_t version);
 bool version_is_nil(const AnalysisData& data, SymbolIndex symbol, std::uint64_t version);
+// An expression that reads a parameter typed only by inference (`inferred_params`) as it
+// came in, or with nil or false taken out: no type test has confirmed the guess there.
+bool reads_inferred_param(const AnalysisData& data, ExprId expr);
 // The largest marked position k with 1 <= k <= version; 0 when none.
 std::uint64_t latest_marked_version(const AnalysisData& data, SymbolIndex symbol, std::uint64_t version);
 

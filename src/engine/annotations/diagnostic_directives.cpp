@@ -35,6 +35,20 @@ std::optional<DiagnosticMarker> find_diagnostic_marker(std::string_view text) {
   return std::nullopt;
 }
 
+std::vector<std::string_view> directive_codes(std::string_view code_list) {
+  code_list = code_list.substr(0, code_list.find("--"));
+  std::vector<std::string_view> codes;
+  while (!code_list.empty()) {
+    const std::size_t comma = code_list.find(',');
+    std::string_view piece = trim(code_list.substr(0, comma));
+    piece = piece.substr(0, static_cast<std::size_t>(std::find_if(piece.begin(), piece.end(), is_blank) - piece.begin()));
+    if (!piece.empty()) codes.push_back(piece);
+    if (comma == std::string_view::npos) break;
+    code_list.remove_prefix(comma + 1);
+  }
+  return codes;
+}
+
 std::optional<DiagnosticDirective> parse_directive_comment(std::string_view comment_text) {
   auto marker = find_diagnostic_marker(comment_text);
   if (!marker) return std::nullopt;
@@ -57,13 +71,7 @@ std::optional<DiagnosticDirective> parse_directive_comment(std::string_view comm
   } else {
     return std::nullopt;
   }
-  while (!code_list.empty()) {
-    auto comma = code_list.find(',');
-    std::string_view piece = trim(code_list.substr(0, comma));
-    if (!piece.empty()) d.codes.emplace_back(piece);
-    if (comma == std::string_view::npos) break;
-    code_list.remove_prefix(comma + 1);
-  }
+  for (const std::string_view code : directive_codes(code_list)) d.codes.emplace_back(code);
   return d;
 }
 

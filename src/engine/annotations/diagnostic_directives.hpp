@@ -41,6 +41,10 @@ struct DiagnosticMarker {
 // First "---" (optionally one space) "@diagnostic" in a comment text.
 std::optional<DiagnosticMarker> find_diagnostic_marker(std::string_view comment_text);
 
+// The codes of a directive's code list (the text after its ':'), as views into it: pieces
+// between commas, each its first word; a `--` and what follows is a comment on the line.
+std::vector<std::string_view> directive_codes(std::string_view code_list);
+
 // Keyword and codes of one comment; nothing when the comment is no directive.
 // The line is left 0 for the caller to fill.
 std::optional<DiagnosticDirective> parse_directive_comment(std::string_view comment_text);

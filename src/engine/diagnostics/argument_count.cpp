@@ -7,6 +7,7 @@
 
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/queries/display_memo.hpp"
+#include "engine/analysis/queries/generic_args.hpp"
 #include "engine/annotations/type_queries.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/table_call_target.hpp"
@@ -76,20 +77,6 @@ std::size_t overload_requirement(const core::ResolvedOverload& o) {
   return required - first;
 }
 
-// The generic type arguments bound to an expression's value, following plain references.
-const std::vector<core::ValueType>* generic_args_of(const FileAnalysis& file, ExprId expr) {
-  for (std::size_t step = 0; step < 64; ++step) {
-    if (const auto found = file.call_candidate_types.find(expr); found != file.call_candidate_types.end())
-      return &found->second;
-    const auto* ref = file.expr(expr).as<Expr::SymbolRef>();
-    if (!ref) return nullptr;
-    const auto& versions = file.symbol(ref->symbol).versions;
-    if (ref->version >= versions.size() || !versions[ref->version].source) return nullptr;
-    expr = *versions[ref->version].source;
-  }
-  return nullptr;
-}
-
 // The function a `params<F>` vararg stands for at this call.
 std::optional<FunctionIndex> projected_params(const FileAnalysis& file, const Function& f, const Expr::Call& call) {
   if (!f.vararg_projection || !call.method_call) return std::nullopt;
@@ -97,7 +84,10 @@ std::optional<FunctionIndex> projected_params(const FileAnalysis& file, const Fu
   if (!params) return std::nullopt;
   const auto* access = file.expr(call.callee).as<Expr::FieldAccess>();
   if (!access || f.param_annotations.empty()) return std::nullopt;
-  const std::vector<core::ValueType>* bound = generic_args_of(file, access->receiver);
+  // The receiver's own type arguments (a `---@type Builder<...>` declaration among them), not
+  // only those a call recorded.
+  const std::optional<std::vector<core::ValueType>> bound =
+      analysis::queries::generic_args_of_expr(file, access->receiver);
   const auto* declared = f.param_annotations.front().as<annotations::ty::Parameterized>();
   if (!bound || !declared || declared->args.size() != bound->size()) return std::nullopt;
   for (std::size_t k = 0; k < bound->size(); ++k) {
@@ -112,7 +102,8 @@ bool param_is_optional(const Function& f, std::size_t i) {
   if (i < f.param_optional.size() && f.param_optional[i]) return true;
   if (i >= f.param_annotations.size()) return true;
   const annotations::AnnotationType& annotation = f.param_annotations[i];
-  return annotation.is_simple("") || annotations::contains_nil(annotation);
+  // `any` admits nil as `T?` does.
+  return annotation.is_simple("") || annotation.is_simple("any") || annotations::contains_nil(annotation);
 }
 
 void check_call(const FileAnalysis& file, const Expr::Call& call, std::vector<Diagnostic>& out) {

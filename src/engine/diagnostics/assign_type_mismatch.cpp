@@ -14,6 +14,7 @@
 #include "engine/analysis/expr_queries.hpp"
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/type_relation.hpp"
+#include "engine/analysis/versions.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/type_relations.hpp"
 #include "syntax/syntax_kind.hpp"
@@ -129,6 +130,8 @@ struct Checker {
       name = "return";
     for (std::size_t i = 0; i < record.versions.size(); ++i) {
       const analysis::SymbolVersion& version = record.versions[i];
+      // A version made by narrowing (a view of the symbol's own value, a join) assigns nothing.
+      if (!analysis::version_assigns_value(file, symbol, i)) continue;
       // A declaration with a type keeps its written value as the link behind the type.
       const std::optional<analysis::ExprId> value = version.link ? version.link : version.source;
       if (!value || !version.def.node_id) continue;

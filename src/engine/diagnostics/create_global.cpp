@@ -1,13 +1,15 @@
 // A root-scope name is a created global unless the configuration, the game API or its
-// first definition (a `local` declaration) says otherwise. A global that another
-// workspace file defines does not exempt: only the game API's own symbols do.
+// first definition (a `local` declaration, a write through `_G`) says otherwise. A global
+// that another workspace file defines does not exempt: only the game API's own symbols do.
 #include "engine/diagnostics/create_global.hpp"
 
 #include <string>
+#include <vector>
 
 #include "engine/analysis/queries/name_token_range.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "syntax/local_declaration.hpp"
+#include "syntax/tree.hpp"
 
 namespace orvane::engine::diagnostics {
 
@@ -28,6 +30,17 @@ bool exempt(const analysis::FileAnalysis& file, const std::string& name) {
   return name.starts_with("_");
 }
 
+// `_G.Name = v` and `function _G.Name() end` create the global on purpose.
+bool written_through_g(const syntax::SyntaxTree& tree, const syntax::TextRange& name) {
+  const syntax::TokenAtOffset at = tree.token_at_offset(name.start);
+  if (at.is_none()) return false;
+  const syntax::SyntaxToken token = at.kind == syntax::TokenAtOffset::Kind::Between ? at.right : at.left;
+  const syntax::SyntaxNode access = token.parent();
+  if (access.kind() != syntax::SyntaxKind::DotAccess) return false;
+  const std::vector<std::string> path = access.static_path();
+  return path.size() == 2 && path.front() == "_G";
+}
+
 }  // namespace
 
 void CreateGlobal::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
@@ -42,7 +55,8 @@ void CreateGlobal::check_file(const analysis::FileAnalysis& file, const syntax::
     // Most file-scope names are locals: the declaration test goes before the exemptions,
     // which look the name up in the store.
     if (syntax::is_local_declaration_at(tree, first->def.start) || exempt(file, *name)) continue;
-    if (const auto range = analysis::name_token_range_at(tree, first->def.start, first->def.end, *name))
+    const auto range = analysis::name_token_range_at(tree, first->def.start, first->def.end, *name);
+    if (range && !written_through_g(tree, *range))
       push_diagnostic(codes::CREATE_GLOBAL, out, "implicit global creation '" + *name + "'", range->start, range->end);
   }
 }

@@ -165,6 +165,20 @@ std::optional<std::size_t> return_count(const FileAnalysis& file, ExprId call_id
   return std::nullopt;
 }
 
+// The game API's `select(n, ...)` hands on what follows its n-th argument, as many values
+// as the call gives it, unless it counts them (`select("#", ...)`).
+bool passes_values_on(const FileAnalysis& file, const Expr::Call& call, const syntax::AstExpr& syntax_call) {
+  const auto* ref = file.expr(call.callee).as<Expr::SymbolRef>();
+  if (!ref || !ref->symbol.is_global() || !file.shared || ref->symbol.position() >= file.shared->stub_symbols_end)
+    return false;
+  const std::string* name = file.symbol(ref->symbol).name.text();
+  if (!name || *name != "select") return false;
+  const std::optional<syntax::SyntaxNode> args = syntax_call.node().call_arguments();
+  const std::optional<syntax::AstExpr> first = args ? args->first_child_expression() : std::nullopt;
+  const std::optional<std::string> counted = first ? first->node().string_literal_text() : std::nullopt;
+  return counted != "\"#\"" && counted != "'#'";
+}
+
 std::string plural(std::size_t n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
 }  // namespace
@@ -203,7 +217,7 @@ void check_statement(std::vector<Diagnostic>& out, const FileAnalysis& file, Cal
   const std::optional<FunctionIndex> callee = callee_of(file, *call_id, call);
   if (!callee) return;
   const Function& f = file.function(*callee);
-  if (f.has_vararg_return || open_ended_overload(f)) return;
+  if (f.has_vararg_return || open_ended_overload(f) || passes_values_on(file, call, last)) return;
   const std::optional<std::size_t> n = return_count(file, *call_id, call, *callee);
   if (!n || *n >= k) return;
 

@@ -147,9 +147,12 @@ void DuplicateSetField::check_file(const analysis::FileAnalysis& file, const syn
     slot->second = i;
     if (w.seq < p.seq) continue;
 
+    // Every number between the two must belong to a record between them: fewer records
+    // than numbers end the check before the records are read.
+    if (static_cast<std::uint64_t>(w.seq) - p.seq - 1 > i - j - 1) continue;
     bool other_field = false;
     std::set<std::uint32_t> seqs_between;
-    for (std::size_t k = j + 1; k < i; ++k) {
+    for (std::size_t k = j + 1; k < i && !other_field; ++k) {
       const analysis::FieldWrite& b = writes[k];
       if (b.table == w.table && b.scope == w.scope && b.field != w.field) other_field = true;
       if (b.scope == w.scope && b.seq > p.seq && b.seq < w.seq) seqs_between.insert(b.seq);

@@ -11,6 +11,7 @@
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/table_hierarchy.hpp"
 #include "engine/analysis/type_relation.hpp"
+#include "engine/analysis/versions.hpp"
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_class_typed_symbols.hpp"
@@ -55,9 +56,20 @@ std::optional<analysis::TableIndex> keyof_target(const analysis::ResolvedCall& c
   return std::nullopt;
 }
 
-void check_binding(const FileAnalysis& file, const analysis::ResolvedCall& call, const analysis::Function& callee,
-                   const analysis::GenericBinding& binding, std::vector<Diagnostic>& out) {
-  if (binding.type.kind() == TypeKind::TypeVariable) return;
+// The argument that bound the generic reads an unannotated parameter whose type inference
+// guessed from its function's use of it: the guess is no binding to check.
+bool bound_by_inferred_param(const FileAnalysis& file, analysis::ExprId call_expr,
+                             const analysis::GenericBinding& binding) {
+  if (!binding.argument || file.resolve.inferred_params.empty()) return false;
+  const auto* call = file.expr(call_expr).as<analysis::Expr::Call>();
+  if (!call || *binding.argument >= call->args.size()) return false;
+  return analysis::reads_inferred_param(file, call->args[*binding.argument]);
+}
+
+void check_binding(const FileAnalysis& file, analysis::ExprId call_expr, const analysis::ResolvedCall& call,
+                   const analysis::Function& callee, const analysis::GenericBinding& binding,
+                   std::vector<Diagnostic>& out) {
+  if (binding.type.kind() == TypeKind::TypeVariable || bound_by_inferred_param(file, call_expr, binding)) return;
   if (callee.defclass && *callee.defclass == binding.name) return;
   const bool has_range = binding.argument.has_value();
   if (const std::optional<std::string>* raw = raw_constraint(callee, binding.name); raw && *raw) {
@@ -153,7 +165,7 @@ void GenericConstraintMismatch::check_file(const FileAnalysis& file, const synta
   for (const auto& [expr, call] : calls_in_order(file)) {
     if (call->bindings.empty() || !call->function) continue;
     const analysis::Function& callee = file.function(*call->function);
-    for (const analysis::GenericBinding& binding : call->bindings) check_binding(file, *call, callee, binding, out);
+    for (const analysis::GenericBinding& binding : call->bindings) check_binding(file, expr, *call, callee, binding, out);
   }
   const std::shared_ptr<const ClassTypedSymbols> typed_symbols = class_typed_symbols(file);
   for (const ClassTypedSymbol& typed : typed_symbols->entries)

@@ -46,11 +46,13 @@ void report(const DiagnosticCode& code, std::vector<Diagnostic>& out, std::strin
   push_diagnostic(code, out, std::move(message), range.start, range.end);
 }
 
-// No statement and no comment among the direct children; `break` is a token, so a
-// block holding only `break` is empty.
+// No statement, no `break` and no comment among the direct children: `break` is a token,
+// but a block holding it leaves the loop, which is what the block is there for.
 bool block_is_empty(const SyntaxNode& block) {
   for (const syntax::SyntaxElement child : block.children()) {
-    if (child.is_token() ? child.kind() == SyntaxKind::Comment : is_statement_kind(child.kind())) return false;
+    if (child.is_token() ? child.kind() == SyntaxKind::Comment || child.kind() == SyntaxKind::BreakKeyword
+                         : is_statement_kind(child.kind()))
+      return false;
   }
   return true;
 }

@@ -52,16 +52,10 @@ void UnknownDiagCode::check_file(const analysis::FileAnalysis& file, const synta
                       std::min(start + 1, source.size()));
       continue;
     }
-    std::string_view list = directive.substr(colon + 1);
-    while (true) {
-      const std::size_t comma = list.find(',');
-      const std::string_view piece = text::trim(list.substr(0, comma));
-      if (!piece.empty() && !is_known(piece)) {
-        push_diagnostic(codes::UNKNOWN_DIAG_CODE, out, "unknown diagnostic code '" + std::string(piece) + "'",
-                        offset_of(piece), offset_of(piece) + piece.size());
-      }
-      if (comma == std::string_view::npos) break;
-      list.remove_prefix(comma + 1);
+    for (const std::string_view code : annotations::directive_codes(directive.substr(colon + 1))) {
+      if (is_known(code)) continue;
+      push_diagnostic(codes::UNKNOWN_DIAG_CODE, out, "unknown diagnostic code '" + std::string(code) + "'",
+                      offset_of(code), offset_of(code) + code.size());
     }
   }
 }

@@ -30,6 +30,9 @@ TEST(DiagnosticDirectives, CommentForms) {
       {"---@diagnostic disable undefined-global", false, 0, {}},
       {"---@diagnostic enable: , ,  ", true, DIRECTIVE_ENABLE, {}},
       {"---@diagnostic disable-line:a,,b ", true, DIRECTIVE_DISABLE_LINE, {"a", "b"}},
+      {"---@diagnostic disable-next-line: undefined-global -- set by another addon", true,
+       DIRECTIVE_DISABLE_NEXT_LINE, {"undefined-global"}},
+      {"---@diagnostic disable: a b, c--note, d", true, DIRECTIVE_DISABLE, {"a", "c"}},
       {"---@diagnostic Disable", false, 0, {}},
       {"---@diagnostic", false, 0, {}},
       {"---@diagnostic : x", false, 0, {}},
@@ -75,7 +78,7 @@ TEST(DiagnosticDirectives, LineIsTheMarkersLine) {
   add("---@diagnostic enable", "enable");
   auto ds = parse_directives_in_comments(src, comments);
   ASSERT_EQ(ds.size(), 2u);
-  EXPECT_EQ(ds[0], (DiagnosticDirective{{"x ]]"}, 3, DIRECTIVE_DISABLE}));
+  EXPECT_EQ(ds[0], (DiagnosticDirective{{"x"}, 3, DIRECTIVE_DISABLE}));
   EXPECT_EQ(ds[1], (DiagnosticDirective{{}, 5, DIRECTIVE_ENABLE}));
 }
 
@@ -87,7 +90,7 @@ TEST(DiagnosticDirectives, CollectedFromTheTreesComments) {
   auto ds = parse_diagnostic_directives(tree);
   ASSERT_EQ(ds.size(), 2u);
   EXPECT_EQ(ds[0], (DiagnosticDirective{{"unused-local"}, 0, DIRECTIVE_DISABLE_LINE}));
-  EXPECT_EQ(ds[1], (DiagnosticDirective{{"x ]]"}, 3, DIRECTIVE_ENABLE}));
+  EXPECT_EQ(ds[1], (DiagnosticDirective{{"x"}, 3, DIRECTIVE_ENABLE}));
 }
 
 // The whole-file scan reads the token columns; a subtree scan walks the tree. Both must see

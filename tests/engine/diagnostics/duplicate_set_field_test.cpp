@@ -36,6 +36,8 @@ struct Write {
 AnalysedFixture with_writes(const std::string& body, const std::vector<Write>& writes) {
   AnalysedFixture a = analyse_fixture(kClasses + body);
   EXPECT_EQ(a.file.table(analysis::TableIndex(0)).name, "Frame");
+  // Only the given records: the build's own would pair with them.
+  a.file.ir.field_writes.clear();
   for (const Write& w : writes) {
     const std::string target = w.receiver + "." + w.field;
     const auto start = static_cast<syntax::TextSize>(a.at(target, w.nth));
@@ -97,6 +99,27 @@ TEST(DuplicateSetField, ConsecutiveWritesAndWhatSeparatesThem) {
     SCOPED_TRACE(c.name);
     const AnalysedFixture a = with_writes(c.body, c.writes);
     testing::expect_diagnostics(a, run(a), c.expected);
+  }
+}
+
+// The records the IR build itself keeps: one per write, numbered so that writes with
+// nothing between them pair.
+TEST(DuplicateSetField, OnTheBuildsOwnRecords) {
+  const std::string_view code = codes::DUPLICATE_SET_FIELD.code;
+  const std::string message = "field 'a' already set on 'Frame'";
+  const std::vector<std::pair<std::string, std::vector<Expected>>> cases = {
+      {"t.a = 1\nt.a = 2\n", {{code, message, "t.a", 1}}},
+      {"t.a = 1\nu.b = 2\nt.a = 3\n", {{code, message, "t.a", 1}}},
+      {"t.a = 1\nt.b = 2\nt.a = 3\n", {}},
+      {"t.a = 1\nlocal x = 5\nt.a = 3\n", {}},
+      {"t.a = 1\nprint(t.a)\nt.a = 2\n", {}},
+      {"t.a = 1\nif x then t.a = 2 end\n", {}},
+      {"local v = {}\nv.a = 1\nv.a = 2\n", {}},
+  };
+  for (const auto& [body, expected] : cases) {
+    SCOPED_TRACE(body);
+    const AnalysedFixture a = analyse_fixture(kClasses + body);
+    testing::expect_diagnostics(a, run(a), expected);
   }
 }
 

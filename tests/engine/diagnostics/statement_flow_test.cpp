@@ -39,7 +39,9 @@ TEST(StatementFlow, EmptyBodiesOfLoopsAndBranches) {
                {
                    {"while x do end", {"1:1-1:15: [empty-block] empty block"}},
                    {"while x do -- later\nend", {}},
-                   {"while x do break end", {"1:1-1:21: [empty-block] empty block"}},
+                   // Leaving the loop is what the block does.
+                   {"while x do break end", {}},
+                   {"for i = 1, 3 do if i == 2 then break end end", {}},
                    {"repeat until x", {"1:1-1:15: [empty-block] empty block"}},
                    {"for k in pairs(t) do end", {"1:1-1:25: [empty-block] empty block"}},
                    {"do end\nlocal function f() end", {}},

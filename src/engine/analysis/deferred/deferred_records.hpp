@@ -119,6 +119,8 @@ struct HarvestedSignature {
   std::vector<core::ResolvedOverload> overloads;
   std::vector<std::optional<ValueType>> param_types;
   std::vector<std::string> generic_names;
+  // Positions of `param_types` that the writer only inferred, ascending.
+  std::vector<std::uint32_t> inferred_param_positions;
   friend bool operator==(const HarvestedSignature&, const HarvestedSignature&) = default;
 };
 

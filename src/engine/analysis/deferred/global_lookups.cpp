@@ -95,6 +95,9 @@ void deferred_global_function_signature(AnalysisContext& ctx, std::uint64_t func
   for (std::size_t p = 0; p < answer->param_types.size() && p < args.size(); ++p) {
     if (answer->param_types[p]) store_shared_parameter(ctx, args, p, *answer->param_types[p]);
   }
+  // What the writer only inferred stays a guess here too.
+  for (const std::uint32_t p : answer->inferred_param_positions)
+    if (p < args.size()) ctx.resolve.inferred_params.insert(args[p]);
   if (!full && answer->generic_names.empty()) return;
 
   model::Function copy = ctx.function(id);

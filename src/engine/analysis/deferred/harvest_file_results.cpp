@@ -143,6 +143,7 @@ class FileHarvester {
     HarvestedParams params = harvest_param_types(index_, shared, own, analysis_, std::string(path_), table_map_);
     signature.param_types = std::move(params.param_types);
     signature.generic_names = std::move(params.generic_names);
+    signature.inferred_param_positions = std::move(params.inferred_positions);
     if (!index_.marked_functions.contains(shared)) return signature;
 
     std::vector<std::string> kept;

@@ -68,7 +68,11 @@ HarvestedParams harvest_param_types(const model::PreResolvedGlobals& index, mode
       const model::SymbolVersion* version = param_version(analysis.symbol(f.args[i]), f.args, i);
       if (version && version->resolved) {
         ValueType harvested = harvest_fresh(*version->resolved, parts);
-        if (!harvested.contains_any()) entry = std::move(harvested);
+        if (!harvested.contains_any()) {
+          entry = std::move(harvested);
+          if (analysis.resolve.inferred_params.contains(f.args[i]))
+            out.inferred_positions.push_back(static_cast<std::uint32_t>(i));
+        }
       }
     }
     out.param_types.push_back(std::move(entry));

@@ -2,6 +2,7 @@
 // parameters the store leaves untyped, the generic names they use, and its overloads.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ struct HarvestParts {
 struct HarvestedParams {
   std::vector<std::optional<core::ValueType>> param_types;
   std::vector<std::string> generic_names;
+  // Positions whose type the writer only inferred (its `inferred_params`), ascending.
+  std::vector<std::uint32_t> inferred_positions;
   friend bool operator==(const HarvestedParams&, const HarvestedParams&) = default;
 };
 

@@ -50,7 +50,7 @@ bool signatures_equal(const HarvestedSignature& a, const HarvestedSignature& b) 
     if (x.has_value() != y.has_value()) return false;
     if (x && !type_key_eq(*x, *y)) return false;
   }
-  return a.generic_names == b.generic_names;
+  return a.generic_names == b.generic_names && a.inferred_param_positions == b.inferred_param_positions;
 }
 
 bool merged_fields_equal(const MergedField& a, const MergedField& b) {

@@ -73,6 +73,7 @@ HarvestedSignature copy_out(const HarvestedSignature& signature) {
   for (const auto& overload : signature.overloads) out.overloads.push_back(copy_out(overload));
   out.param_types = copy_out(signature.param_types);
   out.generic_names = signature.generic_names;
+  out.inferred_param_positions = signature.inferred_param_positions;
   return out;
 }
 

@@ -37,6 +37,11 @@ std::uint64_t append_version(AnalysisContext& ctx, SymbolIndex symbol, DefNode d
   return versions.size() - 1;
 }
 
+void record_field_write(AnalysisContext& ctx, const std::string& receiver, const std::string& field, TableIndex table,
+                        ScopeIndex scope, TextRange target) {
+  ctx.ir.field_writes.push_back(FieldWrite{receiver, field, table, scope, ctx.next_version_order++, target});
+}
+
 void push_pending_blocks(AnalysisContext& ctx, WalkState& walk) {
   if (ctx.pending_bodies.empty()) return;
   std::vector<PendingBody> pending = std::move(ctx.pending_bodies);

@@ -28,6 +28,11 @@ std::uint64_t append_version(AnalysisContext& ctx, SymbolIndex symbol, DefNode d
 // a Block stops the unit of work ("pending_blocks should contain Block nodes").
 void push_pending_blocks(AnalysisContext& ctx, WalkState& walk);
 
+// One assignment to a field of a known table, numbered from the counter that numbers
+// versions, for the duplicate-write rule.
+void record_field_write(AnalysisContext& ctx, const std::string& receiver, const std::string& field, TableIndex table,
+                        ScopeIndex scope, TextRange target);
+
 // Each file symbol declared outside `scope` with its last version made in `scope` that
 // is not derived, in symbol-id order. Read from the per-scope version log, so the work
 // follows what the block changed, not the number of symbols.

@@ -158,6 +158,7 @@ class Merge {
   bool write_first_version(SymbolIndex symbol, ValueType type) {
     Symbol& record = ctx_.symbol_mut(symbol);
     if (record.versions.empty()) return false;
+    ctx_.resolve.inferred_params.insert(symbol);
     std::optional<ValueType>& resolved = record.versions.front().resolved;
     if (resolved && *resolved == type) return false;
     resolved = std::move(type);

@@ -12,6 +12,7 @@
 #include "engine/analysis/resolve/resolve_expr.hpp"
 #include "engine/analysis/resolve_call/call_resolution.hpp"
 #include "engine/analysis/resolve_call/own_parameters.hpp"
+#include "engine/analysis/versions.hpp"
 #include "engine/annotations/function_signature.hpp"
 #include "engine/annotations/type_queries.hpp"
 
@@ -213,6 +214,15 @@ bool is_event_payload_argument(const CallView& v, std::uint64_t k) {
   return std::find(positions.begin(), positions.end(), k + v.in.param_offset) != positions.end();
 }
 
+// Argument k meets an unannotated parameter that inference typed, or is such a parameter's
+// incoming value: either way one side of the comparison is only a guess.
+bool meets_inferred_param(const CallView& v, std::uint64_t k) {
+  if (v.ctx.resolve.inferred_params.empty()) return false;
+  const std::uint64_t at = k + v.in.param_offset;
+  if (!v.chosen && at < v.f.args.size() && v.ctx.resolve.inferred_params.contains(v.f.args[at])) return true;
+  return reads_inferred_param(v.ctx, v.in.args[k]);
+}
+
 // The check of argument k, or none when the argument is not checked at all.
 std::optional<ArgumentCheck> check_argument(const CallView& v, std::uint64_t k) {
   const ExprId arg = v.in.args[k];
@@ -227,7 +237,7 @@ std::optional<ArgumentCheck> check_argument(const CallView& v, std::uint64_t k) 
   }
   if (e) e = instantiate_expectation(v, k, std::move(*e));
   const bool unchecked = (v.in.choice != nullptr && v.in.choice->tie_returns) || stored_into_by_call(v, arg) ||
-                         is_event_payload_argument(v, k);
+                         is_event_payload_argument(v, k) || meets_inferred_param(v, k);
   if (!unchecked) check.expected = std::move(e);
   if (v.chosen) {
     const std::string* own = own_param_name(v, k + v.in.param_offset);

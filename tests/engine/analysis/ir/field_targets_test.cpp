@@ -37,6 +37,26 @@ TEST(FieldTargets, LaterWritesAreFurtherValues) {
   EXPECT_TRUE(b.ctx.ir.field_assignments[1].field_existed);
 }
 
+// One write record per assignment to a field of a known table, in order, numbered by the
+// counter that numbers versions: two writes with nothing between take consecutive numbers.
+TEST(FieldTargets, FieldWriteRecords) {
+  Built b = build("local t = {}\nt.x = 1\nt.y = 2\nlocal v = 2\nt.x = v\nt.f = function() end\nu.z = 3");
+  const auto& writes = b.ctx.ir.field_writes;
+  ASSERT_EQ(writes.size(), 4u);
+  const char* fields[] = {"x", "y", "x", "f"};
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    EXPECT_EQ(writes[i].receiver, "t");
+    EXPECT_EQ(writes[i].field, fields[i]);
+    EXPECT_EQ(writes[i].table, table_of(b.ctx, "t"));
+    EXPECT_EQ(writes[i].scope, writes[0].scope);
+  }
+  EXPECT_EQ(writes[1].seq, writes[0].seq + 1);
+  // The local between them took a number of its own.
+  EXPECT_GT(writes[2].seq, writes[1].seq + 1);
+  EXPECT_EQ(writes[0].target.start, 13u);
+  EXPECT_EQ(writes[0].target.end, 16u);
+}
+
 // A field write notes, at its path's first name, the root's version visible there; trivia
 // between the names does not move it, and a name read earlier at that offset keeps its own.
 TEST(FieldTargets, RootNameOffsetTakesTheVisibleVersion) {
