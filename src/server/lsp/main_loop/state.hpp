@@ -55,6 +55,8 @@ struct OpenDocument {
   ChangedRegion edit_span;
   std::uint64_t generation = 0;
   std::uint64_t analysis_ticket = 0;
+  // An analysis on a thread of its own is under way; its result comes under `analysis_ticket`.
+  bool analysis_in_flight = false;
   bool dirty = false;
   bool excluded = false;
   std::uint8_t analysis_failed = ANALYSIS_FAILED_CLEAR;
