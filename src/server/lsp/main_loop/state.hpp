@@ -71,6 +71,7 @@ struct OpenDocument {
 struct WorkspaceGlobalsInputs;
 struct WorkspaceGlobalsSnapshot;
 struct GlobalsBasis;
+struct SelfFieldClasses;
 
 // The per-file tables of the workspace index are the state's own (`WorkspaceTables`); only
 // the main loop reads or writes them.
@@ -114,6 +115,9 @@ struct ServerState : WorkspaceTables {
   std::set<std::string> callback_function_names;
   // The union of `annotation_names_by_file`.
   std::unordered_set<std::string> index_names;
+  // The stub and merged classes as a file's self-field rescan reads them; made on first use
+  // after either changed (null then), as every edit would otherwise make them again.
+  std::shared_ptr<const SelfFieldClasses> self_field_classes;
 
   // Cross-file references and the unused-function check; written only on the main loop.
   engine::diagnostics::WorkspaceReferenceIndex references_by_file;
