@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -132,6 +133,27 @@ void BM_HubInWorkspace(benchmark::State& state) {
     warm_on_demand += on_demand_count(store) - at;
     benchmark::DoNotOptimize(analysis);
   }
+  // An edit of a function body, its text in the editor's open texts as the server keeps it:
+  // the analysis that follows it.
+  std::string edited = hub.hub_text;
+  const std::size_t digit = edited.find("and value > 0 then") + 12;
+  double edited_best = 1e300;
+  std::uint64_t edited_on_demand = 0;
+  for (int i = 1; i <= 5; ++i) {
+    edited[digit] = static_cast<char>('0' + i);
+    {
+      std::unique_lock lock(server->open_texts->mutex);
+      server->open_texts->texts[hub.folder.hub.string()] = edited;
+    }
+    const std::uint64_t at = on_demand_count(store);
+    start = Clock::now();
+    auto analysis = analyzer->analyze(hub.folder.hub, edited, server->config.get(), store, server->plugin_codes());
+    edited_best = std::min(edited_best, ms_since(start));
+    edited_on_demand += on_demand_count(store) - at;
+    benchmark::DoNotOptimize(analysis);
+  }
+  state.counters["edited_best_ms"] = edited_best;
+  state.counters["edited_on_demand_files"] = static_cast<double>(edited_on_demand) / 5;
   state.counters["cold_ms"] = cold_ms;
   state.counters["cold_on_demand_files"] = static_cast<double>(cold_on_demand);
   state.counters["warm_best_ms"] = best;
