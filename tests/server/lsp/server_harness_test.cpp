@@ -411,13 +411,21 @@ TEST(ServerHarness, LargeDocumentsAreAnalysedOffTheLoop) {
   EXPECT_TRUE(client.request("textDocument/hover", at).is_null());
   // Nothing is known of the document yet.
   EXPECT_EQ(client.request("textDocument/diagnostic", {{"textDocument", {{"uri", uri}}}})["items"], Json::array());
+  // An edit mends line 2 meanwhile: the analysis of the opened text is dropped, the new text's
+  // comes after it, and no list ever shows the mended syntax error.
+  client.notify("textDocument/didChange", change_params(uri, 1, 0, 13, "local x = 1"));
   analyzer->hold->store(false);
-  const Json published = client.wait_notification("textDocument/publishDiagnostics");
-  EXPECT_EQ(published["uri"], uri);
-  ASSERT_FALSE(published["diagnostics"].empty());
-  EXPECT_EQ(published["diagnostics"][0]["range"]["start"]["line"], 1);
-  EXPECT_FALSE(published["diagnostics"][0].contains("code"));
+  bool analysed = false;
+  while (!analysed) {
+    const Json published = client.wait_notification("textDocument/publishDiagnostics");
+    EXPECT_EQ(published["uri"], uri);
+    for (const Json& d : published["diagnostics"]) {
+      EXPECT_TRUE(d.contains("code")) << d;
+      analysed = analysed || d.value("code", "") == "unused-local";
+    }
+  }
 
+  analyzer->entered->store(false);
   analyzer->hold->store(true);
   client.notify("textDocument/didChange", change_params(uri, 1, 0, 0, "local y = 2\n"));
   held_analysis();

@@ -15,8 +15,11 @@ namespace {
 
 constexpr std::string_view OFF_LOOP_LOG_TARGET = "orvane_lsp::lsp::main_loop";
 
-// The document's newest text becomes its text, with what the edits left behind dropped.
-void install_analysis(OpenDocument& doc, std::shared_ptr<const DocumentAnalysis> analysis, std::uint64_t generation) {
+// The document's newest text becomes its text, with what the edits left behind dropped. The
+// analysis it replaces is freed off the loop: a huge file's takes seconds to free.
+void install_analysis(OpenDocument& doc, std::shared_ptr<const DocumentAnalysis> analysis, std::uint64_t generation,
+                      BackgroundRelease& released) {
+  if (doc.analysis) released.release(std::exchange(doc.analysis, nullptr));
   if (doc.pending_text) doc.text = std::move(*std::exchange(doc.pending_text, std::nullopt));
   doc.dirty = false;
   doc.edit_lines.reset();
@@ -73,6 +76,8 @@ void adopt_workspace_analysis(LoopContext& ctx, DocumentAnalysisResult result) {
   auto it = ctx.open_documents.find(result.key);
   if (it == ctx.open_documents.end()) return;
   OpenDocument& doc = it->second;
+  // An edit that could not be applied left the document without analyses until it is reopened.
+  if (doc.analysis_failed == ANALYSIS_FAILED_RESET) return;
   const bool current = result.analysis ? result.analysis->tree && result.analysis->tree->source() == doc.current_text()
                                        : !doc.dirty;
   if (!current) {
@@ -84,7 +89,7 @@ void adopt_workspace_analysis(LoopContext& ctx, DocumentAnalysisResult result) {
   if (!result.analysis && path) ctx.state.quarantined.insert(path->string());
   // Marked by another file's declaration change, or the layer moved on: analysed again.
   const bool stale = doc.dirty || result.generation != ctx.state.generation;
-  install_analysis(doc, std::move(result.analysis), result.generation);
+  install_analysis(doc, std::move(result.analysis), result.generation, *ctx.state.released_layers);
   doc.dirty = stale;
   if (doc.analysis && path && !is_stub_path(result.key)) {
     auto update = run_quarantining(ctx.state, IsolationPhase::analyzing(), path, [&] {
