@@ -24,6 +24,8 @@ constexpr std::string_view kVerbs[] = {"Update", "Refresh", "Reset", "Apply", "R
 constexpr std::string_view kFolderEvents[] = {"PLAYER_LOGIN", "UNIT_AURA", "BAG_UPDATE", "GROUP_ROSTER_UPDATE",
                                         "PLAYER_REGEN_DISABLED", "ADDON_LOADED", "ZONE_CHANGED"};
 constexpr std::size_t kHelpersPerModule = 3;
+// The hub's functions and settings tables; module i reads those of number i % kHubEntries.
+constexpr std::size_t kHubEntries = 60;
 
 // Text with a running line count.
 class Lua {
@@ -346,6 +348,90 @@ struct Module {
     lua.line(0, "");
   }
 
+  // A module's use of the hub: one of its functions and one of its settings tables.
+  void hub_read_unit() {
+    const std::string k = num(index % kHubEntries);
+    lua.line(0, "local hubValue = OrvBenchHub.Format" + k + "(" + num(index) + ", \"" + m() +
+                    "\") .. OrvBenchHub.settings" + k + ".label");
+    lua.line(0, m() + ".hubValue = hubValue");
+    lua.line(0, "");
+  }
+
+  // The hub's own entries, which modules read.
+  void hub_entry(std::size_t k) {
+    const std::string n = num(k);
+    lua.line(0, "---@class OrvBenchHubSettings" + n);
+    lua.line(0, "---@field enabled boolean");
+    lua.line(0, "---@field scale number");
+    lua.line(0, "---@field label string");
+    lua.line(0, "Hub.settings" + n + " = { enabled = true, scale = " + num(k + 1) + ", label = \"hub" + n + "\" }");
+    lua.line(0, "");
+    lua.line(0, "---@param value number");
+    lua.line(0, "---@param label string");
+    lua.line(0, "---@return string");
+    lua.line(0, "function Hub.Format" + n + "(value, label)");
+    lua.line(1, "local settings = Hub.settings" + n);
+    lua.line(1, "if settings.enabled and value > " + n + " then");
+    lua.line(2, "return label .. \":\" .. floor(value * settings.scale)");
+    lua.line(1, "end");
+    lua.line(1, "return label");
+    lua.line(0, "end");
+    lua.line(0, "");
+  }
+
+  // The hub reading module `other`: its settings, its first widget class and a helper.
+  void hub_module_read(std::size_t other) {
+    const std::string i = num(other);
+    lua.line(0, "local function readModule" + i + "(value)");
+    lua.line(1, "local settings = " + settings_global(other));
+    lua.line(1, "local widget = OrvBench_M" + i + ".Widget0.new(\"hub\", value)");
+    lua.line(1, "local text = " + helper(other, other % kHelpersPerModule) + "(value, settings.label)");
+    lua.line(1, "if settings.enabled then");
+    lua.line(2, "widget.tags[1] = text");
+    lua.line(1, "end");
+    lua.line(1, "return widget:Describe(), settings.scale * value");
+    lua.line(0, "end");
+    lua.line(0, "Hub.readModule" + i + " = readModule" + i);
+    lua.line(0, "");
+  }
+
+  // The hub: a module numbered after the others with the hub table, its entries, a reader of
+  // nine modules in ten, then the usual units up to its length.
+  std::string build_hub() {
+    header();
+    namespace_header();
+    lua.line(0, "---@class OrvBenchHub");
+    lua.line(0, "OrvBenchHub = {}");
+    lua.line(0, "local Hub = OrvBenchHub");
+    lua.line(0, "");
+    for (std::size_t k = 0; k < kHubEntries; ++k) hub_entry(k);
+    helpers();
+    class_unit();
+    for (std::size_t other = 0; other < index; ++other) {
+      if (other % 10 != 7) hub_module_read(other);
+    }
+    while (lua.lines() < shape.hub_lines - 2) {
+      if (extra.percent(30)) {
+        if (extra.percent(50)) {
+          settings_read_unit();
+        } else {
+          game_api_unit();
+        }
+        continue;
+      }
+      switch (rng.below(6)) {
+        case 0: class_unit(); break;
+        case 1: loop_function(); break;
+        case 2: table_unit(); break;
+        case 3: event_unit(); break;
+        default: cross_calls(); break;
+      }
+    }
+    lua.line(0, "Core.Register(\"" + m() + "\", " + m() + ")");
+    lua.line(0, "return " + m());
+    return lua.take();
+  }
+
   void broken_unit() {
     const std::string name = "broken" + num(serial++);
     lua.line(0, "local function " + name + "(a, b");
@@ -361,6 +447,7 @@ struct Module {
     helpers();
     class_unit();  // Widget0, which later modules construct
     if (shape.cross_file) shared_class_unit();
+    if (shape.hub_lines > 0 && index % 10 != 4) hub_read_unit();
     const bool broken = shape.syntax_error_every != 0 && index % shape.syntax_error_every == shape.syntax_error_every / 2;
     const int broken_at = broken ? rng.between(lua.lines(), std::max(lua.lines(), target - 30)) : -1;
     bool broke = false;
@@ -425,6 +512,15 @@ std::string addon_module_text(const AddonFolderShape& shape, std::size_t index) 
   return module.build();
 }
 
+std::string addon_hub_text(const AddonFolderShape& shape) {
+  const std::size_t index = shape.modules;
+  AddonFolderShape cross = shape;
+  cross.cross_file = true;
+  Module module{cross, index, Rng(shape.seed ^ (0x9E3779B97F4A7C15ULL * (index + 1))), {}};
+  module.extra = Rng(shape.seed ^ (0xC2B2AE3D27D4EB4FULL * (index + 1)));
+  return module.build_hub();
+}
+
 AddonFolder write_addon_folder(const fs::path& root, const AddonFolderShape& shape) {
   AddonFolder folder;
   folder.root = root;
@@ -445,6 +541,15 @@ AddonFolder write_addon_folder(const fs::path& root, const AddonFolderShape& sha
     folder.lua_lines += count_lines(text);
     toc += relative;
     toc += '\n';
+  }
+  if (shape.hub_lines > 0) {
+    const std::string text = addon_hub_text(shape);
+    folder.hub = root / "Modules/Hub.lua";
+    write_file(folder.hub, text);
+    folder.lua_files.push_back(folder.hub);
+    folder.lua_bytes += text.size();
+    folder.lua_lines += count_lines(text);
+    toc += "Modules/Hub.lua\n";
   }
   for (const auto& [relative, text] : kLibraryFiles) {
     folder.lua_files.push_back(root / relative);

@@ -20,6 +20,11 @@ struct AddonFolderShape {
   // `...`, calls into the game API, and now and then a cross-file mistake (a missing method, a
   // wrong argument type, an unknown field of another module's global).
   bool cross_file = false;
+  // With a positive count, one more module of about that many lines, `Modules/Hub.lua`, that
+  // most modules read (its functions and settings tables) and that reads most modules (their
+  // helpers, settings and widgets), as an add-on's core file does. Modules without a hub are
+  // unchanged.
+  int hub_lines = 0;
   std::uint64_t seed = 0x0AD0'F01D'E55E'ED02ULL;
 };
 
@@ -27,6 +32,8 @@ struct AddonFolder {
   std::filesystem::path root;
   // The modules, then the library files, as written.
   std::vector<std::filesystem::path> lua_files;
+  // The hub module (also in `lua_files`, after the modules), when the shape has one.
+  std::filesystem::path hub;
   std::uint64_t lua_bytes = 0;
   std::uint64_t lua_lines = 0;
 };
@@ -37,6 +44,9 @@ struct AddonFolder {
 // index, so a folder of 2n modules holds the n modules of the smaller one unchanged. With
 // `cross_file` off the text is the same as before the option existed.
 std::string addon_module_text(const AddonFolderShape& shape, std::size_t index);
+
+// The hub module of a shape with `hub_lines` set.
+std::string addon_hub_text(const AddonFolderShape& shape);
 
 // Writes the add-on below `root` (created when absent): Modules/GroupNN/ModuleN.lua, two
 // files under Libs/ that the configuration marks as library, OrvBench.toc listing every

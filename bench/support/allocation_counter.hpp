@@ -17,9 +17,13 @@ inline std::atomic<std::size_t> g_allocations{0};
 inline std::atomic<std::size_t> g_allocated_bytes{0};
 inline std::atomic<std::ptrdiff_t> g_live_bytes{0};
 inline std::atomic<bool> g_counting{true};
+// The most `g_live_bytes` reached since the last `reset_peak_live_bytes`.
+inline std::atomic<std::ptrdiff_t> g_peak_live_bytes{0};
 inline std::size_t allocations() { return g_allocations.load(std::memory_order_relaxed); }
 inline std::size_t allocated_bytes() { return g_allocated_bytes.load(std::memory_order_relaxed); }
 inline std::ptrdiff_t live_bytes() { return g_live_bytes.load(std::memory_order_relaxed); }
+inline std::ptrdiff_t peak_live_bytes() { return g_peak_live_bytes.load(std::memory_order_relaxed); }
+inline void reset_peak_live_bytes() { g_peak_live_bytes.store(live_bytes(), std::memory_order_relaxed); }
 // Off, allocations and frees go straight to malloc and free: timed runs then pay nothing for
 // the counting. The counts only stay true over a stretch that frees what it allocated itself.
 inline void set_counting(bool on) { g_counting.store(on, std::memory_order_relaxed); }
@@ -28,7 +32,11 @@ inline void* counted(void* p, std::size_t size) {
   if (g_counting.load(std::memory_order_relaxed)) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     g_allocated_bytes.fetch_add(size, std::memory_order_relaxed);
-    g_live_bytes.fetch_add(static_cast<std::ptrdiff_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+    const auto usable = static_cast<std::ptrdiff_t>(malloc_usable_size(p));
+    const std::ptrdiff_t live = g_live_bytes.fetch_add(usable, std::memory_order_relaxed) + usable;
+    std::ptrdiff_t peak = g_peak_live_bytes.load(std::memory_order_relaxed);
+    while (live > peak && !g_peak_live_bytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
+    }
   }
   return p;
 }

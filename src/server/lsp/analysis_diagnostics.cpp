@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "platform/log.hpp"
 #include "server/lsp/protocol_diagnostics.hpp"
 
 namespace orvane::server::lsp {
@@ -27,7 +28,12 @@ Json analysis_protocol_diagnostics(const ConfigView* config, const std::filesyst
   inputs.directives = analysis.directives;
   inputs.disabled_codes = &disabled;
   inputs.severity_overrides = &overrides;
-  return Json(to_protocol_diagnostics(inputs));
+  CappedDiagnostics capped = to_protocol_diagnostics(inputs, kMaxFileDiagnostics);
+  if (capped.left_out > 0) {
+    platform::log_info("orvane_lsp::lsp::diagnostics", "{}: {} diagnostics, only the first {} are shown", uri,
+                       capped.records.size() + capped.left_out, kMaxFileDiagnostics);
+  }
+  return Json(std::move(capped.records));
 }
 
 }  // namespace orvane::server::lsp

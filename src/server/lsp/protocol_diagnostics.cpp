@@ -1,6 +1,8 @@
 // Conversion of diagnostics into protocol records and the directive test.
 #include "server/lsp/protocol_diagnostics.hpp"
 
+#include <algorithm>
+#include <limits>
 #include <map>
 
 #include "server/lsp/line_table.hpp"
@@ -68,10 +70,21 @@ std::vector<int> tags_for(std::string_view code) {
 }  // namespace
 
 std::vector<ProtocolDiagnostic> to_protocol_diagnostics(const DocumentDiagnosticInputs& in) {
+  return to_protocol_diagnostics(in, std::numeric_limits<std::size_t>::max()).records;
+}
+
+CappedDiagnostics to_protocol_diagnostics(const DocumentDiagnosticInputs& in, std::size_t limit) {
   const bool utf8 = utf8_positions();
   const LineTable lines(in.text);
-  std::vector<ProtocolDiagnostic> out;
-  out.reserve(in.parse_problems.size() + in.diagnostics.size() + in.plugin_diagnostics.size());
+  CappedDiagnostics capped;
+  std::vector<ProtocolDiagnostic>& out = capped.records;
+  out.reserve(std::min(limit, in.parse_problems.size() + in.diagnostics.size() + in.plugin_diagnostics.size()));
+  // A record past the limit is counted once it passed the filters, before anything is made of it.
+  auto full = [&] {
+    if (out.size() < limit) return false;
+    ++capped.left_out;
+    return true;
+  };
 
   auto range_of = [&](std::uint64_t start, std::uint64_t end) {
     return offsets_to_range(in.text, lines, start, end, utf8);
@@ -107,6 +120,7 @@ std::vector<ProtocolDiagnostic> to_protocol_diagnostics(const DocumentDiagnostic
   for (const auto& problem : in.parse_problems) {
     if (problem.not_analyzed) continue;
     if (is_diagnostic_suppressed("syntax", line_of(problem.start), in.directives)) continue;
+    if (full()) continue;
     ProtocolDiagnostic d;
     d.range = range_of(problem.start, problem.end);
     d.severity = 1;
@@ -117,6 +131,7 @@ std::vector<ProtocolDiagnostic> to_protocol_diagnostics(const DocumentDiagnostic
   for (const auto& diag : in.diagnostics) {
     if (disabled(diag.code)) continue;
     if (is_diagnostic_suppressed(diag.code, line_of(diag.start), in.directives)) continue;
+    if (full()) continue;
     ProtocolDiagnostic d;
     d.range = range_of(diag.start, diag.end);
     d.severity = severity_for(diag.code, diag.severity);
@@ -141,6 +156,7 @@ std::vector<ProtocolDiagnostic> to_protocol_diagnostics(const DocumentDiagnostic
   for (const auto& plugin : in.plugin_diagnostics) {
     if (disabled(plugin.code)) continue;
     if (is_diagnostic_suppressed(plugin.code, line_of(plugin.start), in.directives)) continue;
+    if (full()) continue;
     ProtocolDiagnostic d;
     d.range = range_of(plugin.start, plugin.end);
     d.severity = severity_for(plugin.code, plugin.severity);
@@ -148,7 +164,7 @@ std::vector<ProtocolDiagnostic> to_protocol_diagnostics(const DocumentDiagnostic
     d.message = plugin.message;
     out.push_back(std::move(d));
   }
-  return out;
+  return capped;
 }
 
 }  // namespace orvane::server::lsp

@@ -71,6 +71,13 @@ struct DocumentDiagnosticInputs {
 // order. Uses the process-wide position encoding. Never fails.
 std::vector<ProtocolDiagnostic> to_protocol_diagnostics(const DocumentDiagnosticInputs& inputs);
 
+// The first `limit` of those records; the ones after them are counted, not made.
+struct CappedDiagnostics {
+  std::vector<ProtocolDiagnostic> records;
+  std::size_t left_out = 0;
+};
+CappedDiagnostics to_protocol_diagnostics(const DocumentDiagnosticInputs& inputs, std::size_t limit);
+
 // True when the directives silence `code` on the 0-based `line`.
 bool is_diagnostic_suppressed(std::string_view code, std::uint32_t line,
                               std::span<const engine::annotations::DiagnosticDirective> directives);

@@ -112,6 +112,23 @@ TEST(ProtocolDiagnostics, DisableWithoutCodesSilencesEverythingBelowIt) {
   EXPECT_TRUE(in.run().empty());
 }
 
+TEST(ProtocolDiagnostics, ALimitKeepsTheFirstRecordsAndCountsTheOthersThatPassTheFilters) {
+  Inputs in;
+  in.parse = {{"p1", 0, 2, false}};
+  in.diags = {diag("unused-local", 1), diag("undefined-global", 2), diag("unused-local", 3), diag("unused-local", 4)};
+  in.plugins = {{"my-check", "plugin says", at_line(6), at_line(6) + 2, 3}};
+  in.disabled = {"undefined-global"};
+  in.directives = {directive(engine::annotations::DIRECTIVE_DISABLE_LINE, 4)};
+  const DocumentDiagnosticInputs inputs{kUri, kText, in.parse, in.diags, in.plugins, in.directives, &in.disabled,
+                                        &in.overrides};
+  const CappedDiagnostics capped = to_protocol_diagnostics(inputs, 2);
+  EXPECT_EQ(messages(capped.records), (std::vector<std::string>{"p1", "unused-local here"}));
+  // Line 3's finding and the plug-in's; the disabled code and the silenced line are not counted.
+  EXPECT_EQ(capped.left_out, 2u);
+  EXPECT_EQ(to_protocol_diagnostics(inputs, 4).left_out, 0u);
+  EXPECT_EQ(to_protocol_diagnostics(inputs, 4).records, in.run());
+}
+
 TEST(DirectiveTest, Table) {
   using namespace engine::annotations;
   const std::vector<DiagnosticDirective> directives = {

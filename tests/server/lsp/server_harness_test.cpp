@@ -12,6 +12,7 @@
 #include "server/lsp/capabilities.hpp"
 #include "server/lsp/handshake.hpp"
 #include "platform/invariant.hpp"
+#include "server/lsp/main_loop/off_loop_analysis.hpp"
 #include "server/lsp/main_loop/start_up.hpp"
 #include "server/lsp/uri.hpp"
 #include "harness_client.hpp"
@@ -380,6 +381,55 @@ TEST(ServerHarness, ShutdownQueuedBehindARequestLeavesItUnanswered) {
     const auto* r = std::get_if<Response>(&m);
     EXPECT_FALSE(r && r->id && *r->id == RequestId(7));
   }
+}
+
+// A workspace document of a megabyte or more is analysed on a thread of its own: while its
+// analysis is held, after the opening and after an edit, the loop answers requests and `shutdown`.
+TEST(ServerHarness, LargeDocumentsAreAnalysedOffTheLoop) {
+  TempDir root;
+  auto analyzer = std::make_shared<ControlledAnalyzer>();
+  StartOptions options;
+  options.services.analyzer = analyzer;
+  Client client(Json::object(), root, "test-client", options);
+  struct Release {
+    std::shared_ptr<std::atomic<bool>> hold;
+    ~Release() { hold->store(false); }
+  } release{analyzer->hold};
+  const std::string uri = root.uri("big.lua");
+  std::string text = "-- SLOW\nlocal x = = 1\n";
+  const std::string filler = "-- " + std::string(76, 'x') + "\n";
+  while (text.size() < kOffLoopAnalysisBytes) text += filler;
+  const auto held_analysis = [&] {
+    while (!analyzer->entered->load()) std::this_thread::sleep_for(1ms);
+    analyzer->entered->store(false);
+  };
+
+  analyzer->hold->store(true);
+  client.notify("textDocument/didOpen", open_params(uri, text));
+  held_analysis();
+  const Json at = {{"textDocument", {{"uri", uri}}}, {"position", {{"line", 1}, {"character", 6}}}};
+  EXPECT_TRUE(client.request("textDocument/hover", at).is_null());
+  // Nothing is known of the document yet.
+  EXPECT_EQ(client.request("textDocument/diagnostic", {{"textDocument", {{"uri", uri}}}})["items"], Json::array());
+  // An edit mends line 2 meanwhile: the analysis of the opened text is dropped, the new text's
+  // comes after it, and no list ever shows the mended syntax error.
+  client.notify("textDocument/didChange", change_params(uri, 1, 0, 13, "local x = 1"));
+  analyzer->hold->store(false);
+  bool analysed = false;
+  while (!analysed) {
+    const Json published = client.wait_notification("textDocument/publishDiagnostics");
+    EXPECT_EQ(published["uri"], uri);
+    for (const Json& d : published["diagnostics"]) {
+      EXPECT_TRUE(d.contains("code")) << d;
+      analysed = analysed || d.value("code", "") == "unused-local";
+    }
+  }
+
+  analyzer->entered->store(false);
+  analyzer->hold->store(true);
+  client.notify("textDocument/didChange", change_params(uri, 1, 0, 0, "local y = 2\n"));
+  held_analysis();
+  client.shutdown();
 }
 
 TEST(ServerHarness, FailingAnalysisIsIsolatedAndReported) {

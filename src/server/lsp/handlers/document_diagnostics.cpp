@@ -22,6 +22,7 @@ void merge_cross_file_diagnostics(Json& list, const std::string& uri, const Serv
   const auto it = state.unused_function_diagnostics.find(uri);
   if (it == state.unused_function_diagnostics.end()) return;
   for (const Json& record : it->second) {
+    if (list.size() >= kMaxFileDiagnostics) break;
     if (directives && record.contains("code") && record["code"].is_string()) {
       const auto line = record["range"]["start"]["line"].get<std::uint32_t>();
       if (is_diagnostic_suppressed(record["code"].get<std::string>(), line, *directives)) continue;

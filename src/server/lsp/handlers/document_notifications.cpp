@@ -1,18 +1,17 @@
 // The text-document and workspace notifications on the open-document table.
 #include <algorithm>
 #include <mutex>
-#include <thread>
 #include <span>
 
 #include "platform/guard.hpp"
 #include "platform/log.hpp"
-#include "platform/thread_body.hpp"
 #include "server/lsp/changed_files.hpp"
 #include "server/lsp/config_problems.hpp"
 #include "server/lsp/handlers/dispatch.hpp"
 #include "server/lsp/handlers/document_diagnostics.hpp"
 #include "server/lsp/handshake.hpp"
 #include "server/lsp/main_loop/message_handling.hpp"
+#include "server/lsp/main_loop/off_loop_analysis.hpp"
 #include "server/lsp/main_loop/workspace_tables.hpp"
 #include "server/lsp/stub_paths.hpp"
 #include "server/lsp/workspace_membership.hpp"
@@ -41,27 +40,6 @@ void set_open_text(LoopContext& ctx, const std::optional<std::filesystem::path>&
   }
 }
 
-// Definition files outside the workspace are analysed off the loop; the result comes back by ticket.
-void start_document_analysis(LoopContext& ctx, const std::string& key, OpenDocument doc) {
-  doc.analysis_ticket = ++ctx.last_document_ticket;
-  std::string text = doc.text;
-  const std::uint64_t ticket = doc.analysis_ticket;
-  ctx.open_documents[key] = std::move(doc);
-  std::thread([analyzer = ctx.state.services.analyzer, config = ctx.state.config, store = ctx.state.workspace_globals,
-               plugins = ctx.state.plugin_codes(), results = ctx.document_sender, wake = ctx.wake_sender, key, ticket,
-               text = std::move(text)] {
-    (void)platform::run_thread_body(LOG_TARGET, "document analysis", [&] {
-      auto path = document_path(key);
-      auto analysis = run_isolated(IsolationPhase::analyzing(), path, [&] {
-        return analyzer->analyze(path.value_or(std::filesystem::path()), text, config.get(), store, plugins);
-      });
-      DocumentAnalysisResult result{key, ticket, !is_stub_path(key), analysis ? std::move(*analysis) : nullptr};
-      (void)results.send(std::move(result));
-      (void)wake.send(std::monostate{});
-    });
-  }).detach();
-}
-
 void did_open(LoopContext& ctx, const Json& params) {
   const Json* item = params.is_object() && params.contains("textDocument") ? &params["textDocument"] : nullptr;
   if (!item || !item->is_object()) return;
@@ -88,13 +66,18 @@ void did_open(LoopContext& ctx, const Json& params) {
   if (is_stub_path(key) || (is_meta_text(doc.text) &&
                                (!path || !is_workspace_file(*path, ctx.state.scan.lua_files, ctx.state.roots,
                                                             ctx.state.config.get())))) {
-    start_document_analysis(ctx, key, std::move(doc));
+    // Definition files outside the workspace: the result only fills a document without one.
+    start_document_analysis(ctx, key, ctx.open_documents[key] = std::move(doc), false);
     return;
   }
   set_open_text(ctx, path, &doc.text);
   if (is_excluded_document(key, ctx.state.config.get())) {
     doc.excluded = true;
     ctx.open_documents[key] = std::move(doc);
+    return;
+  }
+  if (analysed_off_loop(doc.text)) {
+    start_document_analysis(ctx, key, ctx.open_documents[key] = std::move(doc), true);
     return;
   }
   std::optional<Json> token;

@@ -10,6 +10,7 @@ void ServerState::adopt_stubs(LoadedStubs stubs) {
   defclass_stub_half = engine::annotations::build_defclass_stub_half(stub_index);
   global_creators = engine::pre_globals::blob::global_creators_of(*stub_store);
   globals_basis.reset();
+  self_field_classes.reset();
 }
 
 }  // namespace orvane::server::lsp

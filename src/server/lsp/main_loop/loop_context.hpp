@@ -40,13 +40,18 @@ struct Connection {
   }
 };
 
-// What the single-document analysis thread hands back for a newly opened document.
+// What a single-document analysis thread hands back.
 struct DocumentAnalysisResult {
   std::string key;
   std::uint64_t ticket = 0;
   bool publish = false;
   // None when the analysis failed.
   std::shared_ptr<const DocumentAnalysis> analysis;
+  // A workspace document's analysis, installed as a reanalysis installs one; else a definition
+  // file's, which only fills a document that has none.
+  bool workspace = false;
+  // The workspace generation the analysis started in.
+  std::uint64_t generation = 0;
 };
 
 struct LoopOptions {

@@ -5,6 +5,7 @@
 #include "server/lsp/handlers/document_diagnostics.hpp"
 #include "server/lsp/main_loop/loop_context.hpp"
 #include "server/lsp/main_loop/message_handling.hpp"
+#include "server/lsp/main_loop/off_loop_analysis.hpp"
 #include "server/lsp/main_loop/reanalysis_phase.hpp"
 #include "server/lsp/stub_paths.hpp"
 #include "server/lsp/watchdog.hpp"
@@ -33,15 +34,20 @@ void adopt_crossfile_results(LoopContext& ctx) {
   }
 }
 
-// Analyses of newly opened documents, adopted only under the ticket they were started with.
+// Analyses made off the loop, adopted only under the ticket they were started with.
 void adopt_document_results(LoopContext& ctx) {
   std::vector<std::string> publish;
   while (auto got = ctx.document_receiver.try_recv()) {
     DocumentAnalysisResult& result = *got;
     auto it = ctx.open_documents.find(result.key);
-    if (it == ctx.open_documents.end()) continue;
+    if (it == ctx.open_documents.end() || it->second.analysis_ticket != result.ticket) continue;
     OpenDocument& doc = it->second;
-    if (doc.analysis_ticket != result.ticket || doc.analysis || doc.analysis_failed != ANALYSIS_FAILED_CLEAR) continue;
+    doc.analysis_in_flight = false;
+    if (result.workspace) {
+      adopt_workspace_analysis(ctx, std::move(result));
+      continue;
+    }
+    if (doc.analysis || doc.analysis_failed != ANALYSIS_FAILED_CLEAR) continue;
     if (!result.analysis) {
       doc.analysis_failed = ANALYSIS_FAILED_SET;
       continue;
@@ -101,8 +107,10 @@ LoopEnd run_main_loop(Connection& connection, ServerState& state, const ClientFl
       ctx.refresh_inlay_hints |= flags.inlay_hint_refresh;
       ctx.refresh_diagnostics |= flags.diagnostic_refresh;
     }
-    const bool debounce = std::any_of(ctx.open_documents.begin(), ctx.open_documents.end(),
-                                      [](const auto& entry) { return entry.second.dirty; });
+    // A document whose analysis is under way waits for its result, not for the debounce.
+    const bool debounce = std::any_of(ctx.open_documents.begin(), ctx.open_documents.end(), [](const auto& entry) {
+      return entry.second.dirty && !entry.second.analysis_in_flight;
+    });
     std::optional<SteadyClock::time_point> deadline;
     if (debounce) {
       deadline = ctx.last_edit ? *ctx.last_edit + options.debounce : SteadyClock::now() + options.debounce;

@@ -2,6 +2,7 @@
 #include "server/lsp/main_loop/message_handling.hpp"
 
 #include "server/lsp/handlers/dispatch.hpp"
+#include "server/lsp/main_loop/off_loop_analysis.hpp"
 #include "server/lsp/watchdog.hpp"
 
 namespace orvane::server::lsp {
@@ -51,6 +52,7 @@ void analyze_for_interactive_requests(LoopContext& ctx, const std::vector<Reques
     const std::string uri = params_document_uri(r.params);
     auto it = ctx.open_documents.find(uri);
     if (uri.empty() || it == ctx.open_documents.end() || it->second.is_toc() || !it->second.pending_text) continue;
+    if (analysed_off_loop(*it->second.pending_text)) continue;
     std::string text = *it->second.pending_text;
     set_watchdog_activity("analyze (interactive) " + uri);
     auto path = document_path(uri);

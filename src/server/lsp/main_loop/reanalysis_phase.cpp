@@ -9,6 +9,7 @@
 #include "platform/log.hpp"
 #include "server/lsp/handlers/document_diagnostics.hpp"
 #include "server/lsp/main_loop/message_handling.hpp"
+#include "server/lsp/main_loop/off_loop_analysis.hpp"
 #include "server/lsp/stub_paths.hpp"
 #include "server/lsp/watchdog.hpp"
 #include "server/lsp/worker_pool.hpp"
@@ -89,7 +90,7 @@ struct PhaseProgress {
 // One document on the loop's thread: analysis, index update and what follows from them.
 void reanalyze_one(LoopContext& ctx, const std::string& key, PhaseProgress& phase) {
   auto it = ctx.open_documents.find(key);
-  if (it == ctx.open_documents.end() || !it->second.dirty) return;
+  if (it == ctx.open_documents.end() || !it->second.dirty || it->second.analysis_in_flight) return;
   OpenDocument& doc = it->second;
   auto path = document_path(key);
   const bool was_quarantined = path && ctx.state.quarantined.erase(path->string()) > 0;
@@ -106,6 +107,11 @@ void reanalyze_one(LoopContext& ctx, const std::string& key, PhaseProgress& phas
   if (!text_new && doc.analysis && doc.generation == ctx.state.generation) {
     // Nothing it depends on moved: the analysis it has still holds.
     doc.dirty = false;
+    clear_watchdog_activity();
+    return;
+  }
+  if (analysed_off_loop(doc.current_text())) {
+    start_document_analysis(ctx, key, doc, true);
     clear_watchdog_activity();
     return;
   }
@@ -166,10 +172,14 @@ bool analyze_dirty_batch(LoopContext& ctx, const std::vector<std::string>& keys)
   std::vector<Job> jobs;
   for (const auto& key : keys) {
     auto it = ctx.open_documents.find(key);
-    if (it == ctx.open_documents.end() || !it->second.dirty) continue;
+    if (it == ctx.open_documents.end() || !it->second.dirty || it->second.analysis_in_flight) continue;
     auto path = document_path(key);
     if (path) ctx.state.quarantined.erase(path->string());
     if (settle_without_analysis(ctx, it->second, path)) continue;
+    if (analysed_off_loop(it->second.current_text())) {
+      start_document_analysis(ctx, key, it->second, true);
+      continue;
+    }
     jobs.push_back({&it->second, path, nullptr});
   }
   const auto& analyzer = *ctx.state.services.analyzer;
@@ -252,7 +262,9 @@ std::optional<LoopEnd> reanalysis_phase(LoopContext& ctx) {
   } else {
     for (const auto& key : dirty) {
       auto it = ctx.open_documents.find(key);
-      if (it != ctx.open_documents.end() && !it->second.edit_lines) publish_diagnostics(ctx, key, it->second);
+      if (it != ctx.open_documents.end() && !it->second.edit_lines && !it->second.analysis_in_flight) {
+        publish_diagnostics(ctx, key, it->second);
+      }
     }
   }
   if (one_by_one) warm_after_declaration_changes(ctx, phase);

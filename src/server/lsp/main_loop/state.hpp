@@ -55,6 +55,8 @@ struct OpenDocument {
   ChangedRegion edit_span;
   std::uint64_t generation = 0;
   std::uint64_t analysis_ticket = 0;
+  // An analysis on a thread of its own is under way; its result comes under `analysis_ticket`.
+  bool analysis_in_flight = false;
   bool dirty = false;
   bool excluded = false;
   std::uint8_t analysis_failed = ANALYSIS_FAILED_CLEAR;
@@ -69,6 +71,7 @@ struct OpenDocument {
 struct WorkspaceGlobalsInputs;
 struct WorkspaceGlobalsSnapshot;
 struct GlobalsBasis;
+struct SelfFieldClasses;
 
 // The per-file tables of the workspace index are the state's own (`WorkspaceTables`); only
 // the main loop reads or writes them.
@@ -112,6 +115,9 @@ struct ServerState : WorkspaceTables {
   std::set<std::string> callback_function_names;
   // The union of `annotation_names_by_file`.
   std::unordered_set<std::string> index_names;
+  // The stub and merged classes as a file's self-field rescan reads them; made on first use
+  // after either changed (null then), as every edit would otherwise make them again.
+  std::shared_ptr<const SelfFieldClasses> self_field_classes;
 
   // Cross-file references and the unused-function check; written only on the main loop.
   engine::diagnostics::WorkspaceReferenceIndex references_by_file;

@@ -84,6 +84,7 @@ struct TriggerWalk {
 void ServerState::refresh_merged_tables() {
   merged_globals = merged(globals_by_file);
   merged_classes = merged(classes_by_file);
+  self_field_classes.reset();
   const std::vector<const ann::ExternalGlobal*> relevant = relevant_globals(merged_globals);
 
   TriggerWalk walk;

@@ -2,6 +2,7 @@
 // files that cannot hold what they look for.
 #include "server/lsp/rebuild/rebuild_class_discovery.hpp"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -116,12 +117,13 @@ bool rebuild_self_fields(ServerState& state, const ClassDiscoveryInput& input, c
     const bool had_globals = state.self_field_globals_by_file.erase(key) > 0;
     return had || had_globals;
   }
-  ann::ClassNameSet known;
-  for (const auto& c : state.stub_index.classes) known.insert(c.name);
-  for (const auto& c : state.merged_classes) known.insert(c.name);
+  if (!state.self_field_classes) {
+    state.self_field_classes = std::make_shared<const SelfFieldClasses>(
+        collect_self_field_classes(state.stub_index.classes, merged_class_refs(state)));
+  }
+  const ann::ClassNameSet& known = state.self_field_classes->known;
+  const ann::ClassFieldSet& pairs = state.self_field_classes->declared;
   if (known.empty()) return false;
-  auto classes = merged_class_refs(state);
-  auto pairs = collect_file_name_pairs(state.stub_index.classes, classes);
   const bool prefix = input.implicit_protected_prefix;
   auto typed = ann::scan_workspace_typed_self_fields(input.tree, 0, known, prefix);
   auto funcall = ann::scan_workspace_funcall_self_fields(input.tree, 0, known, prefix, pairs, input.path, 0);

@@ -24,6 +24,15 @@ annotations::ClassFieldSet collect_file_name_pairs(std::span<const annotations::
   return pairs;
 }
 
+SelfFieldClasses collect_self_field_classes(std::span<const annotations::StubClass> stub_classes,
+                                            annotations::ClassRefs classes) {
+  SelfFieldClasses out;
+  for (const auto& c : stub_classes) out.known.insert(c.name);
+  for (const annotations::ClassDeclaration* c : classes) out.known.insert(c->name);
+  out.declared = collect_file_name_pairs(stub_classes, classes);
+  return out;
+}
+
 std::vector<annotations::DiscoveredSelfField> append_unseen_entries(
     std::vector<annotations::DiscoveredSelfField> typed, std::span<const annotations::ExternalGlobal> funcall,
     std::vector<annotations::DiscoveredSelfField> bare) {

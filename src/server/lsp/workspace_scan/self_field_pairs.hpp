@@ -16,6 +16,17 @@ namespace orvane::server::lsp {
 engine::annotations::ClassFieldSet collect_file_name_pairs(std::span<const engine::annotations::StubClass> stub_classes,
                                                            engine::annotations::ClassRefs classes);
 
+// What the self-field scans of a file read of every known class: their names and their declared
+// fields (`collect_file_name_pairs`).
+struct SelfFieldClasses {
+  engine::annotations::ClassNameSet known;
+  engine::annotations::ClassFieldSet declared;
+};
+
+// The stub classes' and `classes`' names and declared fields.
+SelfFieldClasses collect_self_field_classes(std::span<const engine::annotations::StubClass> stub_classes,
+                                            engine::annotations::ClassRefs classes);
+
 // `typed`, then each bare record whose (class, field) pair none of `funcall` has.
 std::vector<engine::annotations::DiscoveredSelfField> append_unseen_entries(
     std::vector<engine::annotations::DiscoveredSelfField> typed,
