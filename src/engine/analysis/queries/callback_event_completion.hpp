@@ -17,8 +17,10 @@ struct CallbackEventAnswer {
   bool known = false;
 };
 
-// None when the string is no event argument of a registration call. No reader answers
-// yet: completion inside such calls is not built, so every string gets none.
+// The events of the registry a registration call is made on, for the string at the call's
+// event-argument position (`callback_event_args` of the store names the methods and their
+// positions); `known` is set when every registration of that registry listed the same full set.
+// None when the string is no such argument or the store knows no registry under the receiver's key.
 std::optional<CallbackEventAnswer> complete_callback_event(const FileAnalysis& file, const syntax::SyntaxToken& string,
                                                            const syntax::SyntaxTree& tree);
 
