@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -55,6 +56,9 @@ const Row ROWS[] = {
     {"a local that nothing uses", "unused_local_still_reported",
      "a.lua:2:7: hint[unused-local] unused local 'spare'\n"},
 };
+
+// What a failing row prints for its parameter.
+void PrintTo(const Row& row, std::ostream* os) { *os << row.folder; }
 
 class FalseWarnings : public ::testing::TestWithParam<Row> {};
 
