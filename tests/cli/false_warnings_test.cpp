@@ -1,10 +1,13 @@
-// `check --severity hint` through the real binary, against the game API stubs the build
-// packs, on small add-ons whose code is correct (the expected output is empty, or only the
-// true findings beside them): patterns once taken for mistakes, each beside a case that
-// shows the same rule still reporting what it should.
+// Patterns of correct add-on code that drew false warnings, each beside a folder that shows a
+// true finding of the same rule: `check --severity hint` through the real binary, against the
+// game-API stubs the build packs, must print exactly the row's findings.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
 #include <string>
 
 #include "support/run_process.hpp"
@@ -15,18 +18,43 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path FIXTURES = fs::path(ORVANE_FIXTURES_DIR) / "false_warnings";
+const fs::path FOLDERS = fs::path(ORVANE_FIXTURES_DIR) / "false_warnings";
 const fs::path PACKED_STUBS = ORVANE_PACKED_STUBS_DIR;
 
 struct Row {
   const char* name;
-  // A folder under tests/fixtures/false_warnings/, checked as the workspace.
-  const char* folder;
-  // Standard output, exactly.
-  const char* expected;
+  const char* folder;  // under tests/fixtures/false_warnings
+  const char* out;     // the findings, exactly; empty for none
 };
 
 const Row ROWS[] = {
+    {"one class declared in several files", "class_in_several_files", ""},
+    {"a misspelt member of that class", "class_in_several_files_typo",
+     "b.lua:3:33: warning[undefined-field] undefined field 'Helpr' on class 'MyPrivate'\n"},
+    {"methods defined through a typed alias of a global", "typed_alias_of_global", ""},
+    {"misspelt members of that global and of the alias's class", "typed_alias_of_global_typo",
+     "use.lua:2:43: warning[undefined-field] undefined field 'GetCurrentCombt' on class 'MyMeter'\n"
+     "use.lua:5:39: warning[undefined-field] undefined field 'GetSegments' on class 'mymeter'\n"},
+    {"a table that is also a function", "table_that_is_a_function", ""},
+    {"a call of a plain table", "calling_a_plain_table",
+     "a.lua:2:1: warning[cannot-call] cannot call a value of type '{n: number}'\n"
+     "a.lua:3:1: warning[cannot-call] cannot call a value of type '{... 3 fields}'\n"},
+    {"a class whose parent is the built-in table", "class_table_parent", ""},
+    {"a wrongly typed field of that class", "class_table_parent_wrong_field",
+     "a.lua:5:13: warning[field-type-mismatch] expected `number` for field 'x', got `string`\n"
+     "a.lua:5:11: warning[assign-type-mismatch] cannot assign '{x: string}' to 'p' (expected 'Point'); wrong type "
+     "for field: 'x' (expected `number`, got `string`)\n"},
+    {"the literal that defines a class, its fields assigned later", "class_literal_defines_fields", ""},
+    {"an instance literal that lacks a field of its class", "class_instance_literal_missing_field",
+     "a.lua:7:14: warning[missing-fields] missing required field 'Options' in class 'Bars'\n"
+     "a.lua:7:14: warning[assign-type-mismatch] cannot assign '{numBars: number}' to 'copy' (expected 'Bars'); "
+     "missing fields: Load, Options\n"},
+    {"an undeclared field takes what is assigned", "field_takes_assigned_type", ""},
+    {"a declared field given a value of another type", "declared_field_type_mismatch",
+     "a.lua:8:17: warning[field-type-mismatch] expected `number` for field 'count', got `string`\n"},
+    {"a local used only as a method-definition target", "method_target_local", ""},
+    {"a local that nothing uses", "unused_local_still_reported",
+     "a.lua:2:7: hint[unused-local] unused local 'spare'\n"},
     {"a parameter typed from its use accepts what its callers pass", "inferred_param_types", ""},
     {"an annotated parameter does not",
      "annotated_param_types",
@@ -67,47 +95,48 @@ const Row ROWS[] = {
     {"the same result indexed once tested", "nil_call_result_guarded", ""},
 };
 
-// A copy of the binary beside a copy of the packed stubs, so no other stubs folder is found.
-class FalseWarnings : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    box_ = new test::TempDir;
-    binary_ = box_->path() / "bin" / "orvane_ls";
-    fs::create_directories(binary_.parent_path());
-    fs::copy_file(ORVANE_LS_BINARY, binary_);
-    if (fs::exists(PACKED_STUBS / "precomputed.bin.zst"))
-      fs::copy(PACKED_STUBS, binary_.parent_path() / "stubs", fs::copy_options::recursive);
-  }
-  static void TearDownTestSuite() {
-    delete box_;
-    box_ = nullptr;
-  }
+// What a failing row prints for its parameter.
+void PrintTo(const Row& row, std::ostream* os) { *os << row.folder; }
 
-  static test::TempDir* box_;
-  static fs::path binary_;
-};
+class FalseWarnings : public ::testing::TestWithParam<Row> {};
 
-test::TempDir* FalseWarnings::box_ = nullptr;
-fs::path FalseWarnings::binary_;
-
-TEST_F(FalseWarnings, CheckReportsOnlyTheTrueFindings) {
-  ASSERT_TRUE(fs::exists(binary_.parent_path() / "stubs" / "precomputed.bin.zst"))
-      << "no packed stubs in " << PACKED_STUBS.string()
-      << ": the build packs them from the game API annotation set at ../shared/data/annotations/";
-  for (const Row& row : ROWS) {
-    SCOPED_TRACE(row.name);
-    // The add-on copied out of the sources, so the run sees nothing beside it.
-    const test::TempDir addon;
-    fs::copy(FIXTURES / row.folder, addon.path(), fs::copy_options::recursive);
-    test::ProcessOptions options;
-    options.env["ORVANE_LS_LOG"] = std::nullopt;
-    options.env["ORVANE_LS_LOG_STYLE"] = "never";
-    const test::ProcessResult r =
-        test::run_process({binary_.string(), "check", "--severity", "hint", addon.path().string()}, options);
-    EXPECT_EQ(r.out, row.expected) << row.folder << "\n" << r.err;
-    EXPECT_EQ(r.status, row.expected[0] == '\0' ? 0 : 1) << row.folder << "\n" << r.err;
+// Copied to a fresh folder, so no configuration above the fixtures is found.
+void copy_folder(const fs::path& from, const test::TempDir& to) {
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    to.write(fs::relative(entry.path(), from), text.str());
   }
 }
+
+TEST_P(FalseWarnings, PrintsExactlyTheRowsFindings) {
+  const Row& row = GetParam();
+  // The binary reads the stubs packed beside it.
+  ASSERT_TRUE(fs::exists(PACKED_STUBS / "precomputed.bin.zst"))
+      << "no packed stubs in " << PACKED_STUBS
+      << ": the build packs them from the game API annotation set at ../shared/data/annotations/";
+  const fs::path folder = FOLDERS / row.folder;
+  ASSERT_TRUE(fs::is_directory(folder)) << folder;
+  const test::TempDir dir;
+  copy_folder(folder, dir);
+  test::ProcessOptions options;
+  options.env["ORVANE_LS_LOG"] = std::nullopt;
+  options.env["ORVANE_LS_LOG_STYLE"] = "never";
+  const test::ProcessResult r = test::run_orvane_ls({"check", "--severity", "hint", dir.path().string()}, options);
+  EXPECT_EQ(r.out, row.out) << row.name;
+  EXPECT_EQ(r.status, *row.out ? 1 : 0) << r.err;
+}
+
+std::string row_test_name(const ::testing::TestParamInfo<Row>& info) {
+  std::string name = info.param.folder;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FalseWarnings, ::testing::ValuesIn(ROWS), row_test_name);
 
 }  // namespace
 }  // namespace orvane::cli

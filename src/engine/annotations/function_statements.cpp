@@ -72,14 +72,19 @@ void declare_function_statement(ScanState& state, std::size_t index, TopLevelNam
   const std::string_view root = path.front();
   const RootNameFacts& facts = lookups->facts;
   const bool namespace_name = facts.namespace_name();
-  if (const std::string* global = lookups->global_copy_at(position); global && !namespace_name) {
+  if (const std::string* global = lookups->global_copy_at(position)) {
     // Only a name node gives a path of two segments or more.
     if (name_node->has_non_string_bracket_key()) return;
-    path.front() = *global;
-    const std::vector<std::string> segments(path.begin(), path.end());
-    state.globals.push_back(
-        new_path_member_record(segments, state.tree, definition.index(), name_node->index(), false, state.source_path));
-    return;
+    // A copy of a global typed only by its `---@type` stays that global's table: the
+    // definition is the global's member, and the type's below.
+    const bool typed_copy = namespace_name && !facts.ns_root && !facts.local_class;
+    if (!namespace_name || typed_copy) {
+      std::vector<std::string> segments(path.begin(), path.end());
+      segments.front() = *global;
+      state.globals.push_back(new_path_member_record(segments, state.tree, definition.index(), name_node->index(),
+                                                     false, state.source_path));
+    }
+    if (!namespace_name) return;
   }
   const LocalRoot local = lookups->local_root(position);
   if (local == LocalRoot::Plain) return;

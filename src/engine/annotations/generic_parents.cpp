@@ -8,6 +8,8 @@
 namespace orvane::engine::annotations {
 
 std::optional<TypeHead> parse_annotation_type_text(std::string_view text) {
+  // A bare `table` is the built-in type, never the class of the table library's global.
+  if (text == "table") return std::nullopt;
   if (text.find('<') == std::string_view::npos) return TypeHead{std::string(text), {}};
   AnnotationType t = parse_annotation_type(text);
   auto* p = t.as<ty::Parameterized>();

@@ -20,7 +20,8 @@ struct TypeHead {
   std::string base;
   std::vector<AnnotationType> args;
 };
-// `Base<A, B>` → (Base, [A, B]); a text without "<" is a bare base name; `table<...>` gives nothing.
+// `Base<A, B>` → (Base, [A, B]); a text without "<" is a bare base name; `table` and `table<...>`,
+// the built-in type, give nothing.
 std::optional<TypeHead> parse_annotation_type_text(std::string_view text);
 
 struct ParentInstantiation {

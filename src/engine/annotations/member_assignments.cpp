@@ -62,7 +62,13 @@ std::vector<AnnotationType> member_declared_types(const ScanState& state, const 
   } else if (value.kind() == AstExpr::Kind::TableConstructor) {
     if (auto type = table_constructor_literal_type(value.node())) types.push_back(std::move(*type));
   } else if (value_path && value_path->size() == 1) {
-    if (auto type = declared_name_type(state.scan_maps(), value_path->front())) types.push_back(std::move(*type));
+    const std::string& name = value_path->front();
+    // The class a local's call named by its string argument is only a guess at the call's
+    // result, and a local assigned again holds more than that result: no type of it then.
+    const bool guess_replaced =
+        has_name(state.constructed_class_locals, name) && has_name(state.reassigned_names, name);
+    if (!guess_replaced)
+      if (auto type = declared_name_type(state.scan_maps(), name)) types.push_back(std::move(*type));
   }
   return types;
 }

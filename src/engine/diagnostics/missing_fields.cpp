@@ -216,6 +216,11 @@ void MissingFields::check_file(const FileAnalysis& file, const syntax::SyntaxTre
     if (typed_symbols->first_without_versions && typed.symbol > *typed_symbols->first_without_versions) break;
     const analysis::SymbolVersion& first = file.symbols[typed.symbol].versions.front();
     if (!first.link) continue;
+    // The literal a `---@class` block is attached to defines the class: its fields may be
+    // assigned later, so nothing is missing from it.
+    if (const auto bound = file.ir.symbol_classes.find(analysis::SymbolIndex(typed.symbol));
+        bound != file.ir.symbol_classes.end() && bound->second == typed.table)
+      continue;
     const std::optional<TableIndex> table = analysis::expr_table_id(file, *first.link, false);
     if (!table || argument_tables.contains(*table)) continue;
     check_against_class(file, constructors, *table, typed.table, out, false);

@@ -78,6 +78,13 @@ DeferredTableTypes register_table_global_symbols(StubStoreBuilder& builder) {
   model::PreResolvedGlobals& store = builder.store;
   DeferredTableTypes deferred;
   for (const auto& [name, table] : table_globals_in_order(builder.global_tables)) {
+    // A name the declarations give both a table and a function (`LibStub = {}` beside
+    // `function LibStub(...)`) is a callable table: the function is its call.
+    if (const std::optional<SymbolIndex> bound = bound_global_symbol(store, name)) {
+      const std::optional<ValueType>& held = global_symbol_latest_type(store.symbols.get(bound->position()));
+      const std::optional<FunctionIndex> call = held ? held->function_index() : std::nullopt;
+      if (call && !table_at(store.tables, table).call_signature) table_mut(store.tables, table).call_signature = call;
+    }
     ValueType type = ValueType::table(table);
     bool defer = false;
     if (auto declared = builder.global_declared_types.find(name); declared != builder.global_declared_types.end()) {

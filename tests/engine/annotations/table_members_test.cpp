@@ -197,6 +197,9 @@ TEST(GenericParents, HeadsInstantiationsAndIndexSignatures) {
   EXPECT_TRUE(head->args.empty());
   EXPECT_FALSE(parse_annotation_type_text("fun<T>(x: T)"));
   EXPECT_FALSE(parse_annotation_type_text("table<K, V>"));
+  // The built-in type, which no class map entry of the name `table` may stand for.
+  EXPECT_FALSE(parse_annotation_type_text("table"));
+  EXPECT_EQ(parse_annotation_type_text("tablelib")->base, "tablelib");
   EXPECT_EQ(parse_annotation_type_text("Box<T>")->args.size(), 1u);
 
   ClassLookup classes = [](std::string_view name) -> std::optional<core::TableIndex> {

@@ -97,9 +97,11 @@ TEST(TopLevelPass, FunctionStatements) {
       {"local _, NS = ...\nlocal M = NS.Sub\nfunction M.f() end", "__addon_ns__ m(Sub.f)"},
       {"local _, NS = ...\nfunction M.f() end\nlocal M = NS.Sub", "M m(f)"},
       {"local W = Lib.NewClass(\"Widget\")\nfunction W:Show() end", "Widget m(Show)"},
-      // A copy of a global that holds a class or a declared type is the class's, not the global's.
+      // A copy of a global that holds a class is the class's, not the global's; one that only
+      // a declared type names is still the global's table, and the type's too.
       {"---@class Widget\nlocal W = SomeGlobal\nfunction W.f() end", "Widget m(f)"},
-      {"---@type Foo\nlocal W = SomeGlobal\nfunction W.f() end", "Foo m(f)"},
+      {"---@type Foo\nlocal W = SomeGlobal\nfunction W.f() end", "SomeGlobal member(f); Foo m(f)"},
+      {"---@type Foo\nlocal W = _G.SomeGlobal\nfunction W:m() end", "SomeGlobal member(m); Foo m(m)"},
   });
 }
 

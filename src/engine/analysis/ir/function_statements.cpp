@@ -239,6 +239,8 @@ struct FunctionStatement {
     bool root_table_known = false;
     if (root) {
       ctx.ir_state.function_root_symbols.insert(*root);
+      // Defining a function on a file's table reads that table: its local is in use.
+      if (!root->is_global()) ctx.referenced_symbols.insert(*root);
       // A method's `self` already reads the root; other names get their own reference.
       root_table_known = is_method;
       const ExprId root_reference =

@@ -175,6 +175,7 @@ model::PreResolvedGlobals build_on_stubs_observed(const model::PreResolvedGlobal
   const std::span<const annotations::ClassDeclaration> declarations = inputs->declarations();
   const annotations::GlobalLists& workspace_globals = inputs->globals();
   for (const auto& [path, name] : addon_namespace_classes) builder.scan_name_set.insert(name);
+  builder.addon_namespace_classed = !addon_namespace_classes.empty();
   step_done("preparation and clone");
 
   // The class indexes and the globals' and aliases' definition sites read the stub store and the

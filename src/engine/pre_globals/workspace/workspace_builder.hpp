@@ -104,6 +104,8 @@ struct WorkspaceBuilder {
 
   model::StringSet scan_name_set;
   bool implicit_protected_prefix = false;
+  // Some file declares its add-on namespace table a class.
+  bool addon_namespace_classed = false;
 
   // A fresh annotation-conversion view over the layer (empty generic stack).
   StoreBuildView build_view() {

@@ -280,11 +280,13 @@ FunctionIndex members_new_function(WorkspaceBuilder& builder, MemberContext& mem
 }
 
 // Methods, and functions of classes the workspace declares: other files call them through the
-// class. Plain functions stored into other tables (slash handlers, callbacks) are left to the
-// code that calls them.
+// class. A function of the add-on namespace counts too once a file declares the namespace a
+// class, since the class then receives it. Plain functions stored into other tables (slash
+// handlers, callbacks) are left to the code that calls them.
 bool members_bare_wanted(const WorkspaceBuilder& builder, const MemberContext& member_context,
-                         const kinds::Method& method, TableIndex target) {
+                         const kinds::Method& method, TableIndex target, bool addon_root) {
   if (method.is_method) return true;
+  if (addon_root && method.owner_path.empty() && builder.addon_namespace_classed) return true;
   const std::optional<std::string>& owner = table_at(builder.tables, target).name;
   return owner && member_context.class_parents.contains(*owner);
 }
@@ -376,7 +378,8 @@ void members_attach_one(WorkspaceBuilder& builder, const ExternalGlobal& global,
   }
   if (!annotated) {
     // Defined only here so far: placed after both runs unless a declaration fills the field.
-    if (first_time && global.source_path && members_bare_wanted(builder, member_context, method, target))
+    if (first_time && global.source_path &&
+        members_bare_wanted(builder, member_context, method, target, placed->addon_root))
       member_context.bare_members.push_back(
           {index, target, placed->path_root, placed->exception_pair, placed->addon_root});
     return;
