@@ -16,7 +16,8 @@ namespace {
 
 using namespace harness;
 
-const Json kRefresh = {{"workspace", {{"diagnostics", {{"refreshSupport", true}}}}}};
+const Json kRefresh = {{"workspace", {{"diagnostics", {{"refreshSupport", true}}}}},
+                       {"textDocument", {{"diagnostic", Json::object()}}}};
 
 // The `$/progress` values of one token, in order, from the messages seen.
 std::vector<Json> progress_of(const std::vector<Message>& messages, const Json& token) {
@@ -248,9 +249,10 @@ TEST(BackgroundWork, ChangedDeclarationsReanalyseOtherDocumentsAndStartOneWarmUp
     std::this_thread::sleep_for(5ms);
   }
   // b was marked dirty and analysed again in the next phase, and the warm-up analysed it again
-  // because it names the changed "Addon"; a and c do not, so the warm-up kept their lists.
+  // because it names the changed "Addon"; a and c do not, so the warm-up kept their lists. a
+  // itself was analysed twice: its first analysis read the declarations from before its edit.
   EXPECT_EQ(analyzer->count("b.lua"), b_before + 2);
-  EXPECT_EQ(analyzer->count("a.lua"), a_before + 1);
+  EXPECT_EQ(analyzer->count("a.lua"), a_before + 2);
   EXPECT_EQ(analyzer->count("c.lua"), c_before);
   client.shutdown();
 }
