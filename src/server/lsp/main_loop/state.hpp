@@ -56,6 +56,9 @@ struct OpenDocument {
   std::uint64_t generation = 0;
   std::uint64_t analysis_ticket = 0;
   bool dirty = false;
+  // `text` was analysed before its declarations reached the workspace index (an analysis for
+  // a completion): the reanalysis phase still folds them in and analyses it again.
+  bool declarations_pending = false;
   bool excluded = false;
   std::uint8_t analysis_failed = ANALYSIS_FAILED_CLEAR;
 

@@ -1,0 +1,22 @@
+// Analysing an open document's text on the loop, with its declarations folded into the index.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "server/lsp/main_loop/state.hpp"
+
+namespace orvane::server::lsp {
+
+// Analyses `text` against the state's workspace globals and, when `index` is set and the
+// document has a path, folds its declarations into the workspace index. When that rebuilt
+// the workspace globals, the text is analysed once more against them: the first analysis
+// read the document's own declarations as they were before this text. May throw; callers
+// run it under a failure guard.
+std::pair<std::shared_ptr<const DocumentAnalysis>, IndexUpdate> analyze_open_document(
+    ServerState& state, const std::optional<std::filesystem::path>& path, const std::string& text, bool index);
+
+}  // namespace orvane::server::lsp
