@@ -2,10 +2,14 @@
 // standard output, a summary on standard error, and a status scripts can test.
 #include "cli/check.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -58,14 +62,23 @@ std::uint64_t deferred_file_analyses(const engine::analysis::PreResolvedGlobals&
   return state ? state->file_analysis_count() : 0;
 }
 
+// Why `directory` cannot be checked, in the words the other commands use for a path.
+std::optional<std::string> folder_refusal(const std::filesystem::path& directory) {
+  if (directory.empty()) return "no folder to check: the path is empty";
+  struct stat info {};
+  if (::stat(directory.c_str(), &info) != 0) {
+    const int error = errno;
+    return directory.string() + ": " + std::error_code(error, std::generic_category()).message() + " (os error " +
+           std::to_string(error) + ")";
+  }
+  if (!S_ISDIR(info.st_mode)) return directory.string() + ": it is not a folder";
+  return std::nullopt;
+}
+
 }  // namespace
 
 platform::Result<void> run_check(const std::filesystem::path& directory, SeverityFilter severity) {
-  std::error_code ec;
-  if (!std::filesystem::is_directory(directory, ec)) {
-    platform::log_error(kTarget, "Not a directory: {}", directory.string());
-    platform::end_process(1);
-  }
+  if (auto refused = folder_refusal(directory)) return platform::fail(std::move(*refused));
   const bool show_hints = severity == SeverityFilter::Hint;
 
   engine::config::ConfigSet config;
@@ -122,9 +135,10 @@ platform::Result<void> run_check(const std::filesystem::path& directory, Severit
   platform::log_debug(kTarget, "deferred harvests: {} file analyses", deferred_file_analyses(*workspace.store));
 
   const std::uint64_t unreadable = workspace.scan.unreadable.size();
-  const std::string summary = check_summary(totals, seconds, show_hints, unreadable);
+  const std::uint64_t unlisted = workspace.scan.passed_over.folders.size();
+  const std::string summary = check_summary(totals, seconds, show_hints, unreadable, unlisted);
   std::fwrite(summary.data(), 1, summary.size(), stderr);
-  if (check_status(totals, show_hints, unreadable) != 0) platform::end_process(1);
+  if (check_status(totals, show_hints, unreadable, unlisted) != 0) platform::end_process(1);
   return {};
 }
 
