@@ -22,10 +22,11 @@
 #include "cli/workspace_setup.hpp"
 #include "engine/analysis/deferred/deferred_state.hpp"
 #include "engine/config/fallback_sentence.hpp"
-#include "engine/config/report/parse_and_validate.hpp"
 #include "engine/diagnostics/workspace_reference_index.hpp"
 #include "platform/log.hpp"
 #include "platform/process.hpp"
+#include "server/lsp/line_table.hpp"
+#include "server/lsp/seams/config_file_report.hpp"
 #include "server/lsp/worker_pool.hpp"
 
 namespace orvane::cli {
@@ -34,24 +35,28 @@ namespace {
 
 constexpr std::string_view kTarget = "orvane_ls::cli::check";
 
-// The configuration files' lines, in load order; counts their errors and warnings.
+// The configuration files' lines, in load order; counts their errors and warnings. The
+// problems are the server's (one routine for both), each file's placed with one line table.
 std::vector<std::string> configuration_lines(const engine::config::ConfigSet& config,
                                              const std::filesystem::path& directory,
                                              const std::vector<std::string>& plugin_codes, CheckStats& totals) {
   std::vector<std::string> lines;
   const std::filesystem::path roots[] = {directory};
   for (const engine::config::ConfigReport& report : config.reports()) {
-    if (!report.load_error) {
-      for (const engine::config::ConfigProblem& problem : engine::config::check_diagnostic_code(report, plugin_codes)) {
-        lines.push_back(report_config_problem(report, directory, "warning", problem.range.start, problem.message));
+    const server::lsp::ConfigFileReport file = server::lsp::config_file_report(report, plugin_codes);
+    const server::lsp::LineTable line_table(file.text);
+    if (!file.load_error) {
+      for (const server::lsp::ConfigIssue& problem : file.problems) {
+        lines.push_back(
+            report_config_problem(file.path, line_table, directory, "warning", problem.start, problem.message));
         ++totals.warnings;
       }
       continue;
     }
     ++totals.errors;
-    const std::string message = "this config couldn't be loaded: " + report.load_error->message + ". " +
+    const std::string message = "this config couldn't be loaded: " + file.load_error->message + ". " +
                                 engine::config::config_fallback_sentence(report, roots).value_or("");
-    lines.push_back(report_config_problem(report, directory, "error", report.load_error->range.start, message));
+    lines.push_back(report_config_problem(file.path, line_table, directory, "error", file.load_error->start, message));
   }
   return lines;
 }

@@ -3,6 +3,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <regex>
@@ -308,6 +309,26 @@ TEST(Check, LinksOutOfTheFolderAreNotFollowed) {
     EXPECT_NE(r.err.find("[WARN  orvane_ls::cli] " + line + "\n"), std::string::npos) << line << "\n" << r.err;
   }
   EXPECT_NE(r.err.find("Checked 1 files"), std::string::npos) << r.err;
+}
+
+// Each problem's place is found in the one line table of its file: 100,000 unknown keys, one
+// per line, took minutes when every line scanned the text from its start.
+TEST(Check, ManyConfigurationProblemsAreReportedInLinearTime) {
+  test::TempDir dir;
+  constexpr int kKeys = 100000;
+  std::string config = "{\n";
+  for (int i = 0; i < kKeys; ++i) config += "  \"k" + std::to_string(i) + "\": 1" + (i + 1 < kKeys ? ",\n" : "\n");
+  dir.write(".orvanerc.json", config + "}\n");
+  dir.write("a.lua", "return 1\n");
+  test::ProcessOptions options;
+  options.env["ORVANE_LS_LOG"] = "error";
+  options.timeout_seconds = 60;
+  const test::ProcessResult r = test::run_orvane_ls({"check", dir.path().string()}, options);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), kKeys);
+  EXPECT_TRUE(r.out.starts_with(".orvanerc.json:2:3: warning[config] unknown setting 'k0'\n")) << r.out.substr(0, 200);
+  EXPECT_TRUE(r.out.ends_with(".orvanerc.json:100001:3: warning[config] unknown setting 'k99999'\n"));
 }
 
 // Under a narrow CPU affinity, with and without a thread setting: the pools are sized from the

@@ -11,6 +11,7 @@
 #include "server/lsp/workspace_scan/dedupe_by_file_identity.hpp"
 #include "server/lsp/workspace_scan/file_extension.hpp"
 #include "server/lsp/workspace_scan/walk_directory.hpp"
+#include "server/lsp/seams/config_file_report.hpp"
 #include "server/lsp/seams/services.hpp"
 #include "server/lsp/worker_pool.hpp"
 
@@ -109,15 +110,6 @@ class ProjectConfig final : public ConfigView {
   const config::ConfigSet& config_set() const override { return set; }
 };
 
-ConfigFallbackKind fallback_kind(config::ConfigFallback::Kind kind) {
-  switch (kind) {
-    case config::ConfigFallback::Kind::LastLoaded: return ConfigFallbackKind::LastLoaded;
-    case config::ConfigFallback::Kind::EnclosingRoot: return ConfigFallbackKind::EnclosingRoot;
-    case config::ConfigFallback::Kind::Defaults: break;
-  }
-  return ConfigFallbackKind::Defaults;
-}
-
 class ProjectConfigLoader final : public ConfigLoader {
  public:
   std::shared_ptr<const ConfigView> load(const WorkspaceScan& scan,
@@ -129,18 +121,7 @@ class ProjectConfigLoader final : public ConfigLoader {
       out->set.load(folder);
       out->set.add_addon_folder(folder);
     }
-    for (const auto& report : out->set.reports()) {
-      ConfigFileReport file{report.path, report.text, {}, std::nullopt};
-      for (const auto& p : config::check_diagnostic_code(report, {})) {
-        file.problems.push_back({p.message, p.range.start, p.range.end});
-      }
-      if (report.load_error) {
-        const auto& e = *report.load_error;
-        file.load_error = ConfigLoadProblem{e.message, e.range.start, e.range.end, fallback_kind(e.fallback.kind),
-                                            e.fallback.enclosing_root};
-      }
-      out->files.push_back(std::move(file));
-    }
+    for (const auto& report : out->set.reports()) out->files.push_back(config_file_report(report, {}));
     return out;
   }
 };
