@@ -249,10 +249,9 @@ TEST(BackgroundWork, ChangedDeclarationsReanalyseOtherDocumentsAndStartOneWarmUp
     std::this_thread::sleep_for(5ms);
   }
   // b was marked dirty and analysed again in the next phase, and the warm-up analysed it again
-  // because it names the changed "Addon"; a and c do not, so the warm-up kept their lists. a
-  // itself was analysed twice: its first analysis read the declarations from before its edit.
+  // because it names the changed "Addon"; a and c do not, so the warm-up kept their lists.
   EXPECT_EQ(analyzer->count("b.lua"), b_before + 2);
-  EXPECT_EQ(analyzer->count("a.lua"), a_before + 2);
+  EXPECT_EQ(analyzer->count("a.lua"), a_before + 1);
   EXPECT_EQ(analyzer->count("c.lua"), c_before);
   client.shutdown();
 }

@@ -11,11 +11,10 @@
 
 namespace orvane::server::lsp {
 
-// Analyses `text` against the state's workspace globals and, when `index` is set and the
-// document has a path, folds its declarations into the workspace index. When that rebuilt
-// the workspace globals, the text is analysed once more against them: the first analysis
-// read the document's own declarations as they were before this text. May throw; callers
-// run it under a failure guard.
+// Parses `text` and, when `index` is set and the document has a path, folds its declarations
+// into the workspace index (rebuilding the workspace globals when they changed); then
+// analyses it against the state's workspace globals, so the analysis reads the document's own
+// declarations as this text makes them. May throw; callers run it under a failure guard.
 std::pair<std::shared_ptr<const DocumentAnalysis>, IndexUpdate> analyze_open_document(
     ServerState& state, const std::optional<std::filesystem::path>& path, const std::string& text, bool index);
 
