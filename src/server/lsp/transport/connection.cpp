@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <string>
+#include <system_error>
 
 #include "platform/log.hpp"
 #include "platform/thread_body.hpp"
@@ -128,7 +128,8 @@ void write_messages(IoThreads::Shared& shared, int out_fd, const platform::Recei
       timespec zero{0, 0};
       while (sigtimedwait(&pipe_set, nullptr, &zero) > 0) {
       }
-      const std::string why = "the client's stream is closed (" + std::string(std::strerror(error)) + ")";
+      const std::string why =
+          "the client's stream is closed (" + std::error_code(error, std::generic_category()).message() + ")";
       platform::log_error(kTarget, "{}; stopping", why);
       shared.fail(platform::Failure{why});
       if (shared.stop.write_fd >= 0) {
