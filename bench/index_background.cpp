@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/worker_pool_size.hpp"
 #include "server/lsp/background/warm_pass.hpp"
 #include "server/lsp/background/warm_pool.hpp"
 #include "server/lsp/crossfile/crossfile_check.hpp"
@@ -33,7 +34,7 @@ Indexed& indexed() {
 }
 
 tbb::task_arena& warm_pool() {
-  return lsp::warm_thread_pool(lsp::warm_thread_count(std::thread::hardware_concurrency()));
+  return lsp::warm_thread_pool(lsp::warm_thread_count(platform::worker_thread_count()));
 }
 
 // The refresh's input snapshot, taken on the main loop.

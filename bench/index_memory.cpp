@@ -59,7 +59,8 @@ std::optional<Measured> measure_server(const std::filesystem::path& root, bool e
   std::thread server([io = std::move(server_end)]() mutable { (void)lsp::serve_connection(std::move(io)); });
   server.detach();
   const lsp::Json capabilities = {{"window", {{"workDoneProgress", true}}},
-                                  {"workspace", {{"diagnostics", {{"refreshSupport", expect_warm}}}}}};
+                                  {"workspace", {{"diagnostics", {{"refreshSupport", expect_warm}}}}},
+                                  {"textDocument", {{"diagnostic", lsp::Json::object()}}}};
   client.sender.send(lsp::Request{lsp::RequestId(1), "initialize",
                                   {{"processId", nullptr},
                                    {"rootUri", *lsp::path_to_file_uri(root.string())},

@@ -73,7 +73,8 @@ std::optional<ServerFigures> run_server(const fs::path& root, const std::optiona
   const auto open_uri = open ? lsp::path_to_file_uri(open->string()) : std::nullopt;
   const bool expect_warm = warm;
   const lsp::Json capabilities = {{"window", {{"workDoneProgress", true}}},
-                                  {"workspace", {{"diagnostics", {{"refreshSupport", expect_warm}}}}}};
+                                  {"workspace", {{"diagnostics", {{"refreshSupport", expect_warm}}}}},
+                                  {"textDocument", {{"diagnostic", lsp::Json::object()}}}};
   const auto started = Clock::now();
   client.sender.send(lsp::Request{lsp::RequestId(1), "initialize",
                                   {{"processId", nullptr},

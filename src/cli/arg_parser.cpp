@@ -94,6 +94,9 @@ void append_table(std::string& out, const std::vector<std::pair<std::string, std
   }
 }
 
+// The usage error of a value that `def` refuses, or nothing when it takes the value.
+std::optional<UsageError> refused_value(const ArgDef& def, const std::string& value);
+
 std::string join(const std::vector<std::string>& items, const char* sep) {
   std::string out;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -101,6 +104,14 @@ std::string join(const std::vector<std::string>& items, const char* sep) {
     out += items[i];
   }
   return out;
+}
+
+std::optional<UsageError> refused_value(const ArgDef& def, const std::string& value) {
+  if (!def.refuse) return std::nullopt;
+  auto reason = def.refuse(value);
+  if (!reason) return std::nullopt;
+  return UsageError{"error: invalid value '" + lossy_utf8(value) + "' for '" + arg_display(def) + "': " + *reason +
+                    "\n\nFor more information, try '--help'.\n"};
 }
 
 const CommandDef* find_subcommand(const CommandDef& root, const std::string& name) {
@@ -161,11 +172,13 @@ ParseOutcome parse_subcommand(const CommandDef& cmd, const std::string& path, co
                           "'\n  [possible values: " + join(def->possible_values, ", ") +
                           "]\n\nFor more information, try '--help'.\n"};
       }
+      if (auto refused = refused_value(*def, value)) return std::move(*refused);
       m.values[def->id].push_back(std::move(value));
       continue;
     }
     if (next_positional >= positionals.size()) return fail("unexpected argument '" + lossy_utf8(arg) + "' found");
     const ArgDef* def = positionals[next_positional];
+    if (auto refused = refused_value(*def, arg)) return std::move(*refused);
     m.values[def->id].push_back(arg);
     if (!def->multiple) ++next_positional;
   }
@@ -222,6 +235,7 @@ std::string render_help(const CommandDef& cmd, const std::string& path, bool is_
   }
   out += "\nOptions:\n";
   append_table(out, option_rows);
+  if (!cmd.after_help.empty()) out += "\n" + cmd.after_help + "\n";
   return out;
 }
 

@@ -1,8 +1,9 @@
 // A small command-line parser: subcommands, long options and flags,
-// repeatable options, multi-valued positionals, defaults, enumerated values,
-// help texts and usage errors.
+// repeatable options, multi-valued positionals, defaults, enumerated or checked
+// values, help texts and usage errors.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ struct ArgDef {
   bool multiple = false;   // repeatable option, or positional taking all remaining values
   std::optional<std::string> default_value;
   std::vector<std::string> possible_values;  // empty: any value
+  // Why a value cannot be taken, or nothing when it can; empty: every value is taken.
+  std::function<std::optional<std::string>(const std::string&)> refuse;
 };
 
 struct CommandDef {
@@ -31,6 +34,7 @@ struct CommandDef {
   std::vector<ArgDef> args;
   std::vector<CommandDef> subcommands;
   bool help_subcommand = false;  // an automatic `help [SUBCOMMAND]`
+  std::string after_help;        // a paragraph at the end of the help, when not empty
 };
 
 struct ArgMatches {

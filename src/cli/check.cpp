@@ -2,10 +2,14 @@
 // standard output, a summary on standard error, and a status scripts can test.
 #include "cli/check.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -18,10 +22,11 @@
 #include "cli/workspace_setup.hpp"
 #include "engine/analysis/deferred/deferred_state.hpp"
 #include "engine/config/fallback_sentence.hpp"
-#include "engine/config/report/parse_and_validate.hpp"
 #include "engine/diagnostics/workspace_reference_index.hpp"
 #include "platform/log.hpp"
 #include "platform/process.hpp"
+#include "server/lsp/line_table.hpp"
+#include "server/lsp/seams/config_file_report.hpp"
 #include "server/lsp/worker_pool.hpp"
 
 namespace orvane::cli {
@@ -30,24 +35,28 @@ namespace {
 
 constexpr std::string_view kTarget = "orvane_ls::cli::check";
 
-// The configuration files' lines, in load order; counts their errors and warnings.
+// The configuration files' lines, in load order; counts their errors and warnings. The
+// problems are the server's (one routine for both), each file's placed with one line table.
 std::vector<std::string> configuration_lines(const engine::config::ConfigSet& config,
                                              const std::filesystem::path& directory,
                                              const std::vector<std::string>& plugin_codes, CheckStats& totals) {
   std::vector<std::string> lines;
   const std::filesystem::path roots[] = {directory};
   for (const engine::config::ConfigReport& report : config.reports()) {
-    if (!report.load_error) {
-      for (const engine::config::ConfigProblem& problem : engine::config::check_diagnostic_code(report, plugin_codes)) {
-        lines.push_back(report_config_problem(report, directory, "warning", problem.range.start, problem.message));
+    const server::lsp::ConfigFileReport file = server::lsp::config_file_report(report, plugin_codes);
+    const server::lsp::LineTable line_table(file.text);
+    if (!file.load_error) {
+      for (const server::lsp::ConfigIssue& problem : file.problems) {
+        lines.push_back(
+            report_config_problem(file.path, line_table, directory, "warning", problem.start, problem.message));
         ++totals.warnings;
       }
       continue;
     }
     ++totals.errors;
-    const std::string message = "this config couldn't be loaded: " + report.load_error->message + ". " +
+    const std::string message = "this config couldn't be loaded: " + file.load_error->message + ". " +
                                 engine::config::config_fallback_sentence(report, roots).value_or("");
-    lines.push_back(report_config_problem(report, directory, "error", report.load_error->range.start, message));
+    lines.push_back(report_config_problem(file.path, line_table, directory, "error", file.load_error->start, message));
   }
   return lines;
 }
@@ -58,14 +67,23 @@ std::uint64_t deferred_file_analyses(const engine::analysis::PreResolvedGlobals&
   return state ? state->file_analysis_count() : 0;
 }
 
+// Why `directory` cannot be checked, in the words the other commands use for a path.
+std::optional<std::string> folder_refusal(const std::filesystem::path& directory) {
+  if (directory.empty()) return "no folder to check: the path is empty";
+  struct stat info {};
+  if (::stat(directory.c_str(), &info) != 0) {
+    const int error = errno;
+    return directory.string() + ": " + std::error_code(error, std::generic_category()).message() + " (os error " +
+           std::to_string(error) + ")";
+  }
+  if (!S_ISDIR(info.st_mode)) return directory.string() + ": it is not a folder";
+  return std::nullopt;
+}
+
 }  // namespace
 
 platform::Result<void> run_check(const std::filesystem::path& directory, SeverityFilter severity) {
-  std::error_code ec;
-  if (!std::filesystem::is_directory(directory, ec)) {
-    platform::log_error(kTarget, "Not a directory: {}", directory.string());
-    platform::end_process(1);
-  }
+  if (auto refused = folder_refusal(directory)) return platform::fail(std::move(*refused));
   const bool show_hints = severity == SeverityFilter::Hint;
 
   engine::config::ConfigSet config;
@@ -122,9 +140,10 @@ platform::Result<void> run_check(const std::filesystem::path& directory, Severit
   platform::log_debug(kTarget, "deferred harvests: {} file analyses", deferred_file_analyses(*workspace.store));
 
   const std::uint64_t unreadable = workspace.scan.unreadable.size();
-  const std::string summary = check_summary(totals, seconds, show_hints, unreadable);
+  const std::uint64_t unlisted = workspace.scan.passed_over.folders.size();
+  const std::string summary = check_summary(totals, seconds, show_hints, unreadable, unlisted);
   std::fwrite(summary.data(), 1, summary.size(), stderr);
-  if (check_status(totals, show_hints, unreadable) != 0) platform::end_process(1);
+  if (check_status(totals, show_hints, unreadable, unlisted) != 0) platform::end_process(1);
   return {};
 }
 

@@ -60,12 +60,17 @@ void report_diagnostic(ReportContext& context, std::string_view code, std::uint3
 
 std::string report_config_problem(const engine::config::ConfigReport& report, const std::filesystem::path& folder,
                                   std::string_view word, std::uint64_t offset, std::string_view message) {
+  return report_config_problem(report.path, server::lsp::LineTable(report.text), folder, word, offset, message);
+}
+
+std::string report_config_problem(const std::filesystem::path& file, const server::lsp::LineTable& lines,
+                                  const std::filesystem::path& folder, std::string_view word, std::uint64_t offset,
+                                  std::string_view message) {
   server::lsp::LineCol at;
-  if (!report.text.empty()) {
-    const server::lsp::LineTable line_map(report.text);
-    at = line_map.line_col(static_cast<std::uint32_t>(std::min<std::uint64_t>(offset, report.text.size() - 1)));
+  if (lines.text_length() > 0) {
+    at = lines.line_col(static_cast<std::uint32_t>(std::min<std::uint64_t>(offset, lines.text_length() - 1)));
   }
-  return problem_line(check_display_path(folder, report.path), at, word, "config", message);
+  return problem_line(check_display_path(folder, file), at, word, "config", message);
 }
 
 }  // namespace orvane::cli

@@ -50,5 +50,9 @@ void report_diagnostic(ReportContext& context, std::string_view code, std::uint3
 // (clamped to the last byte; 1:1 for an empty file), "[config] " and the message.
 std::string report_config_problem(const engine::config::ConfigReport& report, const std::filesystem::path& folder,
                                   std::string_view word, std::uint64_t offset, std::string_view message);
+// The same with the line table of the report's text, made once for all the file's lines.
+std::string report_config_problem(const std::filesystem::path& file, const server::lsp::LineTable& lines,
+                                  const std::filesystem::path& folder, std::string_view word, std::uint64_t offset,
+                                  std::string_view message);
 
 }  // namespace orvane::cli

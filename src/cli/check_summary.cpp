@@ -36,7 +36,8 @@ std::string result_line(const CheckStats& totals, bool show_hints, std::uint64_t
 
 }  // namespace
 
-std::string check_summary(const CheckStats& totals, double seconds, bool show_hints, std::uint64_t unreadable) {
+std::string check_summary(const CheckStats& totals, double seconds, bool show_hints, std::uint64_t unreadable,
+                          std::uint64_t unlisted) {
   std::string out = "\n";
   out += fmt::format("Checked {} files ({} lines) in {:.1f}s", totals.files, format_thousands(totals.lines), seconds);
   if (totals.library_skipped > 0) {
@@ -51,15 +52,18 @@ std::string check_summary(const CheckStats& totals, double seconds, bool show_hi
     out += fmt::format("  Type coverage: {:.1f}% of symbols resolved\n", percent);
   }
   out += "\n";
-  out += result_line(totals, show_hints, unreadable);
+  out += result_line(totals, show_hints, unreadable + unlisted);
   if (unreadable > 0) {
     out += "  " + plural(unreadable, "file", "files") + " couldn't be read: see the warnings above\n";
+  }
+  if (unlisted > 0) {
+    out += "  " + plural(unlisted, "folder", "folders") + " couldn't be read: see the warnings above\n";
   }
   return out;
 }
 
-int check_status(const CheckStats& totals, bool show_hints, std::uint64_t unreadable) {
-  if (unreadable > 0 || totals.errors > 0 || totals.warnings > 0) return 1;
+int check_status(const CheckStats& totals, bool show_hints, std::uint64_t unreadable, std::uint64_t unlisted) {
+  if (unreadable > 0 || unlisted > 0 || totals.errors > 0 || totals.warnings > 0) return 1;
   return totals.hints > 0 && show_hints ? 1 : 0;
 }
 

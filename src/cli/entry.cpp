@@ -45,10 +45,9 @@ void main_entry(int argc, char** argv) {
   }
 
   platform::install_memory_hooks({&platform::collect_memory, &platform::set_eager_purge});
-  if (const auto workers = platform::worker_pool_size_from_env()) {
-    // Lives until the process ends; caps every parallel loop of the process.
-    new tbb::global_control(tbb::global_control::max_allowed_parallelism, *workers);
-  }
+  // Lives until the process ends; caps every parallel loop of the process at the pools' size,
+  // so no pool asks for more threads than the library grants (it warns on standard error).
+  new tbb::global_control(tbb::global_control::max_allowed_parallelism, platform::worker_thread_count());
   set_process_arguments(std::move(args));
   platform::log_debug("orvane_ls::main", "orvane_ls 0.40.0 starting");
 

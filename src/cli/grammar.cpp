@@ -7,6 +7,18 @@
 
 namespace orvane::cli {
 
+std::optional<std::uint32_t> parse_byte_offset(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  std::uint64_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (n > UINT32_MAX) return std::nullopt;
+  return static_cast<std::uint32_t>(n);
+}
+
 namespace {
 
 ArgDef positional(const char* id, const char* value_name, const char* help, bool required = true,
@@ -104,14 +116,23 @@ CommandDef command() {
     severity.default_value = "warning";
     severity.possible_values = {"warning", "hint"};
     c.args.push_back(severity);
+    c.after_help =
+        "Exit status: 1 when any problem is printed (an error or a warning; with --severity hint a hint too,\n"
+        "while hidden hints do not count), when a file or folder of the workspace couldn't be read, or when\n"
+        "the check fails; 0 otherwise; 2 for a command line that cannot be parsed.";
     root.subcommands.push_back(std::move(c));
   }
   {
     CommandDef c{"evaluate", "Evaluate a single file and print its tree, types, and diagnostics", {}, {}, false};
     c.args.push_back(positional("file", "FILE", "File to evaluate"));
     c.args.push_back(flag("with_stubs", "with-stubs", kWithStubsHelp));
-    c.args.push_back(positional("rest", "REST", "Optional trailing byte offset(s) to query hover/def/signature at",
-                                false, true));
+    ArgDef rest = positional("rest", "REST", "Optional trailing byte offset(s) to query hover/def/signature at",
+                             false, true);
+    rest.refuse = [](const std::string& value) -> std::optional<std::string> {
+      if (parse_byte_offset(value)) return std::nullopt;
+      return "not a byte offset (a whole number from 0 to 4294967295)";
+    };
+    c.args.push_back(std::move(rest));
     root.subcommands.push_back(std::move(c));
   }
   return root;

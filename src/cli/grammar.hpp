@@ -1,7 +1,10 @@
 // The grammar of the orvane_ls command line and its parse into Cli.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -9,6 +12,9 @@
 #include "cli/cli_command.hpp"
 
 namespace orvane::cli {
+
+// A query offset of `evaluate`: decimal digits after one optional "+", at most 4294967295.
+std::optional<std::uint32_t> parse_byte_offset(std::string_view text);
 
 // The root command with its nine subcommands.
 CommandDef command();

@@ -9,7 +9,6 @@
 #include "cli/apply_addon_roots.hpp"
 
 #include "core/path_key.hpp"
-#include "engine/config/path_key.hpp"
 #include "engine/annotations/alias_order.hpp"
 #include "engine/pre_globals/blob/stub_loader.hpp"
 #include "platform/grow_stack.hpp"
@@ -17,12 +16,12 @@
 #include "platform/memory_hooks.hpp"
 #include "platform/process.hpp"
 #include "server/lsp/display_path.hpp"
-#include "server/lsp/folder_listing.hpp"
 #include "server/lsp/main_loop/globals_inputs.hpp"
 #include "server/lsp/seams/pre_resolved_globals.hpp"
 #include "server/lsp/workspace_scan/file_extension.hpp"
 #include "server/lsp/workspace_scan/scan_workspace_once.hpp"
-#include "server/lsp/workspace_scan/visited_sets.hpp"
+#include "server/lsp/workspace_scan/dedupe_by_file_identity.hpp"
+#include "server/lsp/workspace_scan/walk_directory.hpp"
 
 namespace orvane::cli {
 
@@ -63,9 +62,16 @@ CliWorkspace build_workspace(const std::vector<fs::path>& roots, engine::config:
     out.scan = server::lsp::scan_workspace_once(roots, config, stub_index,
                                                 engine::pre_globals::blob::global_creators_of(*stubs.globals));
   }
+  const auto shown = [&](const fs::path& path) { return server::lsp::display_path_in_workspace(path, roots); };
+  for (const auto& link : out.scan.passed_over.links) {
+    platform::log_warn("orvane_ls::cli", "{}", server::lsp::skipped_link_warning(link, shown));
+  }
+  for (const auto& folder : out.scan.passed_over.folders) {
+    platform::log_warn("orvane_ls::cli", "{}", server::lsp::unlisted_folder_warning(folder, shown));
+  }
   for (const auto& file : out.scan.unreadable) {
-    platform::log_warn("orvane_ls::cli", "Couldn't read {}, so the workspace is analyzed without it: {}",
-                       server::lsp::display_path_in_workspace(file.path, roots), file.error);
+    platform::log_warn("orvane_ls::cli", "Couldn't read {}, so the workspace is analyzed without it: {}", shown(file.path),
+                       file.error);
   }
   std::vector<ann::AliasDeclaration> alias_index = out.scan.aliases;
   ann::merge_file_annotation_indexes(alias_index, out.scan.events);
@@ -101,43 +107,26 @@ CliWorkspace build_workspace(const std::vector<fs::path>& roots, engine::config:
   return out;
 }
 
-namespace {
-
-struct LuaFileWalk {
-  const engine::config::ConfigSet& config;
-  bool keep_library;
-  std::vector<fs::path>& out;
-  server::lsp::VisitedSets visited;
-
-  void walk(const fs::path& folder, bool through_link) {
-    if (!visited.enter(folder, through_link)) return;
-    for (const auto& entry : server::lsp::sorted_folder_entries(folder)) {
-      const fs::path& path = entry.path();
-      if (config.is_excluded_path(path) && !(keep_library && config.matches_library_patterns(path))) continue;
-      std::error_code ec;
-      if (fs::is_directory(path, ec)) {
-        const bool linked = through_link || entry.is_symlink(ec);
-        platform::grow_stack([&] { walk(path, linked); });
-      } else if (server::lsp::file_name_extension(path.filename().native()) == "lua") {
-        out.push_back(path);
-      }
-    }
-  }
-};
-
-}  // namespace
-
 void discover_lua_files(const fs::path& folder, std::vector<fs::path>& out, const engine::config::ConfigSet& config,
                         bool keep_library) {
-  LuaFileWalk walk{config, keep_library, out, {}};
-  // A link back to any ancestor of the folder would walk the folder again from above.
-  std::error_code ec;
-  fs::path absolute = fs::absolute(folder, ec).lexically_normal();
-  if (ec) absolute = folder;
-  for (fs::path up = engine::config::path_parent(absolute); !up.empty(); up = engine::config::path_parent(up)) {
-    if (auto id = server::lsp::file_identity_of_path(up)) walk.visited.all.insert(*id);
+  const std::size_t before = out.size();
+  server::lsp::FolderWalk walk;
+  walk.keep = [&](const fs::path& path) {
+    return !config.is_excluded_path(path) || (keep_library && config.matches_library_patterns(path));
+  };
+  walk.file = [&](const fs::directory_entry& entry) {
+    if (server::lsp::file_name_extension(entry.path().filename().native()) == "lua") out.push_back(entry.path());
+  };
+  // The workspace scan walked this folder first and has warned about what it passed over.
+  server::lsp::WalkReport passed_over;
+  server::lsp::walk_folder_tree(folder, walk, passed_over);
+  if (passed_over.entered_links) {
+    std::vector<fs::path> found(std::make_move_iterator(out.begin() + static_cast<std::ptrdiff_t>(before)),
+                                std::make_move_iterator(out.end()));
+    server::lsp::dedupe_by_file_identity(found);
+    out.resize(before);
+    out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
   }
-  walk.walk(folder, false);
 }
 
 }  // namespace orvane::cli

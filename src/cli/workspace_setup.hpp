@@ -31,8 +31,9 @@ CliWorkspace build_workspace(const std::vector<std::filesystem::path>& roots, en
                              bool with_stubs, bool implicit_protected_prefix, bool attach_config,
                              const std::optional<std::filesystem::path>& stubs_dir);
 
-// Appends the `.lua` files below `folder`, depth first in byte order of names; excluded paths
-// stay out unless `keep_library` and a library pattern lets them back in.
+// Appends the `.lua` files below `folder`, depth first in byte order of names, each file once;
+// excluded paths stay out unless `keep_library` and a library pattern lets them back in. The
+// walk is the workspace discovery's: links that leave `folder` are not followed.
 void discover_lua_files(const std::filesystem::path& folder, std::vector<std::filesystem::path>& out,
                         const engine::config::ConfigSet& config, bool keep_library);
 

@@ -1,8 +1,12 @@
 // Reading the worker-pool size.
 #include "platform/worker_pool_size.hpp"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 
 namespace orvane::platform {
 
@@ -21,6 +25,25 @@ std::optional<std::size_t> parse_worker_pool_size(const char* text) {
   return n;
 }
 
-std::optional<std::size_t> worker_pool_size_from_env() { return parse_worker_pool_size(std::getenv("ORVANE_LS_THREADS")); }
+std::size_t usable_core_count() {
+  // The host's count ignores `taskset` and container limits; the affinity mask does not.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return static_cast<std::size_t>(n);
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::size_t worker_thread_count_from(const char* value, std::size_t cores) {
+  if (auto n = parse_worker_pool_size(value)) return std::min(*n, kMaxWorkerThreads);
+  return std::max<std::size_t>(cores, 1);
+}
+
+std::size_t worker_thread_count() {
+  static const std::size_t threads = worker_thread_count_from(std::getenv("ORVANE_LS_THREADS"), usable_core_count());
+  return threads;
+}
 
 }  // namespace orvane::platform

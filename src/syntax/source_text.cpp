@@ -71,6 +71,11 @@ bool starts_with(const std::string& s, std::string_view prefix) {
 
 bool is_utf16_bom(const std::string& b) { return starts_with(b, "\xFF\xFE") || starts_with(b, "\xFE\xFF"); }
 
+// The UTF-32 marks; the little-endian one begins with the UTF-16 one.
+bool is_utf32_bom(const std::string& b) {
+  return starts_with(b, std::string_view("\xFF\xFE\0\0", 4)) || starts_with(b, std::string_view("\0\0\xFE\xFF", 4));
+}
+
 void strip_utf8_bom(std::string& b) {
   if (starts_with(b, "\xEF\xBB\xBF")) b.erase(0, 3);
 }
@@ -120,6 +125,7 @@ std::string repair_utf8(std::string bytes) {
 }
 
 SourceText decode_source_strict(std::string bytes) {
+  if (is_utf32_bom(bytes)) return IoError{IoErrorKind::InvalidData, 0, std::string(kUtf32TextMessage)};
   if (is_utf16_bom(bytes)) return IoError{IoErrorKind::InvalidData, 0, std::string(kUtf16TextMessage)};
   strip_utf8_bom(bytes);
   return repair_utf8(std::move(bytes));

@@ -1,4 +1,4 @@
-// Reading source files into UTF-8 text: byte-order marks, UTF-8 repair, UTF-16 handling.
+// Reading source files into UTF-8 text: byte-order marks, UTF-8 repair, UTF-16 and UTF-32 handling.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,7 @@ struct IoError {
 };
 
 inline constexpr std::string_view kUtf16TextMessage = "it is saved as UTF-16; save it as UTF-8";
+inline constexpr std::string_view kUtf32TextMessage = "it is saved as UTF-32; save it as UTF-8";
 inline constexpr std::string_view kNotRegularFileMessage = "it is not a regular file";
 inline constexpr std::string_view kTooLargeFileMessage =
     "it is too large: files of 4 GiB or more cannot be analyzed";

@@ -1,7 +1,11 @@
 // The check command through the real binary: problem lines, summary, status.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
 #include <utility>
@@ -13,6 +17,7 @@
 namespace orvane::cli {
 namespace {
 
+namespace fs = std::filesystem;
 using Files = std::vector<std::pair<std::string, std::string>>;
 
 struct CheckRun {
@@ -208,18 +213,157 @@ TEST(Check, LineCountsPerFile) {
   EXPECT_NE(r.err.find("\nChecked 5 files (6 lines) in <s>s\n"), std::string::npos) << r.err;
 }
 
-TEST(Check, NotADirectory) {
+// Paths and values the commands cannot take, each with the line its neighbours get.
+TEST(Commands, PathsAndValuesThatDoNotFit) {
   test::TempDir dir;
   const auto file = dir.write("a.lua", "return 1\n");
-  for (const auto& path : {file, dir.path() / "missing"}) {
-    SCOPED_TRACE(path.string());
+  // A byte-order mark of UTF-32 begins with the one of UTF-16 (little-endian).
+  const auto wide = dir.write("wide/w.lua", std::string("\xFF\xFE\0\0l\0\0\0", 8));
+  const std::string missing = (dir.path() / "missing").string();
+  const std::string utf32 = "it is saved as UTF-32; save it as UTF-8";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // the whole of standard error, or (ending in "...") its start
+  } cases[] = {
+      {"check of a file", {"check", file.string()}, 1, "Error: " + file.string() + ": it is not a folder\n"},
+      {"check of nothing there", {"check", missing}, 1, "Error: " + missing + ": No such file or directory (os error 2)\n"},
+      {"check of an empty path", {"check", ""}, 1, "Error: no folder to check: the path is empty\n"},
+      {"evaluate of a UTF-32 file", {"evaluate", wide.string()}, 1, "Error: " + wide.string() + ": " + utf32 + "\n"},
+      {"check of a folder with a UTF-32 file", {"check", (dir.path() / "wide").string()}, 1,
+       "[WARN  orvane_ls::cli] Couldn't read w.lua, so the workspace is analyzed without it: " + utf32 + "\n..."},
+      {"evaluate at an offset that is no number", {"evaluate", file.string(), "abc"}, 2,
+       "error: invalid value 'abc' for '<REST>...': not a byte offset (a whole number from 0 to 4294967295)\n..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     test::ProcessOptions options;
     options.env["ORVANE_LS_LOG"] = std::nullopt;
     options.env["ORVANE_LS_LOG_STYLE"] = "never";
-    const test::ProcessResult r = test::run_orvane_ls({"check", path.string()}, options);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "[ERROR orvane_ls::cli::check] Not a directory: " + path.string() + "\n");
+    const test::ProcessResult r = test::run_orvane_ls(c.args, options);
+    EXPECT_EQ(r.status, c.status);
+    const std::string err = replace_all(r.err, kNoStubsWarning, "");
+    if (c.err.ends_with("...")) {
+      EXPECT_TRUE(err.starts_with(c.err.substr(0, c.err.size() - 3))) << err;
+    } else {
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(err, c.err);
+    }
+  }
+}
+
+TEST(Check, AFolderThatCannotBeReadIsWarnedAboutAndFailsTheCheck) {
+  test::TempDir dir;
+  dir.write("a.lua", "local a = 1\nreturn a\n");
+  dir.write("locked/l.lua", "");
+  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir.path() / "locked", fs::perms::none);
+  // Permissions do not stop root: the check then runs as nobody.
+  std::vector<std::string> argv = {ORVANE_LS_BINARY, "check", dir.path().string()};
+  if (::geteuid() == 0) {
+    if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "no setpriv to run the check without root";
+    argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  }
+  test::ProcessOptions options;
+  options.env["ORVANE_LS_LOG"] = std::nullopt;
+  options.env["ORVANE_LS_LOG_STYLE"] = "never";
+  const test::ProcessResult r = test::run_process(argv, options);
+  fs::permissions(dir.path() / "locked", fs::perms::owner_all);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("[WARN  orvane_ls::cli] Couldn't read the folder locked, so the workspace is analyzed without "
+                       "it: Permission denied (os error 13)\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("\n  1 folder couldn't be read: see the warnings above\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("No issues found"), std::string::npos) << r.err;
+}
+
+TEST(Check, LinksOutOfTheFolderAreNotFollowed) {
+  test::TempDir dir;
+  const fs::path root = dir.path() / "root";
+  dir.write("root/a.lua", "local a = 1\nreturn a\n");
+  // The parent and a sibling hold a broken configuration and a broken file; neither is the check's.
+  dir.write(".orvanerc.json", "{ broken");
+  dir.write("sibling/.orvanerc.json", "{ broken");
+  dir.write("sibling/s.lua", "local = =\n");
+  for (const auto& [name, target] : {std::pair<const char*, fs::path>{"parent", ".."}, {"proc", "/proc"}, {"sys", "/"},
+                                     {"up", dir.path() / "sibling"}}) {
+    fs::create_directory_symlink(target, root / name);
+  }
+  test::ProcessOptions options;
+  options.env["ORVANE_LS_LOG"] = std::nullopt;
+  options.env["ORVANE_LS_LOG_STYLE"] = "never";
+  options.timeout_seconds = 20;
+  const test::ProcessResult r = test::run_orvane_ls({"check", root.string()}, options);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  const std::string real = fs::canonical(dir.path()).string();
+  for (const std::string& line :
+       {"Not following the link parent: it leads to " + real + ", which is not inside " + root.string(),
+        "Not following the link proc: it leads to /proc, which is not inside " + root.string(),
+        "Not following the link sys: it leads to /, which is not inside " + root.string(),
+        "Not following the link up: it leads to " + real + "/sibling, which is not inside " + root.string()}) {
+    EXPECT_NE(r.err.find("[WARN  orvane_ls::cli] " + line + "\n"), std::string::npos) << line << "\n" << r.err;
+  }
+  EXPECT_NE(r.err.find("Checked 1 files"), std::string::npos) << r.err;
+}
+
+// Each problem's place is found in the one line table of its file: 100,000 unknown keys, one
+// per line, took minutes when every line scanned the text from its start.
+TEST(Check, ManyConfigurationProblemsAreReportedInLinearTime) {
+  test::TempDir dir;
+  constexpr int kKeys = 100000;
+  std::string config = "{\n";
+  for (int i = 0; i < kKeys; ++i) config += "  \"k" + std::to_string(i) + "\": 1" + (i + 1 < kKeys ? ",\n" : "\n");
+  dir.write(".orvanerc.json", config + "}\n");
+  dir.write("a.lua", "return 1\n");
+  test::ProcessOptions options;
+  options.env["ORVANE_LS_LOG"] = "error";
+  options.timeout_seconds = 60;
+  const test::ProcessResult r = test::run_orvane_ls({"check", dir.path().string()}, options);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), kKeys);
+  EXPECT_TRUE(r.out.starts_with(".orvanerc.json:2:3: warning[config] unknown setting 'k0'\n")) << r.out.substr(0, 200);
+  EXPECT_TRUE(r.out.ends_with(".orvanerc.json:100001:3: warning[config] unknown setting 'k99999'\n"));
+}
+
+// Under a narrow CPU affinity, with and without a thread setting: the pools are sized from the
+// setting, else from the cores the process may run on, and the thread library stays quiet.
+TEST(Commands, WorkerPoolsFollowTheThreadSettingAndTheAffinity) {
+  cpu_set_t mine;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof mine, &mine), 0);
+  cpu_set_t narrow;
+  CPU_ZERO(&narrow);
+  int kept = 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu) {
+    if (CPU_ISSET(cpu, &mine)) {
+      CPU_SET(cpu, &narrow);
+      ++kept;
+    }
+  }
+  test::TempDir dir;
+  for (int i = 0; i < 8; ++i) dir.write("f" + std::to_string(i) + ".lua", "local a = 1\nreturn a\n");
+  struct Case {
+    std::optional<std::string> threads;
+    std::string pool;
+  } cases[] = {{std::nullopt, std::to_string(kept)}, {"3", "3"}, {"64", "64"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.threads.value_or("unset"));
+    test::ProcessOptions options;
+    options.env["ORVANE_LS_LOG"] = "orvane_lsp::lsp::worker_pool=debug";
+    options.env["ORVANE_LS_LOG_STYLE"] = "never";
+    options.env["ORVANE_LS_THREADS"] = c.threads;
+    // The child takes the affinity of the thread that starts it.
+    ASSERT_EQ(::sched_setaffinity(0, sizeof narrow, &narrow), 0);
+    const test::ProcessResult r = test::run_orvane_ls({"check", dir.path().string()}, options);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof mine, &mine), 0);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("worker pool: " + c.pool + " threads\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("TBB"), std::string::npos) << r.err;
   }
 }
 

@@ -73,7 +73,8 @@ TEST(Grammar, OtherSubcommandsFillTheirRecords) {
   const Evaluate alone = parsed_as<Evaluate>({"evaluate", "f.lua"});
   EXPECT_TRUE(alone.rest.empty());
   EXPECT_FALSE(alone.with_stubs);
-  EXPECT_EQ(parsed_as<Evaluate>({"evaluate", "f.lua", "--", "-5"}).rest, (std::vector<std::string>{"-5"}));
+  EXPECT_EQ(parsed_as<Evaluate>({"evaluate", "f.lua", "+7", "4294967295"}).rest,
+            (std::vector<std::string>{"+7", "4294967295"}));
 
   const TestQuery q = parsed_as<TestQuery>({"test-query", "a.lua:3:7", "--scan-dir", "ws"});
   EXPECT_EQ(q.location, "a.lua:3:7");
@@ -108,6 +109,11 @@ TEST(Grammar, UsageErrors) {
       {{"check", "d", "e"}, "unexpected argument 'e' found"},
       {{"check", "d", "--sev", "hint"}, "unexpected argument '--sev' found"},
       {{"check", "d", "-V"}, "unexpected argument '-V' found"},
+      {{"evaluate", "f.lua", "abc"},
+       "error: invalid value 'abc' for '<REST>...': not a byte offset (a whole number from 0 to 4294967295)\n"},
+      {{"evaluate", "f.lua", "12", "4294967296"}, "invalid value '4294967296' for '<REST>...'"},
+      {{"evaluate", "f.lua", "--", "-5"}, "invalid value '-5' for '<REST>...'"},
+      {{"evaluate", "f.lua", "+"}, "invalid value '+' for '<REST>...'"},
       {{"doc", "proj"}, "--out-dir <OUT_DIR>"},
       {{"doc", "proj", "--out-dir"}, "a value is required for '--out-dir <OUT_DIR>'"},
       {{"crossfile-types"}, "<DIRECTORIES>..."},
@@ -163,7 +169,11 @@ TEST(Grammar, HelpTexts) {
             "Options:\n"
             "      --severity <SEVERITY>  Minimum severity to report [default: warning] [possible values: warning, "
             "hint]\n"
-            "  -h, --help                 Print help\n");
+            "  -h, --help                 Print help\n"
+            "\n"
+            "Exit status: 1 when any problem is printed (an error or a warning; with --severity hint a hint too,\n"
+            "while hidden hints do not count), when a file or folder of the workspace couldn't be read, or when\n"
+            "the check fails; 0 otherwise; 2 for a command line that cannot be parsed.\n");
 
   const std::string doc = help_text({"help", "doc"});
   EXPECT_NE(doc.find("Usage: orvane_ls doc [OPTIONS] --out-dir <OUT_DIR> <PROJECT_ROOT>"), std::string::npos);

@@ -88,3 +88,38 @@ TEST(ReadmeStatus, CommandRowsMatchTheBinary) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string readme_text() {
+  std::ifstream in(std::string(ORVANE_SOURCE_DIR) + "/README.md");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string flat = text.str();
+  for (char& c : flat) c = c == '\n' ? ' ' : c;
+  return flat;
+}
+
+// What the README and `check --help` say about check's status is what the binary does.
+TEST(ReadmeStatus, CheckExitStatusIsAsDocumented) {
+  const std::string readme = readme_text();
+  EXPECT_NE(readme.find("`check` also ends with 1 when it prints any problem: an error or a warning, and with "
+                        "`--severity hint` a hint too"),
+            std::string::npos);
+  EXPECT_NE(run_orvane_ls({"check", "--help"}).out.find("Exit status: 1 when any problem is printed"), std::string::npos);
+  orvane::test::TempDir hint, warning;
+  hint.write("a.lua", "local unused = 1\n");
+  warning.write("a.lua", "missingOne()\n");
+  struct Case {
+    const orvane::test::TempDir* dir;
+    std::vector<std::string> extra;
+    int status;
+  } cases[] = {{&hint, {}, 0}, {&hint, {"--severity", "hint"}, 1}, {&warning, {}, 1}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"check", c.dir->path().string()};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    EXPECT_EQ(run_orvane_ls(args).status, c.status) << args.size();
+  }
+}
+
+}  // namespace

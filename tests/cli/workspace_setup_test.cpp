@@ -42,22 +42,21 @@ TEST(DiscoverLuaFiles, SortedDepthFirstWithTheExactExtension) {
   EXPECT_EQ(out.size(), 2u);
 }
 
-TEST(DiscoverLuaFiles, LinksToAncestorsAddNothingButASiblingLinkListsItsFolderTwice) {
+TEST(DiscoverLuaFiles, LinksToAncestorsAddNothingAndEachFileIsListedOnce) {
   test::TempDir dir;
   const fs::path folder = dir.path() / "ws" / "addon";
   dir.write("ws/addon/m.lua", "");
   dir.write("ws/addon/lib/x.lua", "");
   dir.write("ws/outside.lua", "");
-  // Back to the walked folder, and to the folder above it: both already seen.
+  // Back to the walked folder, and to the folder above it: not entered.
   fs::create_directory_symlink(folder, folder / "lib" / "self");
   fs::create_directory_symlink(dir.path() / "ws", folder / "lib" / "up");
   ConfigSet config;
   EXPECT_EQ(discovered(folder, config, true, folder), (Names{"lib/x.lua", "m.lua"}));
 
-  // A link whose name sorts before its target: once through the link, once directly.
+  // A link whose name sorts before its target, or after it: the files keep their own paths.
   fs::create_directory_symlink(folder / "lib", folder / "a_lib");
-  EXPECT_EQ(discovered(folder, config, true, folder), (Names{"a_lib/x.lua", "lib/x.lua", "m.lua"}));
-  // A link after its target adds nothing: the folder was already entered.
+  EXPECT_EQ(discovered(folder, config, true, folder), (Names{"lib/x.lua", "m.lua"}));
   fs::remove(folder / "a_lib");
   fs::create_directory_symlink(folder / "lib", folder / "z_lib");
   EXPECT_EQ(discovered(folder, config, true, folder), (Names{"lib/x.lua", "m.lua"}));

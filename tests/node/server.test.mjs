@@ -174,7 +174,7 @@ test('a generated workspace: scan logged, unused-function hint, declaration rena
   const { connection, exited, stderr } = startServer(t, 'orvane_lsp::lsp::main_loop=debug');
   connection.onRequest('workspace/diagnostic/refresh', () => null);
   // A client that can refresh pulled diagnostics: the server warms the whole workspace at start-up.
-  await initialize(connection, root, { workspace: { diagnostics: { refreshSupport: true } } });
+  await initialize(connection, root, { workspace: { diagnostics: { refreshSupport: true } }, textDocument: { diagnostic: {} } });
   const uriOf = (name) => pathToFileURL(join(root, name)).href;
   connection.sendNotification('textDocument/didOpen', {
     textDocument: { uri: uriOf('user.lua'), languageId: 'lua', version: 1, text: userText },
@@ -306,3 +306,155 @@ test('a first message other than initialize ends the process with a failure', as
   connection.sendNotification('initialized', {});
   assert.notEqual(await exited, 0);
 });
+
+// The server over raw pipes: frames written byte for byte, answers read as they arrive.
+function startRaw(t, env = {}) {
+  assert.ok(binary, 'ORVANE_LS_BINARY names the server binary');
+  const child = spawn(binary, [], { stdio: ['pipe', 'pipe', 'pipe'], env: { ...process.env, ORVANE_LS_LOG: 'error', ...env } });
+  let stderrText = '';
+  child.stderr.on('data', (chunk) => (stderrText += chunk));
+  child.stdin.on('error', () => {});
+  let pending = Buffer.alloc(0);
+  const messages = [];
+  const waiters = [];
+  const deliver = () => {
+    for (let i = 0; i < waiters.length; i++) {
+      const found = messages.findIndex(waiters[i].wanted);
+      if (found < 0) continue;
+      const [message] = messages.splice(found, 1);
+      waiters.splice(i--, 1)[0].resolve(message);
+    }
+  };
+  child.stdout.on('data', (chunk) => {
+    pending = Buffer.concat([pending, chunk]);
+    for (;;) {
+      const end = pending.indexOf('\r\n\r\n');
+      if (end < 0) break;
+      const length = Number(/Content-Length: (\d+)/i.exec(pending.subarray(0, end).toString())[1]);
+      if (pending.length < end + 4 + length) break;
+      messages.push(JSON.parse(pending.subarray(end + 4, end + 4 + length).toString()));
+      pending = pending.subarray(end + 4 + length);
+    }
+    deliver();
+  });
+  const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+  t.after(() => child.kill());
+  const raw = (bytes) => child.stdin.write(bytes);
+  const send = (message) => {
+    const body = Buffer.from(JSON.stringify({ jsonrpc: '2.0', ...message }));
+    raw(Buffer.concat([Buffer.from(`Content-Length: ${body.length}\r\n\r\n`), body]));
+  };
+  // The next message for which `wanted` holds, or a failure after `ms`.
+  const next = (wanted, ms = 10000) =>
+    new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error('no such message in time')), ms);
+      waiters.push({ wanted, resolve: (m) => (clearTimeout(timer), resolve(m)) });
+      deliver();
+    });
+  let id = 100;
+  const request = async (method, params) => {
+    const mine = ++id;
+    send({ id: mine, method, params });
+    return (await next((m) => m.id === mine && !m.method)).result;
+  };
+  const handshake = async (root, capabilities = {}) => {
+    send({ id: 1, method: 'initialize', params: { processId: null, rootUri: pathToFileURL(root).href, capabilities } });
+    await next((m) => m.id === 1);
+    send({ method: 'initialized', params: {} });
+  };
+  return { child, raw, send, next, request, handshake, exited, stderr: () => stderrText };
+}
+
+// The exit status within `ms`, or undefined while the process still runs.
+const statusWithin = (exited, ms) => Promise.race([exited, new Promise((resolve) => setTimeout(resolve, ms))]);
+
+const published = (uri, wanted = () => true) => (m) =>
+  m.method === 'textDocument/publishDiagnostics' && m.params.uri === uri && wanted(m.params.diagnostics);
+const cap = 268435456;
+const lengthLine = (length) => `Content-Length: ${length}\r\n\r\n`;
+
+// Each case starts its own server on an empty workspace after the handshake; the input stays
+// open unless the case closes it, so every answer and every end comes from the server itself.
+const hostileCases = [
+  {
+    name: 'a lone surrogate escape opens and edits the document (read as U+FFFD)',
+    run: async (s, uri) => {
+      // What JSON.stringify writes for a string holding a lone surrogate: "\ud83d".
+      s.send({ method: 'textDocument/didOpen', params: { textDocument: { uri, languageId: 'lua', version: 1, text: 'local s = "\ud83d"\nreturn s\n' } } });
+      assert.deepEqual((await s.next(published(uri))).params.diagnostics, []);
+      s.send({ method: 'textDocument/didChange', params: { textDocument: { uri, version: 2 }, contentChanges: [{ text: 'local s = "\udc00" = =\nreturn s\n' }] } });
+      await s.next(published(uri, (d) => d.some((x) => x.severity === 1)));
+      // The selection thread's copy has the edit too: the `=` after the string is where the client has it.
+      const ranges = await s.request('textDocument/selectionRange', { textDocument: { uri }, positions: [{ line: 0, character: 15 }] });
+      assert.equal(ranges.length, 1);
+      assert.deepEqual(ranges[0].range.start, { line: 0, character: 15 });
+    },
+  },
+  {
+    name: 'a range that ends before it starts is refused, and later changes apply',
+    run: async (s, uri) => {
+      s.send({ method: 'textDocument/didOpen', params: { textDocument: { uri, languageId: 'lua', version: 1, text: 'local a = 1\nlocal b = 2\n' } } });
+      await s.next(published(uri));
+      const reversed = { start: { line: 1, character: 0 }, end: { line: 0, character: 3 } };
+      s.send({ method: 'textDocument/didChange', params: { textDocument: { uri, version: 2 }, contentChanges: [{ range: reversed, text: 'x' }] } });
+      s.send({ method: 'textDocument/didChange', params: { textDocument: { uri, version: 3 }, contentChanges: [{ text: 'local a = = 1\n' }] } });
+      await s.next(published(uri, (d) => d.some((x) => x.severity === 1)));
+      const ranges = await s.request('textDocument/selectionRange', { textDocument: { uri }, positions: [{ line: 0, character: 7 }] });
+      assert.equal(ranges.length, 1);
+    },
+  },
+  {
+    name: 'a body of exactly the largest length is waited for',
+    run: async (s) => {
+      s.raw(lengthLine(cap) + '{"jsonrpc":');
+      assert.equal(await statusWithin(s.exited, 500), undefined);
+      s.child.stdin.end();
+      assert.equal(await s.exited, 0);
+    },
+  },
+  ...[cap + 1, 2 ** 53, '9223372036854775808', '18446744073709551615', '18446744073709551616'].map((length) => ({
+    name: `Content-Length ${length} is answered -32700 at once and ends the server`,
+    run: async (s) => {
+      s.raw(lengthLine(length));
+      const answer = await s.next((m) => m.error, 3000);
+      assert.equal(answer.error.code, -32700);
+      assert.equal(answer.id, null);
+      assert.equal(await statusWithin(s.exited, 3000), 1);
+      assert.match(s.stderr(), /is more than the server reads \(268435456 bytes\)/);
+    },
+  })),
+  {
+    name: 'a closed output stream ends the server with status 1',
+    run: async (s) => {
+      s.child.stdout.destroy();
+      // Answers now have nowhere to go; the input stays open.
+      s.send({ id: 7, method: 'textDocument/diagnostic', params: { textDocument: { uri: 'file:///nowhere.lua' } } });
+      s.send({ id: 8, method: 'workspace/diagnostic', params: { previousResultIds: [] } });
+      assert.equal(await statusWithin(s.exited, 5000), 1);
+    },
+  },
+  {
+    name: 'a client with refresh support but no pull support gets diagnostics pushed',
+    capabilities: { workspace: { diagnostics: { refreshSupport: true } } },
+    run: async (s, uri) => {
+      s.send({ method: 'textDocument/didOpen', params: { textDocument: { uri, languageId: 'lua', version: 1, text: 'local x = = 1\n' } } });
+      const pushed = await s.next(published(uri));
+      assert.equal(pushed.params.diagnostics[0].severity, 1);
+    },
+  },
+];
+
+for (const c of hostileCases) {
+  test(`hostile client: ${c.name}`, { timeout: 20000 }, async (t) => {
+    const root = mkdtempSync(join(tmpdir(), 'orvane-node-'));
+    t.after(() => rmSync(root, { recursive: true, force: true }));
+    const s = startRaw(t);
+    await s.handshake(root, c.capabilities);
+    await c.run(s, pathToFileURL(join(root, 'a.lua')).href);
+    if (s.child.exitCode === null && !s.child.stdin.writableEnded && !s.child.stdout.destroyed) {
+      assert.equal(await s.request('shutdown'), null);
+      s.send({ method: 'exit' });
+      assert.equal(await s.exited, 0);
+    }
+  });
+}

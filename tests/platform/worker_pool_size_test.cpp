@@ -1,4 +1,4 @@
-// ORVANE_LS_THREADS values: only positive decimal numbers count.
+// ORVANE_LS_THREADS values: only positive decimal numbers count; else the usable cores.
 #include "platform/worker_pool_size.hpp"
 
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 namespace {
 
 using orvane::platform::parse_worker_pool_size;
+using orvane::platform::worker_thread_count_from;
 
 TEST(WorkerPoolSize, Values) {
   EXPECT_EQ(parse_worker_pool_size("4"), 4u);
@@ -14,6 +15,18 @@ TEST(WorkerPoolSize, Values) {
     EXPECT_FALSE(parse_worker_pool_size(bad).has_value()) << bad;
   }
   EXPECT_FALSE(parse_worker_pool_size(nullptr).has_value());
+}
+
+TEST(WorkerPoolSize, ThreadsFromTheValueElseTheCores) {
+  EXPECT_EQ(worker_thread_count_from(nullptr, 8), 8u);
+  EXPECT_EQ(worker_thread_count_from("3", 8), 3u);
+  EXPECT_EQ(worker_thread_count_from(" 3 ", 8), 3u);
+  EXPECT_EQ(worker_thread_count_from("0", 8), 8u);
+  EXPECT_EQ(worker_thread_count_from("-2", 8), 8u);
+  EXPECT_EQ(worker_thread_count_from("4x", 8), 8u);
+  EXPECT_EQ(worker_thread_count_from("", 8), 8u);
+  EXPECT_EQ(worker_thread_count_from("100000", 8), 256u);
+  EXPECT_EQ(worker_thread_count_from(nullptr, 0), 1u);
 }
 
 }  // namespace

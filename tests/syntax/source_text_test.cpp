@@ -1,4 +1,4 @@
-// Reading files: byte-order marks, UTF-8 repair, UTF-16 refusal and decoding, read errors.
+// Reading files: byte-order marks, UTF-8 repair, UTF-16 refusal and decoding, UTF-32 refusal, read errors.
 #include "syntax/source_text.hpp"
 
 #include <gtest/gtest.h>
@@ -63,6 +63,16 @@ TEST(DecodeSource, StrictAndLossy) {
       EXPECT_EQ(strict.error().kind, IoErrorKind::InvalidData);
     }
     EXPECT_EQ(decode_source_lossy(c.bytes), c.lossy);
+  }
+}
+
+TEST(DecodeSource, Utf32IsRefusedAsUtf32) {
+  // Little-endian, whose mark begins with UTF-16's, and big-endian.
+  for (const std::string bytes : {std::string("\xFF\xFE\0\0x\0\0\0", 8), std::string("\0\0\xFE\xFF\0\0\0x", 8)}) {
+    SourceText strict = decode_source_strict(bytes);
+    ASSERT_FALSE(strict.ok());
+    EXPECT_EQ(strict.error().message, kUtf32TextMessage);
+    EXPECT_EQ(strict.error().kind, IoErrorKind::InvalidData);
   }
 }
 

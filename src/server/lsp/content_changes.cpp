@@ -13,6 +13,12 @@ namespace {
 
 std::int64_t count_newlines(std::string_view s) { return std::count(s.begin(), s.end(), '\n'); }
 
+// Offsets grow with positions, so a range whose end comes before its start ends before it
+// starts in every text: it is refused as it reads, before any byte is changed.
+bool ends_before_it_starts(const Range& r) {
+  return r.end.line < r.start.line || (r.end.line == r.start.line && r.end.character < r.start.character);
+}
+
 }  // namespace
 
 std::optional<std::vector<ContentChange>> content_changes_from_json(const nlohmann::json& changes) {
@@ -27,7 +33,7 @@ std::optional<std::vector<ContentChange>> content_changes_from_json(const nlohma
     // Only a change without the key replaces the whole text; a range that is there must read.
     if (auto range = c.find("range"); range != c.end()) {
       change.range = range_from_json(*range);
-      if (!change.range) return std::nullopt;
+      if (!change.range || ends_before_it_starts(*change.range)) return std::nullopt;
     }
     out.push_back(std::move(change));
   }

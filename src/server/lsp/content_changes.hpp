@@ -2,8 +2,9 @@
 // summaries of what changed since the last analysis (changed lines, changed byte region).
 //
 // Usage: read the changes with content_changes_from_json (ignore the notification when
-// they do not read), then, under the ApplyingEdit guard, apply_content_changes(...); a
-// range that ends before it starts or splits a character stops the unit with an
+// they do not read, a range that ends before it starts included), then, under the
+// ApplyingEdit guard, apply_content_changes(...); a range that splits a character (or,
+// called without the reading, ends before it starts) stops the unit with an
 // InvariantError (never applied half-way).
 #pragma once
 
@@ -51,8 +52,8 @@ struct AppliedChanges {
 
 // The "contentChanges" array of didChange params; nothing when any part does not read
 // (not an array, a change that is not an object or has no string "text", a "range" that
-// is not a range of whole non-negative positions), so the whole notification is ignored
-// rather than applied half-way or at position 0.
+// is not a range of whole non-negative positions or whose end comes before its start), so
+// the whole notification is ignored rather than applied half-way or at position 0.
 std::optional<std::vector<ContentChange>> content_changes_from_json(const nlohmann::json& changes);
 
 // Applies the changes in order. Starts from `text_slot` when it holds a text (the slot is

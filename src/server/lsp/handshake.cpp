@@ -103,7 +103,11 @@ platform::Result<InitializeSettings> read_initialize_settings(const json& params
   s.flags.semantic_tokens_refresh =
       is_true_at(caps, {"workspace", "semanticTokens", "refreshSupport"});
   s.flags.inlay_hint_refresh = is_true_at(caps, {"workspace", "inlayHint", "refreshSupport"});
-  s.flags.diagnostic_refresh = is_true_at(caps, {"workspace", "diagnostics", "refreshSupport"});
+  // A refresh only asks the client to pull: one that cannot pull gets its diagnostics pushed.
+  const json* text_document = member(caps, "textDocument");
+  const json* pull = text_document ? member(*text_document, "diagnostic") : nullptr;
+  s.flags.diagnostic_refresh =
+      pull && pull->is_object() && is_true_at(caps, {"workspace", "diagnostics", "refreshSupport"});
   s.flags.snippet_support =
       is_true_at(caps, {"textDocument", "completion", "completionItem", "snippetSupport"});
   s.flags.definition_link_support = is_true_at(caps, {"textDocument", "definition", "linkSupport"});

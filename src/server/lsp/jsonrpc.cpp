@@ -89,6 +89,47 @@ std::size_t nesting_depth(std::string_view text, std::size_t limit) {
   return deepest;
 }
 
+int hex_unit(std::string_view text, std::size_t at) {
+  if (at + 4 > text.size()) return -1;
+  int unit = 0;
+  for (std::size_t i = at; i < at + 4; ++i) {
+    const char c = text[i];
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (digit < 0) return -1;
+    unit = unit * 16 + digit;
+  }
+  return unit;
+}
+
+// The JSON reader refuses a "\u" escape of a surrogate that is not half of a pair, which
+// JavaScript clients write for a string holding one; it stands for U+FFFD, as invalid UTF-8
+// does. The escape and its replacement are both six bytes, so the text is mended in place.
+void replace_lone_surrogate_escapes(std::string& text) {
+  for (std::size_t i = text.find('\\'); i != std::string::npos && i + 1 < text.size(); i = text.find('\\', i)) {
+    if (text[i + 1] != 'u') {
+      i += 2;  // a two-byte escape; an escaped backslash escapes nothing after it
+      continue;
+    }
+    const int unit = hex_unit(text, i + 2);
+    if (unit < 0xD800 || unit > 0xDFFF) {
+      i += 2;
+      continue;
+    }
+    if (unit <= 0xDBFF && i + 11 < text.size() && text[i + 6] == '\\' && text[i + 7] == 'u') {
+      const int low = hex_unit(text, i + 8);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        i += 12;
+        continue;
+      }
+    }
+    text.replace(i + 2, 4, "FFFD");
+    i += 6;
+  }
+}
+
 std::optional<RequestId> read_id(const Json& id) {
   if (id.is_number_integer()) return RequestId(id.get<std::int64_t>());
   if (id.is_number_unsigned()) {
@@ -108,7 +149,8 @@ ParsedMessage invalid(std::optional<RequestId> id, std::string text) {
 }  // namespace
 
 ParsedMessage parse_message(std::string_view body) {
-  const std::string text = replace_invalid_utf8(body);
+  std::string text = replace_invalid_utf8(body);
+  replace_lone_surrogate_escapes(text);
   if (nesting_depth(text, kMaxJsonDepth) > kMaxJsonDepth) {
     return ParsedMessage{std::nullopt,
                          Response::failure(std::nullopt, error_codes::kParseError,

@@ -2,7 +2,6 @@
 #include "server/lsp/worker_pool.hpp"
 
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -12,31 +11,21 @@
 
 #include "platform/log.hpp"
 #include "platform/memory_hooks.hpp"
+#include "platform/worker_pool_size.hpp"
 
 namespace orvane::server::lsp {
 
 namespace {
-constexpr std::size_t kMaxWorkerThreads = 256;
 
 bool is_word_byte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 }  // namespace
 
-std::size_t worker_pool_size_from(const char* value, std::size_t hardware_threads) {
-  const std::size_t fallback = hardware_threads == 0 ? 1 : hardware_threads;
-  if (!value) return fallback;
-  std::string_view text(value);
-  std::size_t n = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (ec != std::errc() || end != text.data() + text.size() || n == 0) return fallback;
-  return std::min(n, kMaxWorkerThreads);
-}
-
 tbb::task_arena& worker_pool() {
   static tbb::task_arena* arena = [] {
-    const std::size_t threads =
-        worker_pool_size_from(std::getenv(std::string(kWorkerThreadsVariable).c_str()), std::thread::hardware_concurrency());
+    const std::size_t threads = platform::worker_thread_count();
+    platform::log_debug("orvane_lsp::lsp::worker_pool", "worker pool: {} threads", threads);
     return new tbb::task_arena(static_cast<int>(threads));  // leaked: workers may run at exit
   }();
   return *arena;

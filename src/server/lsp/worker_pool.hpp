@@ -1,4 +1,5 @@
-// The data-parallel worker pool for per-file work (oneTBB), sized by ORVANE_LS_THREADS.
+// The data-parallel worker pool for per-file work (oneTBB), sized by ORVANE_LS_THREADS or
+// the usable cores.
 //
 // Usage: auto results = map_files(paths, [&](const std::filesystem::path& p) -> std::optional<R> {...});
 // runs one call per file on the pool and keeps the present results in input order.
@@ -23,11 +24,8 @@ namespace orvane::server::lsp {
 
 inline constexpr std::string_view kWorkerThreadsVariable = "ORVANE_LS_THREADS";
 
-// Threads for `value` of ORVANE_LS_THREADS: a positive integer is taken as it is (capped at
-// 256); anything else, or no value, gives the machine's hardware threads.
-std::size_t worker_pool_size_from(const char* value, std::size_t hardware_threads);
-
-// The process pool (created on first use, never destroyed).
+// The process pool (created on first use, never destroyed), of platform::worker_thread_count()
+// threads.
 tbb::task_arena& worker_pool();
 
 void log_escaped_worker_failure(std::string_view message);

@@ -16,7 +16,8 @@ namespace {
 
 using namespace harness;
 
-const Json kRefresh = {{"workspace", {{"diagnostics", {{"refreshSupport", true}}}}}};
+const Json kRefresh = {{"workspace", {{"diagnostics", {{"refreshSupport", true}}}}},
+                       {"textDocument", {{"diagnostic", Json::object()}}}};
 
 // The `$/progress` values of one token, in order, from the messages seen.
 std::vector<Json> progress_of(const std::vector<Message>& messages, const Json& token) {

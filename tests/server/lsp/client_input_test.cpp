@@ -1,5 +1,5 @@
 // The server end to end against client input that must not be taken at face value:
-// URIs that would name another file, edits and positions that do not read.
+// URIs that would name another file, edits and positions that do not read or do not fit.
 #include <gtest/gtest.h>
 
 #include "harness_client.hpp"
@@ -57,6 +57,9 @@ TEST(ClientInput, EditsThatDoNotReadLeaveTheDocumentAsItWas) {
       Json::array({ranged({{"start", at(1, 0)}, {"end", at(1, "2")}})}),
       Json::array({ranged({{"start", at(-1, 0)}, {"end", at(0, 0)}})}),
       Json::array({ranged({{"start", at(1, 0.5)}, {"end", at(1, 1)}})}),
+      // Ranges that end before they start, across lines and on one line, after a good change.
+      Json::array({ranged({{"start", at(1, 0)}, {"end", at(0, 3)}})}),
+      Json::array({Json{{"text", "x"}}, ranged({{"start", at(1, 4)}, {"end", at(1, 2)}})}),
       Json::array({"x"}),
       // A change that reads does not make the list read.
       Json::array({Json{{"text", "x"}}, 7}),

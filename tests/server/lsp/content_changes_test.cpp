@@ -133,6 +133,9 @@ TEST(ContentChanges, ChangesThatDoNotReadRefuseTheWholeList) {
       R"({"range": {"start": {"line": 0}, "end": {"line": 0, "character": 1}}, "text": "x"})",
       R"({"range": {"start": {"line": 4294967296, "character": 0}, "end": {"line": 0, "character": 1}}, "text": "x"})",
       R"({"range": [0, 0, 0, 1], "text": "x"})",
+      // The end before the start: on an earlier line, or earlier on the same line.
+      R"({"range": {"start": {"line": 1, "character": 0}, "end": {"line": 0, "character": 3}}, "text": "x"})",
+      R"({"range": {"start": {"line": 2, "character": 5}, "end": {"line": 2, "character": 4}}, "text": "x"})",
       R"({"range": {"start": {"line": 0, "character": 0}, "end": {"line": 0, "character": 1}}})",
       R"({"text": 5})",
       R"("x")",

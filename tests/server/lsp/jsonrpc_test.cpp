@@ -27,6 +27,28 @@ TEST(JsonRpc, ReadsRequestsNotificationsAndResponses) {
   EXPECT_EQ(std::get<Response>(*err.message).error->code, -32601);
 }
 
+TEST(JsonRpc, LoneSurrogateEscapesReadAsReplacementCharacters) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Case {
+    const char* escaped;  // inside a JSON string
+    std::string text;
+  } cases[] = {
+      {R"(a\ud83db)", "a" + fffd + "b"},
+      {R"(\uDC00)", fffd},
+      {R"(\ud83d\ud83d\ude00)", fffd + "\xF0\x9F\x98\x80"},  // a high half, then a pair
+      {R"(\ud83d\n)", fffd + "\n"},
+      {R"(\ud83d)", fffd},
+      {R"(\\ud83d)", "\\ud83d"},  // an escaped backslash, then plain letters
+      {R"(\u00e9)", "\xC3\xA9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.escaped);
+    auto parsed = parse_message(std::string(R"({"jsonrpc":"2.0","method":"m","params":{"t":")") + c.escaped + "\"}}");
+    ASSERT_TRUE(parsed.message);
+    EXPECT_EQ(std::get<Notification>(*parsed.message).params["t"], c.text);
+  }
+}
+
 TEST(JsonRpc, RejectsWhatIsNoMessage) {
   struct Case {
     const char* body;

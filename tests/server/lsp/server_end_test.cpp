@@ -44,7 +44,7 @@ TEST(ServerEnd, ExitStatusOfTheServerProcess) {
       {"exit without shutdown", handshake + exit + shutdown, 1,
        "Error: the client sent `exit` without `shutdown` first"},
       {"a length too large to represent", handshake + "Content-Length: 184467440737095516160\r\n\r\n" + shutdown, 1,
-       "the `Content-Length` header's value 184467440737095516160 is too large to represent"},
+       "the `Content-Length` header's value 184467440737095516160 is more than the server reads"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -217,9 +217,9 @@ TEST(ServerHarness, ManyDirtyDocumentsAreReanalysedInSteps) {
 
 TEST(ServerHarness, BrokenEditQuarantinesAndSelectionRangesStillAnswer) {
   TempDir root;
-  Client client(Json::object(), root);
+  Client client({{"general", {{"positionEncodings", {"utf-8"}}}}}, root);
   const std::string uri = root.uri("a.lua");
-  client.notify("textDocument/didOpen", open_params(uri, "local alpha = 1\n"));
+  client.notify("textDocument/didOpen", open_params(uri, "local alpha = \"\xC3\xA9\"\n"));
   client.wait_notification("textDocument/publishDiagnostics");
   auto ranges = client.request("textDocument/selectionRange",
                                {{"textDocument", {{"uri", uri}}}, {"positions", {{{"line", 0}, {"character", 8}}}}});
@@ -229,8 +229,8 @@ TEST(ServerHarness, BrokenEditQuarantinesAndSelectionRangesStillAnswer) {
   EXPECT_TRUE(ranges[0].contains("parent"));
   EXPECT_EQ(client.request("textDocument/selectionRange", Json::array()), Json::array());
 
-  // End before start: the document is reset and the client sees empty diagnostics.
-  client.notify("textDocument/didChange", change_params(uri, 0, 5, 2, "x"));
+  // An edit inside the two bytes of "é": the document is reset and the client sees empty diagnostics.
+  client.notify("textDocument/didChange", change_params(uri, 0, 16, 16, "x"));
   auto published = client.wait_notification("textDocument/publishDiagnostics");
   EXPECT_EQ(published["diagnostics"], Json::array());
   auto pulled = client.request("textDocument/diagnostic", {{"textDocument", {{"uri", uri}}}});
@@ -452,7 +452,8 @@ TEST(ServerHarness, FailingAnalysisIsIsolatedAndReported) {
 }
 
 TEST(ServerHarness, StartUpWarmUpAsksForDiagnosticRefreshOnlyWhenItCan) {
-  const Json refresh = {{"workspace", {{"diagnostics", {{"refreshSupport", true}}}}}};
+  const Json refresh = {{"workspace", {{"diagnostics", {{"refreshSupport", true}}}}},
+                        {"textDocument", {{"diagnostic", Json::object()}}}};
   TempDir with_files;
   with_files.write("a.lua", "local x = = 1\n");
   {
@@ -473,6 +474,20 @@ TEST(ServerHarness, StartUpWarmUpAsksForDiagnosticRefreshOnlyWhenItCan) {
     client.shutdown();
     EXPECT_FALSE(saw_request(client.drain_for(50ms), "workspace/diagnostic/refresh"));
   }
+}
+
+TEST(ServerHarness, AClientThatCannotPullGetsItsDiagnosticsPushed) {
+  // Refresh support alone: a refresh would ask for a pull this client never makes.
+  const Json refresh_only = {{"workspace", {{"diagnostics", {{"refreshSupport", true}}}}}};
+  TempDir root;
+  root.write("a.lua", "local x = = 1\n");
+  Client client(refresh_only, root);
+  client.notify("textDocument/didOpen", open_params(root.uri("a.lua"), "local x = = 1\n"));
+  auto published = client.wait_notification("textDocument/publishDiagnostics");
+  EXPECT_EQ(published["uri"], root.uri("a.lua"));
+  EXPECT_FALSE(published["diagnostics"].empty());
+  client.shutdown();
+  EXPECT_FALSE(saw_request(client.drain_for(50ms), "workspace/diagnostic/refresh"));
 }
 
 class SlowStubs final : public StubProvider {
@@ -595,7 +610,8 @@ TEST(Handshake, ReadsFlagsEncodingAndRoots) {
                  {"capabilities",
                   {{"general", {{"positionEncodings", {"utf-16", "utf-8"}}}},
                    {"window", {{"workDoneProgress", true}}},
-                   {"workspace", {{"diagnostics", {{"refreshSupport", true}}}}}}},
+                   {"workspace", {{"diagnostics", {{"refreshSupport", true}}}}},
+                   {"textDocument", {{"diagnostic", Json::object()}}}}},
                  {"clientInfo", {{"name", "my nvim"}}}};
   repair_initialize_params(params);
   EXPECT_TRUE(params["rootUri"].is_null());
@@ -606,6 +622,16 @@ TEST(Handshake, ReadsFlagsEncodingAndRoots) {
   EXPECT_TRUE(s->flags.work_done_progress);
   EXPECT_TRUE(s->flags.diagnostic_refresh);
   EXPECT_TRUE(s->workspace_diagnostics);  // "nvim" is not "neovim"
+  // Refresh support is of no use to a client that cannot pull.
+  for (Json pull : {Json(nullptr), Json(true)}) {
+    Json without = params;
+    if (pull.is_null()) {
+      without["capabilities"].erase("textDocument");
+    } else {
+      without["capabilities"]["textDocument"]["diagnostic"] = pull;
+    }
+    EXPECT_FALSE(read_initialize_settings(without)->flags.diagnostic_refresh) << pull.dump();
+  }
 
   Json upper = {{"capabilities", {{"general", {{"positionEncodings", {"UTF-8"}}}}}}};
   EXPECT_FALSE(read_initialize_settings(upper)->utf8_positions);

@@ -1,4 +1,4 @@
-// Worker pool: sizing, ordered collection, contained failures; whole-identifier search.
+// Worker pool: ordered collection, contained failures; whole-identifier search.
 #include "server/lsp/worker_pool.hpp"
 
 #include <gtest/gtest.h>
@@ -12,17 +12,6 @@
 
 namespace orvane::server::lsp {
 namespace {
-
-TEST(WorkerPool, SizeFromTheEnvironment) {
-  EXPECT_EQ(worker_pool_size_from(nullptr, 8), 8u);
-  EXPECT_EQ(worker_pool_size_from("3", 8), 3u);
-  EXPECT_EQ(worker_pool_size_from("0", 8), 8u);
-  EXPECT_EQ(worker_pool_size_from("-2", 8), 8u);
-  EXPECT_EQ(worker_pool_size_from("4x", 8), 8u);
-  EXPECT_EQ(worker_pool_size_from("", 8), 8u);
-  EXPECT_EQ(worker_pool_size_from("100000", 8), 256u);
-  EXPECT_EQ(worker_pool_size_from(nullptr, 0), 1u);
-}
 
 TEST(WorkerPool, KeepsPresentResultsInInputOrderAndSurvivesEscapes) {
   std::vector<int> items;

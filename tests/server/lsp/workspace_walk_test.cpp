@@ -1,8 +1,10 @@
-// The workspace walk: every list it builds comes out in the same order on every machine.
+// The workspace walk: every list it builds comes out in the same order on every machine, and
+// it stays inside its root.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/lsp/seams/workspace_indexer.hpp"
@@ -40,6 +42,26 @@ TEST(WorkspaceWalk, FoldersAreVisitedParentsFirstWithSiblingsInByteOrder) {
   EXPECT_EQ(configs, folders_with_config);
   ASSERT_EQ(scan.lua_files.size(), 11u);
   EXPECT_EQ(scan.lua_files.front(), root / "B" / "init.lua");
+}
+
+// The commands' walk: links that leave the root are not entered, one inside it lists its
+// folder's files once, under their own paths.
+TEST(WorkspaceWalk, LinksAreFollowedOnlyInsideTheRoot) {
+  test::TempDir dir;
+  const fs::path root = dir.path() / "root";
+  dir.write("root/lib/x.lua", "");
+  dir.write("outside/.orvanerc.json", "{}");
+  dir.write("outside/o.lua", "");
+  for (const auto& [name, target] : {std::pair<const char*, fs::path>{"a_lib", root / "lib"}, {"out", dir.path() / "outside"},
+                                     {"parent", ".."}, {"self", root}}) {
+    fs::create_directory_symlink(target, root / name);
+  }
+  const auto scan = make_file_collecting_indexer()->collect_workspace_files({root});
+  EXPECT_EQ(scan.lua_files, std::vector<fs::path>{root / "lib" / "x.lua"});
+  EXPECT_TRUE(scan.config_files.empty());
+  std::vector<std::string> folders;
+  for (const auto& f : scan.folders) folders.push_back(f.lexically_relative(root).generic_string());
+  EXPECT_EQ(folders, (std::vector<std::string>{".", "a_lib", "lib"}));
 }
 
 }  // namespace

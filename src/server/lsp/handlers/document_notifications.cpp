@@ -12,6 +12,7 @@
 #include "server/lsp/handshake.hpp"
 #include "server/lsp/main_loop/message_handling.hpp"
 #include "server/lsp/main_loop/off_loop_analysis.hpp"
+#include "server/lsp/main_loop/open_document_analysis.hpp"
 #include "server/lsp/main_loop/workspace_tables.hpp"
 #include "server/lsp/stub_paths.hpp"
 #include "server/lsp/workspace_membership.hpp"
@@ -90,11 +91,7 @@ void did_open(LoopContext& ctx, const Json& params) {
     ctx.connection.notify("$/progress", {{"token", *token}, {"value", begin}});
   }
   auto opened = run_quarantining(ctx.state, IsolationPhase::analyzing(), path, [&] {
-    auto analysis = ctx.state.services.analyzer->analyze(path.value_or(std::filesystem::path()), doc.text,
-                                                         ctx.state.config.get(), ctx.state.workspace_globals,
-                                                         ctx.state.main_loop_plugins());
-    IndexUpdate update;
-    if (path) update = ctx.state.services.upkeep->update_open_file(ctx.state, *path, *analysis);
+    auto [analysis, update] = analyze_open_document(ctx.state, path, doc.text, true);
     return std::make_pair(std::move(analysis), update.rebuilt);
   });
   bool rebuilt = false;

@@ -65,6 +65,7 @@ void analyze_for_interactive_requests(LoopContext& ctx, const std::vector<Reques
     fresh.text = std::move(text);
     fresh.generation = ctx.state.generation;
     fresh.dirty = true;  // the reanalysis phase still runs its full pass
+    fresh.declarations_pending = true;
     if (analysis) {
       fresh.analysis = std::move(*analysis);
     } else {

@@ -10,6 +10,7 @@
 #include "server/lsp/handlers/document_diagnostics.hpp"
 #include "server/lsp/main_loop/message_handling.hpp"
 #include "server/lsp/main_loop/off_loop_analysis.hpp"
+#include "server/lsp/main_loop/open_document_analysis.hpp"
 #include "server/lsp/stub_paths.hpp"
 #include "server/lsp/watchdog.hpp"
 #include "server/lsp/worker_pool.hpp"
@@ -22,6 +23,7 @@ constexpr std::string_view REANALYSIS_LOG_TARGET = "orvane_lsp::lsp::main_loop";
 void take_pending_text(OpenDocument& doc) {
   if (doc.pending_text) doc.text = std::move(*std::exchange(doc.pending_text, std::nullopt));
   doc.dirty = false;
+  doc.declarations_pending = false;
   doc.edit_lines.reset();
   doc.edit_span = ChangedRegion{};
   doc.cached_diagnostics.reset();
@@ -104,7 +106,7 @@ void reanalyze_one(LoopContext& ctx, const std::string& key, PhaseProgress& phas
     return;
   }
   const bool text_new = doc.pending_text.has_value();
-  if (!text_new && doc.analysis && doc.generation == ctx.state.generation) {
+  if (!text_new && !doc.declarations_pending && doc.analysis && doc.generation == ctx.state.generation) {
     // Nothing it depends on moved: the analysis it has still holds.
     doc.dirty = false;
     clear_watchdog_activity();
@@ -116,14 +118,8 @@ void reanalyze_one(LoopContext& ctx, const std::string& key, PhaseProgress& phas
     return;
   }
   const bool stub = is_stub_path(key);
-  auto outcome = run_quarantining(ctx.state, IsolationPhase::analyzing(), path, [&] {
-    auto analysis = ctx.state.services.analyzer->analyze(path.value_or(std::filesystem::path()), doc.current_text(),
-                                                         ctx.state.config.get(), ctx.state.workspace_globals,
-                                                         ctx.state.main_loop_plugins());
-    IndexUpdate update;
-    if (path && !stub) update = ctx.state.services.upkeep->update_open_file(ctx.state, *path, *analysis);
-    return std::make_pair(std::move(analysis), std::move(update));
-  });
+  auto outcome = run_quarantining(ctx.state, IsolationPhase::analyzing(), path,
+                                  [&] { return analyze_open_document(ctx.state, path, doc.current_text(), !stub); });
   if (!outcome) {
     install(ctx, doc, nullptr);
     clear_watchdog_activity();
@@ -169,6 +165,13 @@ bool analyze_dirty_batch(LoopContext& ctx, const std::vector<std::string>& keys)
     std::optional<std::filesystem::path> path;
     std::shared_ptr<const DocumentAnalysis> analysis;
   };
+  // An edited text may declare other things than the index holds; the batch only re-reads
+  // unedited texts against a new index, so it leaves edited ones to the one-by-one road.
+  for (const auto& key : keys) {
+    auto it = ctx.open_documents.find(key);
+    if (it == ctx.open_documents.end() || !it->second.dirty) continue;
+    if (it->second.pending_text || it->second.declarations_pending) return false;
+  }
   std::vector<Job> jobs;
   for (const auto& key : keys) {
     auto it = ctx.open_documents.find(key);

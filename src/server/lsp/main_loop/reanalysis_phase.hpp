@@ -11,7 +11,8 @@ namespace orvane::server::lsp {
 // Set when `shutdown` was answered or `exit` arrived on the way (the loop then ends).
 std::optional<LoopEnd> reanalysis_phase(LoopContext& ctx);
 
-// Up to four dirty documents analysed in parallel on the worker pool; true when all were handled.
+// Up to four dirty documents analysed in parallel on the worker pool; true when all were handled,
+// false before anything changed when one of them holds edits no analysis has seen yet.
 bool analyze_dirty_batch(LoopContext& ctx, const std::vector<std::string>& keys);
 
 }  // namespace orvane::server::lsp

@@ -58,6 +58,9 @@ struct OpenDocument {
   // An analysis on a thread of its own is under way; its result comes under `analysis_ticket`.
   bool analysis_in_flight = false;
   bool dirty = false;
+  // `text` was analysed before its declarations reached the workspace index (an analysis for
+  // a completion): the reanalysis phase still folds them in and analyses it again.
+  bool declarations_pending = false;
   bool excluded = false;
   std::uint8_t analysis_failed = ANALYSIS_FAILED_CLEAR;
 

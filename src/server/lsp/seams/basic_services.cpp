@@ -6,7 +6,12 @@
 
 #include "engine/config/config_set.hpp"
 #include "engine/config/report/parse_and_validate.hpp"
-#include "server/lsp/folder_listing.hpp"
+#include "platform/log.hpp"
+#include "server/lsp/display_path.hpp"
+#include "server/lsp/workspace_scan/dedupe_by_file_identity.hpp"
+#include "server/lsp/workspace_scan/file_extension.hpp"
+#include "server/lsp/workspace_scan/walk_directory.hpp"
+#include "server/lsp/seams/config_file_report.hpp"
 #include "server/lsp/seams/services.hpp"
 #include "server/lsp/worker_pool.hpp"
 
@@ -15,38 +20,46 @@ namespace {
 
 namespace config = engine::config;
 
+constexpr std::string_view kScanTarget = "orvane_lsp::lsp::main_loop::scan";
+
 class FileCollectingIndexer final : public WorkspaceIndexer {
  public:
   WorkspaceScan collect_workspace_files(const std::vector<std::filesystem::path>& roots) const override {
     WorkspaceScan scan;
+    WalkReport passed_over;
+    // Depth first, parents before their children, siblings by name (the commands' walk).
+    FolderWalk walk;
+    walk.enter = [&](const std::filesystem::path& folder) {
+      scan.folders.push_back(folder);
+      return true;
+    };
+    walk.file = [&](const std::filesystem::directory_entry& entry) {
+      std::error_code type_ec;
+      if (!entry.is_regular_file(type_ec)) return;
+      const std::filesystem::path name = entry.path().filename();
+      const auto extension = file_name_extension(name.native());
+      if (name == ".orvanerc.json") {
+        scan.config_files.push_back(entry.path());
+      } else if (extension == "lua") {
+        scan.lua_files.push_back(entry.path());
+      } else if (extension == "xml") {
+        scan.xml_files.push_back(entry.path());
+      }
+    };
     for (const auto& root : roots) {
       std::error_code ec;
-      if (!std::filesystem::is_directory(root, ec)) continue;
-      // Depth first, parents before their children, siblings by name; links are not followed.
-      std::vector<std::filesystem::path> pending{root};
-      while (!pending.empty()) {
-        std::filesystem::path folder = std::move(pending.back());
-        pending.pop_back();
-        scan.folders.push_back(folder);
-        std::vector<std::filesystem::path> subfolders;
-        for (const auto& entry : sorted_folder_entries(folder)) {
-          std::error_code type_ec;
-          if (entry.is_symlink(type_ec)) continue;
-          if (entry.is_directory(type_ec)) {
-            subfolders.push_back(entry.path());
-          } else if (!entry.is_regular_file(type_ec)) {
-            continue;
-          } else if (entry.path().filename() == ".orvanerc.json") {
-            scan.config_files.push_back(entry.path());
-          } else if (entry.path().extension() == ".lua") {
-            scan.lua_files.push_back(entry.path());
-          } else if (entry.path().extension() == ".xml") {
-            scan.xml_files.push_back(entry.path());
-          }
-        }
-        pending.insert(pending.end(), std::make_move_iterator(subfolders.rbegin()),
-                       std::make_move_iterator(subfolders.rend()));
-      }
+      if (std::filesystem::is_directory(root, ec)) walk_folder_tree(root, walk, passed_over);
+    }
+    const auto shown = [&](const std::filesystem::path& path) { return display_path_in_workspace(path, roots); };
+    for (const auto& link : passed_over.links) platform::log_warn(kScanTarget, "{}", skipped_link_warning(link, shown));
+    for (const auto& folder : passed_over.folders) {
+      platform::log_warn(kScanTarget, "{}", unlisted_folder_warning(folder, shown));
+    }
+    // A folder entered through a link, or a root given twice, lists its files twice.
+    if (passed_over.entered_links || roots.size() > 1) {
+      dedupe_by_file_identity(scan.lua_files);
+      dedupe_by_file_identity(scan.xml_files);
+      dedupe_by_file_identity(scan.config_files);
     }
     std::sort(scan.lua_files.begin(), scan.lua_files.end());
     std::sort(scan.xml_files.begin(), scan.xml_files.end());
@@ -97,15 +110,6 @@ class ProjectConfig final : public ConfigView {
   const config::ConfigSet& config_set() const override { return set; }
 };
 
-ConfigFallbackKind fallback_kind(config::ConfigFallback::Kind kind) {
-  switch (kind) {
-    case config::ConfigFallback::Kind::LastLoaded: return ConfigFallbackKind::LastLoaded;
-    case config::ConfigFallback::Kind::EnclosingRoot: return ConfigFallbackKind::EnclosingRoot;
-    case config::ConfigFallback::Kind::Defaults: break;
-  }
-  return ConfigFallbackKind::Defaults;
-}
-
 class ProjectConfigLoader final : public ConfigLoader {
  public:
   std::shared_ptr<const ConfigView> load(const WorkspaceScan& scan,
@@ -117,18 +121,7 @@ class ProjectConfigLoader final : public ConfigLoader {
       out->set.load(folder);
       out->set.add_addon_folder(folder);
     }
-    for (const auto& report : out->set.reports()) {
-      ConfigFileReport file{report.path, report.text, {}, std::nullopt};
-      for (const auto& p : config::check_diagnostic_code(report, {})) {
-        file.problems.push_back({p.message, p.range.start, p.range.end});
-      }
-      if (report.load_error) {
-        const auto& e = *report.load_error;
-        file.load_error = ConfigLoadProblem{e.message, e.range.start, e.range.end, fallback_kind(e.fallback.kind),
-                                            e.fallback.enclosing_root};
-      }
-      out->files.push_back(std::move(file));
-    }
+    for (const auto& report : out->set.reports()) out->files.push_back(config_file_report(report, {}));
     return out;
   }
 };

@@ -42,6 +42,17 @@ class DocumentAnalyzer {
   virtual std::shared_ptr<const DocumentAnalysis> analyze(const std::filesystem::path& path, const std::string& text,
                                                           const ConfigView* config, const StoreRef& store,
                                                           const AnalysisPlugins& plugins) const = 0;
+  // The same for a text the caller has parsed already into `tree`: the main loop folds an
+  // open document's declarations into the index before it analyses the document. The
+  // default parses again.
+  virtual std::shared_ptr<const DocumentAnalysis> analyze_parsed(const std::filesystem::path& path,
+                                                                 const std::string& text,
+                                                                 std::shared_ptr<const syntax::SyntaxTree> tree,
+                                                                 const ConfigView* config, const StoreRef& store,
+                                                                 const AnalysisPlugins& plugins) const {
+    (void)tree;
+    return analyze(path, text, config, store, plugins);
+  }
 };
 
 // Parses the text, reads its directives, analyses it with the file's configured settings

@@ -20,7 +20,14 @@ class PipelineAnalyzer final : public DocumentAnalyzer {
   std::shared_ptr<const DocumentAnalysis> analyze(const std::filesystem::path& path, const std::string& text,
                                                   const ConfigView* config, const StoreRef& store,
                                                   const AnalysisPlugins& plugins) const override {
-    auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(text));
+    return analyze_parsed(path, text, std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(text)), config,
+                          store, plugins);
+  }
+
+  std::shared_ptr<const DocumentAnalysis> analyze_parsed(const std::filesystem::path& path, const std::string& text,
+                                                         std::shared_ptr<const syntax::SyntaxTree> tree,
+                                                         const ConfigView* config, const StoreRef& store,
+                                                         const AnalysisPlugins& plugins) const override {
     if (tbb::task::current_context() == nullptr) {
       // Workspace passes and batches analyse inside worker-pool tasks; an analysis outside
       // them is of a document the user has open. Its next parse follows an edit, while this

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <mutex>
 #include <string>
+#include <system_error>
 
 #include "platform/log.hpp"
 #include "platform/thread_body.hpp"
@@ -75,11 +76,6 @@ void read_messages(FrameReader& reader, IoThreads::Shared& shared, const platfor
         outgoing.send(Response::failure(std::nullopt, error_codes::kParseError,
                                         "Parse error: " + frame.error));
         break;
-      case Frame::Kind::TooLarge:
-        platform::log_warn(kTarget, "skipped a message: {}", frame.error);
-        outgoing.send(Response::failure(std::nullopt, error_codes::kParseError,
-                                        "Parse error: " + frame.error));
-        break;
       case Frame::Kind::Lost:
         platform::log_error(kTarget, "{}", frame.error);
         outgoing.send(Response::failure(std::nullopt, error_codes::kParseError,
@@ -111,7 +107,10 @@ void reader_main(std::shared_ptr<IoThreads::Shared> shared, int in_fd, int stop_
   if (!done) shared->fail(done.failure());
 }
 
-void write_messages(int out_fd, const platform::Receiver<Message>& outgoing, const platform::Receiver<bool>& stop) {
+// Once a write fails no answer can reach the client: the connection is broken and the
+// reader is stopped, so the server ends instead of working for nobody.
+void write_messages(IoThreads::Shared& shared, int out_fd, const platform::Receiver<Message>& outgoing,
+                    const platform::Receiver<bool>& stop) {
   // A closed pipe must fail the write, not kill the process.
   sigset_t pipe_set;
   sigemptyset(&pipe_set);
@@ -124,10 +123,18 @@ void write_messages(int out_fd, const platform::Receiver<Message>& outgoing, con
     std::string frame = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
     frame += body;
     if (!write_all(out_fd, frame)) {
+      const int error = errno;
       broken = true;
-      platform::log_warn(kTarget, "the client's stream is closed; dropping outgoing messages");
       timespec zero{0, 0};
       while (sigtimedwait(&pipe_set, nullptr, &zero) > 0) {
+      }
+      const std::string why =
+          "the client's stream is closed (" + std::error_code(error, std::generic_category()).message() + ")";
+      platform::log_error(kTarget, "{}; stopping", why);
+      shared.fail(platform::Failure{why});
+      if (shared.stop.write_fd >= 0) {
+        const char byte = 1;
+        (void)!::write(shared.stop.write_fd, &byte, 1);
       }
     }
   };
@@ -152,7 +159,8 @@ void write_messages(int out_fd, const platform::Receiver<Message>& outgoing, con
 void writer_main(std::shared_ptr<IoThreads::Shared> shared, int out_fd, platform::Receiver<Message> outgoing,
                  platform::Receiver<bool> stop) {
   name_thread("lsp-writer");
-  auto done = platform::run_thread_body(kTarget, "lsp-writer", [&] { write_messages(out_fd, outgoing, stop); });
+  auto done =
+      platform::run_thread_body(kTarget, "lsp-writer", [&] { write_messages(*shared, out_fd, outgoing, stop); });
   if (!done) shared->fail(done.failure());
 }
 

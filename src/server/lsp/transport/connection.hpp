@@ -8,7 +8,8 @@
 //   io.connection.sender.send(msg) -> false once the writer is gone; callers ignore it
 //   ... drop your Sender copies, then io.threads.join() flushes what was sent and ends both
 //   threads (join also runs on destruction); io.threads.failure() then tells whether the
-//   connection broke (a length too large to represent ends the input for good).
+//   connection broke (a length above the reader's limit ends the input for good, and so
+//   does a write the client's closed stream refuses).
 // Malformed input never reaches the receiver: the reader answers it with a JSON-RPC error
 // (-32700 / -32600, id null when unknown) and goes on.
 // Tests: `auto [server, client] = transport::memory_transport();` gives two crossed ends.

@@ -133,16 +133,6 @@ bool FrameReader::read_exact(std::size_t n, std::string& out) {
   return true;
 }
 
-bool FrameReader::discard(std::size_t n) {
-  while (n > 0) {
-    if (begin_ == end_ && !fill()) return false;
-    const std::size_t take = std::min(n, end_ - begin_);
-    begin_ += take;
-    n -= take;
-  }
-  return true;
-}
-
 Frame FrameReader::next() {
   std::string line;
   bool too_long = false;
@@ -218,20 +208,17 @@ Frame FrameReader::next() {
     if (!read_line(line, too_long)) return Frame{};
   }
 
-  if (unrepresentable && problem.empty()) {
-    // The body cannot even be skipped, so no later message can be found.
+  if ((unrepresentable || (has_length && length > kMaxBodyBytes)) && problem.empty()) {
+    // Skipping the body would wait for bytes a client may never send, and no later message
+    // can be found without skipping it: every length above the limit ends the input alike.
     constexpr std::size_t kShown = 40;
-    std::string shown = unrepresentable->substr(0, kShown);
-    if (unrepresentable->size() > kShown) shown += "...";
+    const std::string value = unrepresentable ? *unrepresentable : std::to_string(length);
+    std::string shown = value.substr(0, kShown);
+    if (value.size() > kShown) shown += "...";
     eof_ = true;
     return Frame{Frame::Kind::Lost, {},
-                 "the `Content-Length` header's value " + shown +
-                     " is too large to represent; the rest of the input cannot be read"};
-  }
-  if (has_length && length > kMaxBodyBytes && problem.empty()) {
-    Frame f{Frame::Kind::TooLarge, {}, "the message is larger than the server accepts"};
-    discard(length);
-    return f;
+                 "the `Content-Length` header's value " + shown + " is more than the server reads (" +
+                     std::to_string(kMaxBodyBytes) + " bytes); the rest of the input cannot be read"};
   }
   if (!problem.empty() || !has_length) {
     return Frame{Frame::Kind::BadHeader, {}, problem.empty() ? "the header has no Content-Length" : problem};

@@ -8,7 +8,7 @@
 
 namespace orvane::server::lsp::transport {
 
-// Largest body the reader accepts; a larger one is skipped and answered with an error.
+// Largest body the reader accepts; a larger length ends the input (Frame::Kind::Lost).
 inline constexpr std::size_t kMaxBodyBytes = 256u * 1024 * 1024;
 // Longest header line; longer lines are garbage.
 inline constexpr std::size_t kMaxHeaderLine = 8 * 1024;
@@ -17,8 +17,7 @@ struct Frame {
   enum class Kind {
     Body,        // `body` holds one message body
     BadHeader,   // a header block without a usable Content-Length; `error` says why
-    TooLarge,    // the body was skipped; `error` says why
-    Lost,        // a length too large to represent: nothing after it can be framed; `error` says why
+    Lost,        // a length above kMaxBodyBytes: nothing after it can be framed; `error` says why
     End,         // end of input (or a truncated body), or the reader was stopped
   };
   Kind kind = Kind::End;
@@ -42,7 +41,6 @@ class FrameReader {
   // Skips header lines up to and including the next empty line.
   bool skip_to_blank_line();
   bool read_exact(std::size_t n, std::string& out);
-  bool discard(std::size_t n);
 
   int fd_;
   int stop_fd_;

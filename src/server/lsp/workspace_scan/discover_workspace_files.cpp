@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "server/lsp/workspace_scan/dedupe_by_file_identity.hpp"
+#include "server/lsp/workspace_scan/file_extension.hpp"
 #include "server/lsp/workspace_scan/walk_directory.hpp"
 
 namespace orvane::server::lsp {
@@ -13,8 +14,29 @@ namespace {
 void walk_root(const std::filesystem::path& root, WorkspaceFiles& files, engine::config::ConfigSet& config) {
   std::error_code ec;
   if (!std::filesystem::is_directory(root, ec)) return;
-  VisitedSets visited;
-  walk_directory(root, false, visited, files, config);
+  FolderWalk walk;
+  // Each folder's configuration first, so its exclusions already apply to its own entries.
+  walk.enter = [&](const std::filesystem::path& folder) {
+    config.load(folder);
+    config.add_addon_folder(folder);
+    return true;
+  };
+  // Ignored paths stay out unless some root claims them as library code.
+  walk.keep = [&](const std::filesystem::path& path) {
+    return !config.is_excluded_path(path) || config.matches_library_patterns(path);
+  };
+  walk.file = [&](const std::filesystem::directory_entry& entry) {
+    const std::filesystem::path& path = entry.path();
+    // The extension views the name, so the name must outlive it.
+    const std::filesystem::path name = path.filename();
+    const auto extension = file_name_extension(name.native());
+    if (extension == "lua") {
+      files.lua_files.push_back(path);
+    } else if (extension == "xml") {
+      files.xml_files.push_back(path);
+    }
+  };
+  walk_folder_tree(root, walk, files.passed_over);
 }
 
 }  // namespace

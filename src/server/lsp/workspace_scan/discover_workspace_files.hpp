@@ -10,8 +10,9 @@
 namespace orvane::server::lsp {
 
 // Walks each root that is a folder, in order, then the add-on roots the configuration names
-// once those walks are done, each with its own visited sets; then keeps one path per file.
-// `config` gains every configuration and add-on manifest met on the way.
+// once those walks are done, each with its own walk (walk_folder_tree: links that leave the
+// root are not followed); then keeps one path per file. `config` gains every configuration
+// and add-on manifest met on the way.
 WorkspaceFiles discover_workspace_files(const std::vector<std::filesystem::path>& roots,
                                         engine::config::ConfigSet& config);
 

@@ -41,8 +41,9 @@ std::vector<XmlOutcome> scan_xml_files(const std::vector<fs::path>& xml_files) {
 WorkspaceClassScan scan_workspace_once(const std::vector<fs::path>& roots, engine::config::ConfigSet& config,
                                        const ann::StubScanIndex& stub_index,
                                        const ann::GlobalCreators& global_creators) {
-  const WorkspaceFiles files = discover_workspace_files(roots, config);
+  WorkspaceFiles files = discover_workspace_files(roots, config);
   WorkspaceClassScan scan = discover_workspace_classes(files.lua_files, {}, &config, stub_index, global_creators);
+  scan.passed_over = std::move(files.passed_over);
 
   std::unordered_set<std::string> lua_class_names;
   for (const auto& c : scan.classes) lua_class_names.insert(c.name);

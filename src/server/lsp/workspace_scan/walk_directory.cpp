@@ -1,40 +1,75 @@
-// The recursive folder walk of the workspace discovery.
+// The recursive folder walk shared by every discovery of workspace files.
 #include "server/lsp/workspace_scan/walk_directory.hpp"
 
 #include <system_error>
 
+#include "engine/config/path_key.hpp"
 #include "platform/grow_stack.hpp"
 #include "server/lsp/folder_listing.hpp"
-#include "server/lsp/workspace_scan/file_extension.hpp"
+#include "server/lsp/workspace_scan/visited_sets.hpp"
 
 namespace orvane::server::lsp {
 
-void walk_directory(const std::filesystem::path& folder, bool through_link, VisitedSets& visited,
-                    WorkspaceFiles& files, engine::config::ConfigSet& config) {
-  if (!visited.enter(folder, through_link)) return;
-  config.load(folder);
-  config.add_addon_folder(folder);
+namespace fs = std::filesystem;
 
-  for (const auto& entry : sorted_folder_entries(folder)) {
-    const std::filesystem::path& path = entry.path();
-    // Ignored paths stay out unless some root claims them as library code.
-    if (config.is_excluded_path(path) && !config.matches_library_patterns(path)) continue;
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-      const bool linked = through_link || entry.is_symlink(ec);
-      platform::grow_stack([&] { walk_directory(path, linked, visited, files, config); });
-      continue;
-    }
-    // The extension views the name, so the name must outlive it.
-    const std::filesystem::path name = path.filename();
-    const auto extension = file_name_extension(name.native());
-    if (!extension) continue;
-    if (*extension == "lua") {
-      files.lua_files.push_back(path);
-    } else if (*extension == "xml") {
-      files.xml_files.push_back(path);
+namespace {
+
+fs::path resolved(const fs::path& path) {
+  std::error_code ec;
+  fs::path out = fs::canonical(path, ec);
+  if (!ec) return out;
+  out = fs::absolute(path, ec).lexically_normal();
+  return ec ? path : out;
+}
+
+struct TreeWalk {
+  const FolderWalk& walk;
+  WalkReport& report;
+  fs::path root;
+  fs::path resolved_root;
+  VisitedSets visited;
+
+  bool inside_root(const fs::path& target) const {
+    return engine::config::path_contains(resolved_root, target) &&
+           engine::config::path_depth(target) > engine::config::path_depth(resolved_root);
+  }
+
+  void folder(const fs::path& path, bool through_link) {
+    if (!visited.enter(path, through_link)) return;
+    if (walk.enter && !walk.enter(path)) return;
+    std::error_code listing;
+    const auto entries = sorted_folder_entries(path, listing);
+    // A folder gone since its parent was listed is no longer part of the workspace.
+    const bool gone = listing == std::errc::no_such_file_or_directory || listing == std::errc::not_a_directory;
+    if (listing && !gone) report.folders.push_back(UnlistedFolder{path, listing_error_text(listing)});
+    for (const auto& entry : entries) {
+      const fs::path& child = entry.path();
+      if (walk.keep && !walk.keep(child)) continue;
+      std::error_code ec;
+      if (fs::is_directory(child, ec)) {
+        const bool link = entry.is_symlink(ec);
+        if (link) {
+          fs::path target = resolved(child);
+          if (!inside_root(target)) {
+            // Inside a linked folder it is met again where the folder lies itself.
+            if (!through_link) report.links.push_back(SkippedLink{child, std::move(target), root});
+            continue;
+          }
+          report.entered_links = true;
+        }
+        platform::grow_stack([&] { folder(child, through_link || link); });
+        continue;
+      }
+      if (walk.file) walk.file(entry);
     }
   }
+};
+
+}  // namespace
+
+void walk_folder_tree(const fs::path& root, const FolderWalk& walk, WalkReport& report) {
+  TreeWalk tree{walk, report, root, resolved(root), {}};
+  tree.folder(root, false);
 }
 
 }  // namespace orvane::server::lsp

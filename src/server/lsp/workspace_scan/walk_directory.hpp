@@ -1,19 +1,29 @@
-// Walking one workspace folder: its files into the lists, its configuration into the set.
+// The one walk over a workspace folder's tree: the workspace discovery, the server's file
+// collection and the commands' file lists all go through it.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
-#include "engine/config/config_set.hpp"
-#include "server/lsp/workspace_scan/visited_sets.hpp"
-#include "server/lsp/workspace_scan/workspace_files.hpp"
+#include "server/lsp/workspace_scan/walk_report.hpp"
 
 namespace orvane::server::lsp {
 
-// Depth first, each folder's entries in byte order of their names. Loads each entered folder's
-// configuration and add-on manifests into `config` before listing it, so its exclusions
-// already apply to its own entries. A folder already entered (see VisitedSets) is not entered
-// again. No file-system failure is reported.
-void walk_directory(const std::filesystem::path& folder, bool through_link, VisitedSets& visited,
-                    WorkspaceFiles& files, engine::config::ConfigSet& config);
+struct FolderWalk {
+  // Each folder about to be listed, the root first; false leaves it unlisted. May be empty.
+  std::function<bool(const std::filesystem::path&)> enter;
+  // Each entry of a listed folder; false leaves it out (not walked, not a file). May be empty.
+  std::function<bool(const std::filesystem::path&)> keep;
+  // Each kept entry that is not a folder.
+  std::function<void(const std::filesystem::directory_entry&)> file;
+};
+
+// Depth first, each folder's entries in byte order of their names; a subfolder is walked at
+// the place its name sorts. A folder already entered (see VisitedSets) is not entered again.
+// A link to a folder is entered only when the folder lies inside `root` (below it, not the
+// root itself nor above it): anything else could reach any folder of the machine. Skipped
+// links (those outside linked folders, which are met again where the folder lies) and folders
+// that cannot be listed are added to `report`; nothing else is reported.
+void walk_folder_tree(const std::filesystem::path& root, const FolderWalk& walk, WalkReport& report);
 
 }  // namespace orvane::server::lsp

@@ -4,11 +4,15 @@
 #include <filesystem>
 #include <vector>
 
+#include "server/lsp/workspace_scan/walk_report.hpp"
+
 namespace orvane::server::lsp {
 
 struct WorkspaceFiles {
   std::vector<std::filesystem::path> lua_files;
   std::vector<std::filesystem::path> xml_files;
+  // The links the walks did not follow and the folders they could not list.
+  WalkReport passed_over;
 };
 
 }  // namespace orvane::server::lsp

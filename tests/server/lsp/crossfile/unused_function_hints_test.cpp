@@ -36,7 +36,8 @@ TEST(UnusedFunctionHints, AGlobalFunctionCalledFromAnotherFileIsNotReported) {
   root.write(".orvanerc.json", R"({ "diagnostics": { "enable": ["unused-function"] } })");
   root.write("a.lua", "function Unused() end\nfunction Used() end\n");
   root.write("b.lua", "Used()\n");
-  const Json caps = {{"workspace", {{"diagnostics", {{"refreshSupport", true}}}}}};
+  const Json caps = {{"workspace", {{"diagnostics", {{"refreshSupport", true}}}}},
+                     {"textDocument", {{"diagnostic", Json::object()}}}};
   Client client(caps, root);
 
   EXPECT_EQ(wait_for_hints(client, root.uri("a.lua")),

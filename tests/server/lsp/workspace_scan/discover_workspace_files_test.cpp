@@ -1,6 +1,7 @@
 // Workspace discovery over real folders: order, extensions, exclusions, links, nested and
 // repeated roots, add-on roots, and the configuration the walk loads on the way.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -47,22 +48,47 @@ TEST(DiscoverWorkspaceFiles, RootsThatAreNotFoldersAreSkipped) {
   EXPECT_TRUE(discover_workspace_files({}, config).lua_files.empty());
 }
 
-TEST(DiscoverWorkspaceFiles, LinksNeitherLoopNorDuplicate) {
+TEST(DiscoverWorkspaceFiles, LinksStayInsideTheRootNeitherLoopNorDuplicate) {
   test::TempDir dir;
   const fs::path root = dir.path() / "root";
   dir.write("root/b/x.lua", "");
   dir.write("root/b/deep/y.lua", "");
   dir.write("root/m.lua", "");
   dir.write("outside/o.lua", "");
-  // Back to an ancestor: entered already, so nothing more.
+  dir.write("outside/.orvanerc.json", "{}");
+  dir.write("z.lua", "");
+  // Back to the root and to the folder above it: not entered.
   fs::create_directory_symlink(root, root / "b" / "deep" / "up");
-  // To a sibling whose name sorts after the link: its files keep their direct paths.
+  fs::create_directory_symlink(dir.path(), root / "parent");
+  // To a sibling whose name sorts after the link: entered, and its files keep their direct paths.
   fs::create_directory_symlink(root / "b", root / "a_link");
-  // Out of the root: walked once, under the link's name.
+  // Out of the root: not entered, and its configuration is not loaded.
   fs::create_directory_symlink(dir.path() / "outside", root / "z_out");
   ConfigSet config;
   const auto files = discover_workspace_files({root}, config);
-  EXPECT_EQ(relative(files.lua_files, root), (Names{"b/deep/y.lua", "b/x.lua", "m.lua", "z_out/o.lua"}));
+  EXPECT_EQ(relative(files.lua_files, root), (Names{"b/deep/y.lua", "b/x.lua", "m.lua"}));
+  EXPECT_TRUE(config.reports().empty());
+  // Each link not followed once, with where it leads, though the linked b/ met one of them too.
+  const fs::path real = fs::canonical(dir.path());
+  EXPECT_EQ(files.passed_over.links, (std::vector<SkippedLink>{{root / "b" / "deep" / "up", real / "root", root},
+                                                               {root / "parent", real, root},
+                                                               {root / "z_out", real / "outside", root}}));
+  EXPECT_TRUE(files.passed_over.folders.empty());
+}
+
+TEST(DiscoverWorkspaceFiles, FoldersThatCannotBeListedAreReported) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  test::TempDir dir;
+  dir.write("a.lua", "");
+  dir.write("locked/l.lua", "");
+  fs::permissions(dir.path() / "locked", fs::perms::none);
+  ConfigSet config;
+  const auto files = discover_workspace_files({dir.path()}, config);
+  fs::permissions(dir.path() / "locked", fs::perms::owner_all);
+  EXPECT_EQ(relative(files.lua_files, dir.path()), Names{"a.lua"});
+  ASSERT_EQ(files.passed_over.folders.size(), 1u);
+  EXPECT_EQ(files.passed_over.folders[0].path, dir.path() / "locked");
+  EXPECT_EQ(files.passed_over.folders[0].error, "Permission denied (os error 13)");
 }
 
 TEST(DiscoverWorkspaceFiles, NestedAndRepeatedRootsListEachFileOnce) {
@@ -146,7 +172,7 @@ TEST(DiscoverWorkspaceFiles, AddonRootsAreWalkedAfterTheRoots) {
   EXPECT_EQ(config.entries().size(), 1u);
 }
 
-TEST(DiscoverWorkspaceFiles, AnAddonRootFoundThroughALinkIsWalkedOnce) {
+TEST(DiscoverWorkspaceFiles, AnAddonRootBehindALinkOutOfTheRootIsNotEntered) {
   test::TempDir dir;
   const fs::path root = dir.path() / "root";
   dir.write("root/r.lua", "");
@@ -155,8 +181,10 @@ TEST(DiscoverWorkspaceFiles, AnAddonRootFoundThroughALinkIsWalkedOnce) {
   fs::create_directory_symlink(dir.path() / "addon", root / "linked");
   ConfigSet config;
   const auto files = discover_workspace_files({root}, config);
-  EXPECT_EQ(config.addon_roots(), std::vector<fs::path>{root / "linked"});
-  EXPECT_EQ(relative(files.lua_files, dir.path()), (Names{"root/linked/a.lua", "root/r.lua"}));
+  EXPECT_TRUE(config.addon_roots().empty());
+  EXPECT_EQ(relative(files.lua_files, dir.path()), Names{"root/r.lua"});
+  ASSERT_EQ(files.passed_over.links.size(), 1u);
+  EXPECT_EQ(files.passed_over.links[0].link, root / "linked");
 }
 
 TEST(ScanWorkspaceOnce, ListsTheConfigurationsUnreadableFilesFirst) {
