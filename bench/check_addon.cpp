@@ -27,15 +27,15 @@
 #include "cli/check_file.hpp"
 #include "cli/check_unused_functions.hpp"
 #include "cli/workspace_setup.hpp"
-#include "engine/analysis/deferred/deferred_state.hpp"
 #include "engine/analysis/deferred/cross_file_tables.hpp"
+#include "engine/analysis/deferred/deferred_state.hpp"
 #include "engine/config/config_set.hpp"
 #include "engine/diagnostics/function_references.hpp"
 #include "engine/diagnostics/workspace_reference_index.hpp"
-#include "server/lsp/worker_pool.hpp"
 #include "support/indexed_workspace.hpp"
 #include "support/packed_stubs_addon.hpp"
 #include "support/process_allocator.hpp"
+#include "workspace/worker_pool.hpp"
 
 namespace {
 
@@ -76,7 +76,7 @@ CheckRun run_check(const fs::path& folder) {
   std::vector<cli::CheckOutcome> outcomes(files.size());
   std::vector<std::size_t> order(files.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  server::lsp::map_files(order, [&](std::size_t i) -> std::optional<bool> {
+  workspace::map_files(order, [&](std::size_t i) -> std::optional<bool> {
     outcomes[i] = cli::check_file(files[i], folder, workspace.store, definitions, config, false);
     return true;
   });
@@ -103,7 +103,7 @@ CheckRun run_check(const fs::path& folder) {
 // The command's work in process; argument: worker threads (at most the pool's size).
 void BM_CheckInProcess(benchmark::State& state) {
   const fs::path& folder = addon().root;
-  const auto pool = static_cast<std::size_t>(server::lsp::worker_pool().max_concurrency());
+  const auto pool = static_cast<std::size_t>(workspace::worker_pool().max_concurrency());
   const std::size_t threads = std::min(pool, static_cast<std::size_t>(state.range(0)));
   std::optional<tbb::global_control> limit;
   if (threads < pool) limit.emplace(tbb::global_control::max_allowed_parallelism, threads);

@@ -27,9 +27,9 @@
 
 #include "cli/check_file.hpp"
 #include "cli/workspace_setup.hpp"
+#include "engine/analysis/deferred/cross_file_tables.hpp"
 #include "engine/analysis/result_stats.hpp"
 #include "engine/annotations/diagnostic_directives.hpp"
-#include "engine/analysis/deferred/cross_file_tables.hpp"
 #include "engine/config/config_set.hpp"
 #include "engine/config/path_key.hpp"
 #include "engine/diagnostics/function_references.hpp"
@@ -37,14 +37,14 @@
 #include "platform/guard.hpp"
 #include "platform/log.hpp"
 #include "platform/memory_hooks.hpp"
-#include "support/process_allocator.hpp"
 #include "server/lsp/line_table.hpp"
 #include "server/lsp/protocol_diagnostics.hpp"
-#include "server/lsp/worker_pool.hpp"
 #include "support/addon_folder.hpp"
 #include "support/peak_rss.hpp"
+#include "support/process_allocator.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/source_text.hpp"
+#include "workspace/worker_pool.hpp"
 
 #ifdef ORVANE_USE_MIMALLOC
 #include <mimalloc.h>
@@ -96,7 +96,7 @@ std::vector<Outcome> check_all(const Command& command, std::size_t* threads_used
   g_command = &command;
   std::mutex mutex;
   std::set<std::thread::id> seen;
-  auto outcomes = server::lsp::map_files(command.files, [&](const fs::path& path) -> std::optional<Outcome> {
+  auto outcomes = workspace::map_files(command.files, [&](const fs::path& path) -> std::optional<Outcome> {
     if (threads_used) {
       std::lock_guard lock(mutex);
       seen.insert(std::this_thread::get_id());
@@ -253,7 +253,7 @@ void BM_Check(benchmark::State& state) {
   const Command& command = main_command();
   const bool eager = state.range(1) != 0;
   platform::set_eager_purge(eager);
-  const std::size_t pool = static_cast<std::size_t>(server::lsp::worker_pool().max_concurrency());
+  const std::size_t pool = static_cast<std::size_t>(workspace::worker_pool().max_concurrency());
   const std::size_t threads = state.range(0) == 0 ? pool : std::min(pool, static_cast<std::size_t>(state.range(0)));
   std::optional<tbb::global_control> limit;
   if (threads < pool) limit.emplace(tbb::global_control::max_allowed_parallelism, threads);
@@ -414,7 +414,7 @@ std::optional<ChildFigures> check_in_child(const fs::path& folder, long threads)
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return std::nullopt;
   std::string command = "'" + self.string() + "' '" + kChildFlag + folder.string() + "'";
-  if (threads > 0) command = std::string(server::lsp::kWorkerThreadsVariable) + "=" + std::to_string(threads) + " " + command;
+  if (threads > 0) command = std::string(workspace::kWorkerThreadsVariable) + "=" + std::to_string(threads) + " " + command;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return std::nullopt;
   std::size_t peak = 0;

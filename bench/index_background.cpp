@@ -15,8 +15,8 @@
 #include "server/lsp/crossfile/warm_reference_merge.hpp"
 #include "server/lsp/main_loop/globals_inputs.hpp"
 #include "server/lsp/main_loop/warm_up.hpp"
-#include "server/lsp/worker_pool.hpp"
 #include "support/indexed_workspace.hpp"
+#include "workspace/worker_pool.hpp"
 
 namespace {
 

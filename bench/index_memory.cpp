@@ -21,18 +21,18 @@
 #include "engine/analysis/deferred/deferred_state.hpp"
 #include "platform/channel.hpp"
 #include "platform/memory_hooks.hpp"
-#include "support/process_allocator.hpp"
-#include "support/settled_rss.hpp"
 #include "server/lsp/background/warm_pool.hpp"
 #include "server/lsp/main_loop/start_up.hpp"
 #include "server/lsp/main_loop/warm_up.hpp"
 #include "server/lsp/transport/connection.hpp"
 #include "server/lsp/uri.hpp"
-#include "server/lsp/worker_pool.hpp"
 #include "support/allocation_counter.hpp"
 #include "support/in_child.hpp"
 #include "support/indexed_workspace.hpp"
 #include "support/peak_rss.hpp"
+#include "support/process_allocator.hpp"
+#include "support/settled_rss.hpp"
+#include "workspace/worker_pool.hpp"
 
 
 namespace {
@@ -152,7 +152,7 @@ struct StepFigures {
 };
 
 std::size_t settled_rss_kib() {
-  lsp::release_worker_memory();
+  workspace::release_worker_memory();
   std::this_thread::sleep_for(1s);
   if (const auto* hooks = platform::memory_hooks(); hooks && hooks->collect_memory) hooks->collect_memory();
   return bench::rss_kib();
@@ -192,7 +192,7 @@ std::optional<StepFigures> measure_steps(const std::filesystem::path& root) {
     if (result.crossfile.has_value()) state->services.upkeep->apply_warm_crossfile(*state, std::move(result.crossfile));
     // As the loop adopts a warm: what is left of the result is freed, then both pools collect.
     result = lsp::WarmResult{};
-    lsp::release_worker_memory();
+    workspace::release_worker_memory();
     lsp::release_warm_pool_memory();
   }
   out.rss_kib[kWarm] = settled_rss_kib();

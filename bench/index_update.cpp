@@ -14,9 +14,9 @@
 #include "server/lsp/main_loop/globals_inputs.hpp"
 #include "server/lsp/main_loop/globals_patch.hpp"
 #include "server/lsp/rebuild/rebuild_cross_file_index.hpp"
-#include "server/lsp/worker_pool.hpp"
 #include "support/indexed_workspace.hpp"
 #include "syntax/parser.hpp"
+#include "workspace/worker_pool.hpp"
 
 namespace {
 

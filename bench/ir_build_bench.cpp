@@ -1,12 +1,14 @@
 // The whole per-file IR build: throughput on generated add-on code, a locale file and a
 // nested data table, with the prescans, the walk and the post-walk passes timed apart,
 // allocations, expression and version counts; and growth at n and 2n for the shapes whose
-// naive forms are quadratic.
+// naive forms are quadratic (the if-chain and and/or shapes as `check` builds them: with
+// narrowing's hooks and the packed game-API stubs).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +20,8 @@
 #include "engine/analysis/ir/post_walk.hpp"
 #include "engine/analysis/ir/walk.hpp"
 #include "engine/analysis/narrowing/production_hooks.hpp"
+#include "engine/analysis/pipeline/pipeline.hpp"
+#include "engine/pre_globals/blob/stub_loader.hpp"
 #include "support/allocation_counter.hpp"
 #include "syntax/parser.hpp"
 
@@ -29,6 +33,16 @@ using Clock = std::chrono::steady_clock;
 
 StoreRef empty_store() {
   static const StoreRef store = std::make_shared<const PreResolvedGlobals>(PreResolvedGlobals::empty());
+  return store;
+}
+
+// The stubs the build packed, as `check` loads them; the empty store without them.
+StoreRef packed_store() {
+  static const StoreRef store = [] {
+    namespace blob = orvane::engine::pre_globals::blob;
+    auto loaded = blob::load_stubs_or_empty(std::filesystem::path(ORVANE_PACKED_STUBS_DIR));
+    return loaded.ok() ? std::move(loaded).value().globals : empty_store();
+  }();
   return store;
 }
 
@@ -191,14 +205,45 @@ void BM_NestedIfs(benchmark::State& state) {
 }
 BENCHMARK(BM_NestedIfs)->Arg(90)->Arg(180)->Unit(benchmark::kMillisecond);
 
-// One `if` with n - 1 `elseif` branches, each testing the same local against a literal.
+// The IR build `check` runs: all production hooks (the default ones record no narrowing at
+// all, and these shapes are slow only through narrowing), over the packed stubs.
+void check_build_only(benchmark::State& state, const std::string& text) {
+  const auto tree = parse(text);
+  const StoreRef store = packed_store();
+  std::size_t exprs = 0;
+  for (auto _ : state) {
+    AnalysisContext ctx = pipeline::built_context(tree, store, {});
+    exprs = ctx.exprs.size();
+    state.PauseTiming();
+    { AnalysisContext dropped = std::move(ctx); }
+    state.ResumeTiming();
+  }
+  state.counters["exprs"] = static_cast<double>(exprs);
+  state.counters["stub_symbols"] = static_cast<double>(store->symbols.len());
+}
+
+// One `if` with n - 1 `elseif` branches, each testing the same local against a number and
+// assigning another local: every branch sees all earlier conditions failed, and the join
+// merges n versions.
 void BM_ElseifChain(benchmark::State& state) {
   std::string s = "local x, y\nif x == 0 then y = 0\n";
   for (std::int64_t i = 1; i < state.range(0); ++i)
     s += "elseif x == " + std::to_string(i) + " then y = " + std::to_string(i) + "\n";
-  build_only(state, s + "end\n");
+  check_build_only(state, s + "end\n");
 }
-BENCHMARK(BM_ElseifChain)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ElseifChain)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+// `x = a0 and b0 or a1 and b1 or ...` with n pairs of globals: each `or` asks for the facts of
+// the chain on its left while its right operand is an `and` chain of its own.
+void BM_AlternatingAndOr(benchmark::State& state) {
+  std::string s = "local x = a0 and b0";
+  for (std::int64_t i = 1; i < state.range(0); ++i) {
+    const std::string n = std::to_string(i);
+    s += " or a" + n + " and b" + n;
+  }
+  check_build_only(state, s + "\nprint(x)\n");
+}
+BENCHMARK(BM_AlternatingAndOr)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 void BM_LocaleEntries(benchmark::State& state) { build_only(state, locale_file(state.range(0))); }
 BENCHMARK(BM_LocaleEntries)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);

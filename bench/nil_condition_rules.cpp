@@ -43,7 +43,7 @@ void run_rules(benchmark::State& state, const std::string& text) {
       tree, std::make_shared<const analysis::PreResolvedGlobals>(analysis::PreResolvedGlobals::empty()), {});
   std::size_t reported = 0;
   for (auto _ : state) {
-    std::vector<diagnostics::Diagnostic> out;
+    std::vector<diagnostic_codes::Diagnostic> out;
     diagnostics::rule_need_check_nil().check_file(file, *tree, out);
     diagnostics::rule_nil_index().check_file(file, *tree, out);
     diagnostics::rule_redundant_logical().check_file(file, *tree, out);

@@ -43,7 +43,7 @@ void BM_GroupedReturnWideUnions(benchmark::State& state) {
   const analysis::FileAnalysis file = analysis::pipeline::analyze_file(
       tree, std::make_shared<const analysis::PreResolvedGlobals>(analysis::PreResolvedGlobals::empty()), {});
   for (auto _ : state) {
-    std::vector<diagnostics::Diagnostic> out;
+    std::vector<diagnostic_codes::Diagnostic> out;
     diagnostics::rule_grouped_return_mismatch().check_file(file, *tree, out);
     benchmark::DoNotOptimize(out);
   }
@@ -72,7 +72,7 @@ void BM_RulePerThousandNodes(benchmark::State& state, RuleAccessor rule, bool ty
   const analysis::FileAnalysis file = analysis::pipeline::analyze_file(
       tree, std::make_shared<const analysis::PreResolvedGlobals>(analysis::PreResolvedGlobals::empty()), {});
   for (auto _ : state) {
-    std::vector<diagnostics::Diagnostic> out;
+    std::vector<diagnostic_codes::Diagnostic> out;
     std::vector<diagnostics::InjectionCandidate> candidates;
     if (type_rule) {
       rule().check_types(file, *tree, candidates, out);

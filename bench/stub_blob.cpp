@@ -1,6 +1,7 @@
-// Loading the main stub blob (read, decompress, decode, complete) and writing it
-// (encode, compress), on the blob the build packed from the shared annotation set (a
-// synthetic store of the game API's size when there is none), and the pack tool's phases.
+// Loading the stub blobs (read, decompress, decode, complete; the files blob too) and writing
+// the main one (encode, compress), on the blobs the build packed from the shared annotation set
+// (a synthetic store of the game API's size when there are none), what each stored field of the
+// main blob costs, and the pack tool's phases.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -10,17 +11,25 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "engine/pre_globals/blob/precomputed_stubs.hpp"
+#include "engine/pre_globals/blob/store_codec.hpp"
 #include "engine/pre_globals/blob/stub_blob_frames.hpp"
+#include "engine/pre_globals/blob/stub_file_contents.hpp"
 #include "engine/pre_globals/blob/stub_loader.hpp"
+#include "engine/pre_globals/blob/stub_scan_index.hpp"
 #include "platform/binary/encoder.hpp"
 #include "platform/log.hpp"
 #include "stub_gen/stub_pack.hpp"
+#include "support/allocation_counter.hpp"
 #include "support/process_allocator.hpp"
 
 namespace {
@@ -211,16 +220,39 @@ void BM_LoadStubBlob(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadStubBlob)->Apply(repeated);
 
-constexpr const char* LOAD_ONCE_FLAG = "--load-once";
+// The files blob alone: its texts are read only for the editor's view of a stub file.
+void BM_LoadStubFilesBlob(benchmark::State& state) {
+  const std::filesystem::path& folder = blob_folder();
+  std::size_t files = 0;
+  for (auto _ : state) {
+    auto texts = load_stub_file_contents_from(folder);
+    files = texts.size();
+    benchmark::DoNotOptimize(texts);
+    state.PauseTiming();
+    { auto dropped = std::move(texts); }
+    state.ResumeTiming();
+  }
+  state.counters["files"] = static_cast<double>(files);
+  state.counters["files_blob_MiB"] = file_mib(folder / STUB_FILES_BLOB_FILE_NAME);
+}
+BENCHMARK(BM_LoadStubFilesBlob)->Apply(repeated);
 
-// The child's side of BM_LoadStubBlobFresh: one load, its time in seconds, the
-// peak resident set in MiB and the page faults the load took on standard output.
-int load_once(const char* folder) {
+constexpr const char* LOAD_ONCE_FLAG = "--load-once";
+constexpr const char* LOAD_BOTH_ONCE_FLAG = "--load-both-once";
+
+// The child's side of the fresh loads: one load of the main blob (with `both`, the files blob
+// at the same time on a thread of its own, as the server's start-up loads them), its time in
+// seconds, the peak resident set in MiB and the page faults the load took on standard output.
+int load_once(const char* folder, bool both) {
   const double faults_before = minor_faults();
   const auto start = std::chrono::steady_clock::now();
+  std::size_t files = 0;
+  std::thread files_load;
+  if (both) files_load = std::thread([&] { files = load_stub_file_contents_from(std::filesystem::path(folder)).size(); });
   auto loaded = load_precomputed_stubs_from(std::filesystem::path(folder));
+  if (files_load.joinable()) files_load.join();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (!loaded.ok()) return 1;
+  if (!loaded.ok() || (both && files == 0)) return 1;
   std::printf("%f %f %f\n", seconds, peak_rss_mib(), minor_faults() - faults_before);
   return 0;
 }
@@ -228,13 +260,13 @@ int load_once(const char* folder) {
 // The same load in a fresh process, as a start-up does it: every page the store
 // needs is new, and nothing an earlier round freed is at hand. The process times
 // the load alone; its peak resident set is the whole process's.
-void BM_LoadStubBlobFresh(benchmark::State& state) {
+void fresh_load(benchmark::State& state, const char* flag) {
   const std::string folder = blob_folder().string();
   double peak_mib = 0;
   double faults = 0;
   for (auto _ : state) {
     const std::string command =
-        "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' " + LOAD_ONCE_FLAG + " '" + folder + "'";
+        "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' " + flag + " '" + folder + "'";
     std::FILE* child = ::popen(command.c_str(), "r");
     double seconds = -1;
     if (child == nullptr || std::fscanf(child, "%lf %lf %lf", &seconds, &peak_mib, &faults) != 3) seconds = -1;
@@ -248,7 +280,11 @@ void BM_LoadStubBlobFresh(benchmark::State& state) {
   state.counters["peak_rss_MiB"] = peak_mib;
   state.counters["page_faults"] = faults;
 }
+void BM_LoadStubBlobFresh(benchmark::State& state) { fresh_load(state, LOAD_ONCE_FLAG); }
 BENCHMARK(BM_LoadStubBlobFresh)->Apply(repeated)->UseManualTime()->Iterations(3);
+// Both blobs, as the server's start-up loads them: the files blob beside the store.
+void BM_LoadBothBlobsFresh(benchmark::State& state) { fresh_load(state, LOAD_BOTH_ONCE_FLAG); }
+BENCHMARK(BM_LoadBothBlobsFresh)->Apply(repeated)->UseManualTime()->Iterations(3);
 
 // The decoding alone, from the decompressed payload in memory.
 void BM_DecodeStubPayload(benchmark::State& state) {
@@ -265,6 +301,74 @@ void BM_DecodeStubPayload(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DecodeStubPayload)->Apply(repeated);
+
+// One stored field of the store, or the scan index after them: its bytes alone and a decoder
+// of them into a fresh value, which the caller holds while it counts the heap.
+struct StoredPart {
+  std::string name;
+  std::vector<std::uint8_t> bytes;
+  std::function<std::shared_ptr<void>(Decoder&)> decode;
+};
+
+template <class T>
+std::function<std::shared_ptr<void>(Decoder&)> fresh_decoder(std::function<void(Decoder&, T&)> read) {
+  return [read](Decoder& d) {
+    auto value = std::make_shared<T>();
+    read(d, *value);
+    return std::shared_ptr<void>(value);
+  };
+}
+
+const std::vector<StoredPart>& stored_parts() {
+  static const std::vector<StoredPart> parts = [] {
+    std::vector<StoredPart> out;
+    for_each_store_field(stubs().globals, [&](const char* name, const auto& field) {
+      using Field = std::remove_cvref_t<decltype(field)>;
+      out.push_back({name, *platform::binary::encode_record([&](Encoder& e) { write_value(e, field, name); }),
+                     fresh_decoder<Field>([](Decoder& d, Field& value) { read_value(d, value); })});
+    });
+    out.push_back({"scan_index",
+                   *platform::binary::encode_record([&](Encoder& e) { Codec<StubScanIndex>::write(e, stubs().scan_index); }),
+                   fresh_decoder<StubScanIndex>([](Decoder& d, StubScanIndex& index) { Codec<StubScanIndex>::read(d, index); })});
+    return out;
+  }();
+  return parts;
+}
+
+// What one stored part costs: its stored bytes, its decoding time, and the heap and
+// allocations the decoded value holds.
+void BM_DecodeStoredPart(benchmark::State& state, std::size_t part) {
+  const StoredPart& stored = stored_parts()[part];
+  double heap_mib = 0;
+  double allocations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench::set_counting(true);
+    const std::ptrdiff_t live_before = bench::live_bytes();
+    const std::size_t allocations_before = bench::allocations();
+    state.ResumeTiming();
+    auto decoded = platform::binary::decode_bytes(stored.bytes, stored.decode);
+    state.PauseTiming();
+    if (!decoded.ok()) state.SkipWithError(decoded.failure().message.c_str());
+    heap_mib = static_cast<double>(bench::live_bytes() - live_before) / (1 << 20);
+    allocations = static_cast<double>(bench::allocations() - allocations_before);
+    { auto dropped = std::move(decoded); }
+    bench::set_counting(false);
+    state.ResumeTiming();
+  }
+  state.counters["stored_MiB"] = static_cast<double>(stored.bytes.size()) / (1 << 20);
+  state.counters["heap_MiB"] = heap_mib;
+  state.counters["allocations"] = allocations;
+}
+
+void register_stored_parts() {
+  for (std::size_t part = 0; part < stored_parts().size(); ++part) {
+    benchmark::RegisterBenchmark(("BM_DecodeStoredPart/" + stored_parts()[part].name).c_str(), BM_DecodeStoredPart,
+                                 part)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+  }
+}
 
 // (b) The writer's part: the size pass and the write pass, then the compression.
 void BM_EncodeStubBundle(benchmark::State& state) {
@@ -319,13 +423,17 @@ BENCHMARK(BM_PackSharedSet)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv) {
   // The allocator set up as the executable sets it, so the loads pay what a start-up pays.
   bench::use_process_allocator();
-  if (argc == 3 && std::string(argv[1]) == LOAD_ONCE_FLAG) return load_once(argv[2]);
+  // Timed runs pay nothing for the counting; the stored parts' heap figures turn it on.
+  bench::set_counting(false);
+  if (argc == 3 && std::string(argv[1]) == LOAD_ONCE_FLAG) return load_once(argv[2], false);
+  if (argc == 3 && std::string(argv[1]) == LOAD_BOTH_ONCE_FLAG) return load_once(argv[2], true);
   // The writer's progress lines would drown the report.
   platform::LoggerConfig logger;
   logger.filter = platform::LogFilter::parse("warn");
   platform::install_logger(logger);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  register_stored_parts();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

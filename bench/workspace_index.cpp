@@ -11,11 +11,11 @@
 #include "engine/annotations/created_globals.hpp"
 #include "engine/annotations/scan_index.hpp"
 #include "engine/config/config_set.hpp"
-#include "server/lsp/worker_pool.hpp"
 #include "server/lsp/workspace_scan/build_workspace_index.hpp"
-#include "server/lsp/workspace_scan/discover_workspace_files.hpp"
 #include "server/lsp/workspace_scan/workspace_collection.hpp"
 #include "support/indexed_workspace.hpp"
+#include "workspace/discovery/discover_workspace_files.hpp"
+#include "workspace/worker_pool.hpp"
 
 namespace {
 
@@ -39,7 +39,7 @@ void run(benchmark::State& state, const engine::annotations::GlobalCreators& cre
     benchmark::DoNotOptimize(index);
   }
   state.counters["files"] = static_cast<double>(files);
-  state.counters["threads"] = static_cast<double>(server::lsp::worker_pool().max_concurrency());
+  state.counters["threads"] = static_cast<double>(workspace::worker_pool().max_concurrency());
 }
 
 void BM_ScanAndIndex(benchmark::State& state) { run(state, {}); }
@@ -60,7 +60,7 @@ void BM_DiscoverOnly(benchmark::State& state) {
   const auto& w = workspace();
   for (auto _ : state) {
     engine::config::ConfigSet config;
-    auto files = server::lsp::discover_workspace_files({w.root}, config);
+    auto files = workspace::discover_workspace_files({w.root}, config);
     benchmark::DoNotOptimize(files);
   }
 }
@@ -100,7 +100,7 @@ void BM_ScanIndexAndFirstGlobals(benchmark::State& state) {
   }
   state.counters["files"] = static_cast<double>(files);
   state.counters["globals_ms"] = 1000.0 * globals_seconds / static_cast<double>(state.iterations());
-  state.counters["threads"] = static_cast<double>(server::lsp::worker_pool().max_concurrency());
+  state.counters["threads"] = static_cast<double>(workspace::worker_pool().max_concurrency());
 }
 BENCHMARK(BM_ScanIndexAndFirstGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
 

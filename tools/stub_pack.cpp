@@ -18,6 +18,10 @@
 #include "platform/process.hpp"
 #include "stub_gen/stub_pack.hpp"
 
+#ifdef ORVANE_USE_MIMALLOC
+#include "platform/mimalloc_backend.hpp"
+#endif
+
 namespace {
 
 using orvane::stub_gen::StubPackOptions;
@@ -56,6 +60,10 @@ StubPackOptions parse_arguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef ORVANE_USE_MIMALLOC
+  // The check that loads the written blobs back then loads them as the server does.
+  orvane::platform::set_allocator_backend(orvane::platform::mimalloc_backend());
+#endif
   orvane::platform::LoggerConfig logger;
   const char* filter = std::getenv("ORVANE_LS_LOG");
   // Quiet by default inside a build: warnings and errors only.

@@ -17,16 +17,16 @@
 #include "server/lsp/main_loop/workspace_tables.hpp"
 #include "server/lsp/seams/services.hpp"
 #include "server/lsp/seams/stub_provider.hpp"
-#include "server/lsp/worker_pool.hpp"
 #include "support/addon_folder.hpp"
 #include "support/packed_stubs_addon.hpp"
+#include "workspace/worker_pool.hpp"
 
 namespace orvane::bench {
 
 // Runs the registered benchmarks with the worker pool at eight threads unless the environment
 // already sizes it; the pool reads its size once, on first use.
 inline int run_benchmarks_on_eight_threads(int argc, char** argv) {
-  ::setenv(std::string(server::lsp::kWorkerThreadsVariable).c_str(), "8", 0);
+  ::setenv(std::string(workspace::kWorkerThreadsVariable).c_str(), "8", 0);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

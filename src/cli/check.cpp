@@ -27,7 +27,7 @@
 #include "platform/process.hpp"
 #include "server/lsp/line_table.hpp"
 #include "server/lsp/seams/config_file_report.hpp"
-#include "server/lsp/worker_pool.hpp"
+#include "workspace/worker_pool.hpp"
 
 namespace orvane::cli {
 
@@ -103,7 +103,7 @@ platform::Result<void> run_check(const std::filesystem::path& directory, Severit
   std::vector<CheckOutcome> outcomes(files.size());
   std::vector<std::size_t> order(files.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  server::lsp::map_files(order, [&](std::size_t i) -> std::optional<bool> {
+  workspace::map_files(order, [&](std::size_t i) -> std::optional<bool> {
     outcomes[i] = check_file(files[i], directory, workspace.store, definitions, config, show_hints);
     return true;
   });

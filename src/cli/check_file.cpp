@@ -13,9 +13,9 @@
 #include "platform/log.hpp"
 #include "server/lsp/line_table.hpp"
 #include "server/lsp/protocol_diagnostics.hpp"
-#include "server/lsp/worker_pool.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/source_text.hpp"
+#include "workspace/worker_pool.hpp"
 
 namespace orvane::cli {
 
@@ -32,7 +32,7 @@ CheckOutcome check_file(const std::filesystem::path& path, const std::filesystem
   syntax::SourceText read = syntax::read_source_file(path);
   if (!read.ok()) return outcome;
   const std::string text = std::move(read).value();
-  if (server::lsp::starts_with_shebang(text)) return outcome;
+  if (workspace::starts_with_shebang(text)) return outcome;
   if (config.matches_library_patterns(path)) {
     outcome.stats.library_skipped = 1;
     return outcome;
@@ -70,7 +70,7 @@ CheckOutcome check_file(const std::filesystem::path& path, const std::filesystem
     kept.stats.symbols = counts.symbols_counted;
     kept.stats.resolved_symbols = counts.symbols_resolved;
 
-    const std::vector<engine::diagnostics::Diagnostic> diagnostics =
+    const std::vector<engine::diagnostic_codes::Diagnostic> diagnostics =
         engine::diagnostics::run_diagnostics(analysis, *tree);
     ReportContext context{config.disabled_codes_for(path),
                           config.severity_overrides_for(path),
@@ -80,7 +80,7 @@ CheckOutcome check_file(const std::filesystem::path& path, const std::filesystem
                           show_hints,
                           kept.lines,
                           shown};
-    for (const engine::diagnostics::Diagnostic& d : diagnostics) {
+    for (const engine::diagnostic_codes::Diagnostic& d : diagnostics) {
       report_diagnostic(context, d.code, d.severity, d.start, d.message);
     }
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/config/path_key.hpp"
-#include "engine/diagnostics/codes/diagnostic.hpp"
+#include "engine/diagnostic_codes/diagnostic.hpp"
 #include "server/lsp/protocol_diagnostics.hpp"
 
 namespace orvane::cli {
@@ -18,8 +18,8 @@ std::string check_display_path(const std::filesystem::path& folder, const std::f
 
 std::string_view severity_word(std::uint32_t severity) {
   switch (severity) {
-    case engine::diagnostics::SEVERITY_ERROR: return "error";
-    case engine::diagnostics::SEVERITY_HINT: return "hint";
+    case engine::diagnostic_codes::SEVERITY_ERROR: return "error";
+    case engine::diagnostic_codes::SEVERITY_HINT: return "hint";
     default: return "warning";
   }
 }
@@ -48,11 +48,11 @@ void report_diagnostic(ReportContext& context, std::string_view code, std::uint3
   const server::lsp::LineCol at = context.line_map.line_col(static_cast<std::uint32_t>(start));
   if (server::lsp::is_diagnostic_suppressed(code, at.line, context.directives)) return;
   switch (severity) {
-    case engine::diagnostics::SEVERITY_HINT:
+    case engine::diagnostic_codes::SEVERITY_HINT:
       ++context.stats.hints;
       if (!context.show_hints) return;
       break;
-    case engine::diagnostics::SEVERITY_ERROR: ++context.stats.errors; break;
+    case engine::diagnostic_codes::SEVERITY_ERROR: ++context.stats.errors; break;
     default: ++context.stats.warnings; break;
   }
   context.lines.push_back(problem_line(context.path, at, severity_word(severity), code, message));

@@ -43,7 +43,7 @@ std::vector<std::string> unused_function_lines(const CliWorkspace& workspace,
                           show_hints,
                           lines,
                           check_display_path(folder, path)};
-    for (const engine::diagnostics::Diagnostic& d : diagnostics) {
+    for (const engine::diagnostic_codes::Diagnostic& d : diagnostics) {
       report_diagnostic(context, d.code, d.severity, d.start, d.message);
     }
   }

@@ -107,12 +107,12 @@ platform::Result<void> run_evaluate(const std::filesystem::path& file, bool with
     return engine::diagnostics::run_diagnostics(finished.value(), *tree);
   });
   if (!diagnosed.ok()) return platform::fail(diagnosed.failure().message);
-  const std::vector<engine::diagnostics::Diagnostic>& diagnostics = diagnosed.value();
+  const std::vector<engine::diagnostic_codes::Diagnostic>& diagnostics = diagnosed.value();
   if (diagnostics.empty()) {
     out.write("no semantic diagnostics\n");
   } else {
     out.write(std::to_string(diagnostics.size()) + " semantic diagnostic(s):\n");
-    for (const engine::diagnostics::Diagnostic& d : diagnostics) {
+    for (const engine::diagnostic_codes::Diagnostic& d : diagnostics) {
       if (!out.write("  " + line_col(lines, d.start) + "-" + line_col(lines, d.end) + ": [" + std::string(d.code) +
                      "] " + d.message + "\n")) {
         break;

@@ -15,13 +15,13 @@
 #include "platform/log.hpp"
 #include "platform/memory_hooks.hpp"
 #include "platform/process.hpp"
-#include "server/lsp/display_path.hpp"
 #include "server/lsp/main_loop/globals_inputs.hpp"
 #include "server/lsp/seams/pre_resolved_globals.hpp"
-#include "server/lsp/workspace_scan/file_extension.hpp"
 #include "server/lsp/workspace_scan/scan_workspace_once.hpp"
-#include "server/lsp/workspace_scan/dedupe_by_file_identity.hpp"
-#include "server/lsp/workspace_scan/walk_directory.hpp"
+#include "workspace/discovery/dedupe_by_file_identity.hpp"
+#include "workspace/discovery/file_extension.hpp"
+#include "workspace/discovery/walk_directory.hpp"
+#include "workspace/display_path.hpp"
 
 namespace orvane::cli {
 
@@ -62,12 +62,12 @@ CliWorkspace build_workspace(const std::vector<fs::path>& roots, engine::config:
     out.scan = server::lsp::scan_workspace_once(roots, config, stub_index,
                                                 engine::pre_globals::blob::global_creators_of(*stubs.globals));
   }
-  const auto shown = [&](const fs::path& path) { return server::lsp::display_path_in_workspace(path, roots); };
+  const auto shown = [&](const fs::path& path) { return workspace::display_path_in_workspace(path, roots); };
   for (const auto& link : out.scan.passed_over.links) {
-    platform::log_warn("orvane_ls::cli", "{}", server::lsp::skipped_link_warning(link, shown));
+    platform::log_warn("orvane_ls::cli", "{}", workspace::skipped_link_warning(link, shown));
   }
   for (const auto& folder : out.scan.passed_over.folders) {
-    platform::log_warn("orvane_ls::cli", "{}", server::lsp::unlisted_folder_warning(folder, shown));
+    platform::log_warn("orvane_ls::cli", "{}", workspace::unlisted_folder_warning(folder, shown));
   }
   for (const auto& file : out.scan.unreadable) {
     platform::log_warn("orvane_ls::cli", "Couldn't read {}, so the workspace is analyzed without it: {}", shown(file.path),
@@ -110,20 +110,20 @@ CliWorkspace build_workspace(const std::vector<fs::path>& roots, engine::config:
 void discover_lua_files(const fs::path& folder, std::vector<fs::path>& out, const engine::config::ConfigSet& config,
                         bool keep_library) {
   const std::size_t before = out.size();
-  server::lsp::FolderWalk walk;
+  workspace::FolderWalk walk;
   walk.keep = [&](const fs::path& path) {
     return !config.is_excluded_path(path) || (keep_library && config.matches_library_patterns(path));
   };
   walk.file = [&](const fs::directory_entry& entry) {
-    if (server::lsp::file_name_extension(entry.path().filename().native()) == "lua") out.push_back(entry.path());
+    if (workspace::file_name_extension(entry.path().filename().native()) == "lua") out.push_back(entry.path());
   };
   // The workspace scan walked this folder first and has warned about what it passed over.
-  server::lsp::WalkReport passed_over;
-  server::lsp::walk_folder_tree(folder, walk, passed_over);
+  workspace::WalkReport passed_over;
+  workspace::walk_folder_tree(folder, walk, passed_over);
   if (passed_over.entered_links) {
     std::vector<fs::path> found(std::make_move_iterator(out.begin() + static_cast<std::ptrdiff_t>(before)),
                                 std::make_move_iterator(out.end()));
-    server::lsp::dedupe_by_file_identity(found);
+    workspace::dedupe_by_file_identity(found);
     out.resize(before);
     out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
   }

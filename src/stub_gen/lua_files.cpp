@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/utf8.hpp"
-#include "server/lsp/folder_listing.hpp"
+#include "workspace/discovery/folder_listing.hpp"
 
 namespace orvane::stub_gen {
 
@@ -39,7 +39,7 @@ void collect_lua_files(const fs::path& folder, std::vector<fs::path>& list) {
   const auto enter = [&](const fs::path& path) {
     const auto id = folder_id(path);
     if (id && !open.insert(*id).second) return;
-    stack.push_back(Level{server::lsp::sorted_folder_entries(path), 0, id});
+    stack.push_back(Level{workspace::sorted_folder_entries(path), 0, id});
   };
   enter(folder);
   while (!stack.empty()) {

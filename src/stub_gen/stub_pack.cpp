@@ -11,11 +11,11 @@
 #include "engine/pre_globals/blob/stub_loader.hpp"
 #include "engine/pre_globals/blob/write_stub_blobs.hpp"
 #include "platform/log.hpp"
-#include "server/lsp/display_path.hpp"
 #include "stub_gen/finish_stub_bundle.hpp"
 #include "stub_gen/override_scan.hpp"
 #include "stub_gen/stub_pass.hpp"
 #include "stub_gen/stub_timing.hpp"
+#include "workspace/display_path.hpp"
 
 namespace orvane::stub_gen {
 
@@ -35,7 +35,7 @@ fs::path absolute_folder(const fs::path& folder) {
   return out;
 }
 
-std::string shown(const fs::path& path) { return server::lsp::display_path(path); }
+std::string shown(const fs::path& path) { return workspace::display_path(path); }
 
 // Removes the staging folder however the pack ends.
 struct StagingFolder {
@@ -102,6 +102,8 @@ platform::Result<StubPackReport> pack_stubs(const StubPackOptions& options) {
   stage.stubs_dir = staging.path;
   platform::Result<blob::StubBlobsWritten> written = blob::write_stub_blobs(bundle, stage);
   if (!written.ok()) return written.failure();
+  // Dropped before the check below, so the pack never holds the built store and the loaded one at once.
+  bundle = blob::PrecomputedStubs{};
   for (const blob::TimedSpan& span : written.value().spans) report.phases.push_back({std::string(span.label), span.time});
 
   started = Clock::now();

@@ -36,6 +36,10 @@ std::string model_undefined(const std::string& at, const std::string& name) {
   return at + ": warning[undefined-global] undefined global '" + name + "'";
 }
 
+std::string model_undefined_field(const std::string& at, const std::string& field, const std::string& class_name) {
+  return at + ": warning[undefined-field] undefined field '" + field + "' on class '" + class_name + "'";
+}
+
 // A value passed to `number_only` shows its type in the mismatch; one that may be a number
 // (an `any`) passes without a line.
 const std::vector<ModelCase>& model_cases() {
@@ -56,6 +60,35 @@ const std::vector<ModelCase>& model_cases() {
          "local frame = _G[\"ApiModelMainFrame\"]\n"
          "frame:Show()\n"}},
        {}},
+      {"a named frame is of type Frame in its own file, as is the call that makes it",
+       {{"FrameTyped.lua",
+         "local f = CreateFrame(\"Frame\", \"ApiModelTypedFrame\", UIParent)\n"
+         "f:Hide()\n"
+         "f:NoSuchLocalMethod()\n"
+         "ApiModelTypedFrame:Hide()\n"
+         "ApiModelTypedFrame:NoSuchOwnMethod()\n"}},
+       {model_undefined_field("FrameTyped.lua:3:3", "NoSuchLocalMethod", "Frame"),
+        model_undefined_field("FrameTyped.lua:5:20", "NoSuchOwnMethod", "Frame")}},
+      {"another file reads the named frame as a Frame",
+       {{"FrameTypedOther.lua",
+         "ApiModelTypedFrame:SetPoint(\"CENTER\")\n"
+         "ApiModelTypedFrame:NoSuchOtherMethod()\n"}},
+       {model_undefined_field("FrameTypedOther.lua:2:20", "NoSuchOtherMethod", "Frame")}},
+      {"a read through _G gives the named frame as a Frame",
+       {{"FrameTypedGlobalTable.lua",
+         "_G.ApiModelTypedFrame:Hide()\n"
+         "_G.ApiModelTypedFrame:NoSuchGlobalTableMethod()\n"}},
+       {model_undefined_field("FrameTypedGlobalTable.lua:2:23", "NoSuchGlobalTableMethod", "Frame")}},
+      {"a named button is of type Button here and in another file",
+       {{"ButtonTyped.lua",
+         "CreateFrame(\"Button\", \"ApiModelTypedButton\", UIParent)\n"
+         "ApiModelTypedButton:Click()\n"
+         "ApiModelTypedButton:NoSuchOwnMethod()\n"},
+        {"ButtonTypedOther.lua",
+         "ApiModelTypedButton:SetText(\"x\")\n"
+         "ApiModelTypedButton:NoSuchOtherMethod()\n"}},
+       {model_undefined_field("ButtonTyped.lua:3:21", "NoSuchOwnMethod", "Button"),
+        model_undefined_field("ButtonTypedOther.lua:2:21", "NoSuchOtherMethod", "Button")}},
       {"the coroutine library types its results",
        {{"Coroutines.lua",
          "---@param n number\n"

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path FOLDERS = fs::path(ORVANE_FIXTURES_DIR) / "false_warnings";
-const fs::path PACKED_STUBS = ORVANE_PACKED_STUBS_DIR;
+const fs::path kFixtureStubs = ORVANE_PACKED_STUBS_DIR;
 
 struct Row {
   const char* name;
@@ -114,8 +114,8 @@ void copy_folder(const fs::path& from, const test::TempDir& to) {
 TEST_P(FalseWarnings, PrintsExactlyTheRowsFindings) {
   const Row& row = GetParam();
   // The binary reads the stubs packed beside it.
-  ASSERT_TRUE(fs::exists(PACKED_STUBS / "precomputed.bin.zst"))
-      << "no packed stubs in " << PACKED_STUBS
+  ASSERT_TRUE(fs::exists(kFixtureStubs / "precomputed.bin.zst"))
+      << "no packed stubs in " << kFixtureStubs
       << ": the build packs them from the game API annotation set at ../shared/data/annotations/";
   const fs::path folder = FOLDERS / row.folder;
   ASSERT_TRUE(fs::is_directory(folder)) << folder;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "core/value_type.hpp"
 
 namespace orvane::core::test {
@@ -34,5 +37,7 @@ inline ValueType Shape(std::vector<TableShapeField> fields) {
 }
 
 inline std::string D(const ValueType& t) { return to_debug_string(t); }
+// The text of a type that may be missing.
+inline std::string D(const std::optional<ValueType>& t) { return t ? to_debug_string(*t) : "<none>"; }
 
 }  // namespace orvane::core::test

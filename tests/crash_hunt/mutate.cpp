@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "crash_hunt/rng.hpp"
+#include "support/repeated_text.hpp"
 
 namespace orvane::test::crash_hunt {
 
@@ -116,13 +117,6 @@ void mutate_once(std::string& s, const std::string& other, Rng& rng, std::string
   }
 }
 
-std::string repeat(std::string_view piece, int times) {
-  std::string out;
-  out.reserve(piece.size() * static_cast<std::size_t>(times));
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
 }  // namespace
 
 Mutant mutate(const std::string& text, const std::string& other, std::uint64_t seed) {
@@ -138,25 +132,25 @@ std::vector<NamedInput> nesting_inputs(int depth) {
     std::string name, open, middle, close, after;
   };
   const Shape shapes[] = {
-      {"parentheses", "x = ", repeat("(", depth) + "1", repeat(")", depth), "\n"},
-      {"tables", "x = ", repeat("{", depth), repeat("}", depth), "\n"},
-      {"indexing", "x = t", repeat("[t", depth), repeat("]", depth), "\n"},
-      {"calls", "x = ", repeat("f(", depth), repeat(")", depth), "\n"},
-      {"unary", "x = ", repeat("not -", depth) + "y", "", "\n"},
-      {"concatenation", "x = a", repeat(" .. a", depth), "", "\n"},
-      {"sums", "x = 1", repeat(" + 1", depth), "", "\n"},
-      {"powers", "x = 2", repeat(" ^ 2", depth), "", "\n"},
-      {"functions", "", repeat("function f(a) ", depth), repeat("end ", depth), "\n"},
-      {"closures", "local g = ", repeat("function() return ", depth) + "1", repeat(" end", depth), "\n"},
-      {"ifs", "", repeat("if x then ", depth), repeat("end ", depth), "\n"},
-      {"loops", "", repeat("for i = 1, 2 do while x do ", depth), repeat("end end ", depth), "\n"},
-      {"blocks", "", repeat("do local a = a ", depth), repeat("end ", depth), "\n"},
-      {"table types", "---@type ", repeat("table<string, ", depth) + "number", repeat(">", depth), "\nlocal v\n"},
-      {"function types", "---@type ", repeat("fun(a: ", depth) + "number", repeat("): number", depth), "\nlocal v\n"},
-      {"grouped types", "---@type ", repeat("(", depth) + "string", repeat(")[]", depth), "\nlocal v\n"},
-      {"record types", "---@param p ", repeat("{ a: ", depth) + "integer", repeat(" }", depth),
+      {"parentheses", "x = ", repeated("(", depth) + "1", repeated(")", depth), "\n"},
+      {"tables", "x = ", repeated("{", depth), repeated("}", depth), "\n"},
+      {"indexing", "x = t", repeated("[t", depth), repeated("]", depth), "\n"},
+      {"calls", "x = ", repeated("f(", depth), repeated(")", depth), "\n"},
+      {"unary", "x = ", repeated("not -", depth) + "y", "", "\n"},
+      {"concatenation", "x = a", repeated(" .. a", depth), "", "\n"},
+      {"sums", "x = 1", repeated(" + 1", depth), "", "\n"},
+      {"powers", "x = 2", repeated(" ^ 2", depth), "", "\n"},
+      {"functions", "", repeated("function f(a) ", depth), repeated("end ", depth), "\n"},
+      {"closures", "local g = ", repeated("function() return ", depth) + "1", repeated(" end", depth), "\n"},
+      {"ifs", "", repeated("if x then ", depth), repeated("end ", depth), "\n"},
+      {"loops", "", repeated("for i = 1, 2 do while x do ", depth), repeated("end end ", depth), "\n"},
+      {"blocks", "", repeated("do local a = a ", depth), repeated("end ", depth), "\n"},
+      {"table types", "---@type ", repeated("table<string, ", depth) + "number", repeated(">", depth), "\nlocal v\n"},
+      {"function types", "---@type ", repeated("fun(a: ", depth) + "number", repeated("): number", depth), "\nlocal v\n"},
+      {"grouped types", "---@type ", repeated("(", depth) + "string", repeated(")[]", depth), "\nlocal v\n"},
+      {"record types", "---@param p ", repeated("{ a: ", depth) + "integer", repeated(" }", depth),
        "\nlocal function f(p) return p.a end\n"},
-      {"union types", "---@alias U ", repeat("string|", depth) + "nil", "", "\n---@type U\nlocal u\n"},
+      {"union types", "---@alias U ", repeated("string|", depth) + "nil", "", "\n---@type U\nlocal u\n"},
       {"class chain", "", "", "",
        [&] {
          std::string t;
@@ -184,14 +178,14 @@ constexpr int kChainLinks = 1000;
 std::vector<NamedInput> one_line_inputs(std::size_t bytes) {
   const int n = static_cast<int>(bytes / 8);
   return {
-      {"one-line statements", repeat("a=a+1;", n)},
-      {"one-line table", "local t = {" + repeat("1, 'x', ", n) + "}"},
-      {"one-line call arguments", "print(" + repeat("a, ", n) + "a)"},
+      {"one-line statements", repeated("a=a+1;", n)},
+      {"one-line table", "local t = {" + repeated("1, 'x', ", n) + "}"},
+      {"one-line call arguments", "print(" + repeated("a, ", n) + "a)"},
       {"one-line string", "local s = '" + std::string(bytes, 'x') + "'"},
       {"one-line comment", "-- " + std::string(bytes, '-')},
-      {"one-line field chain", "x = t" + repeat(".f", std::min(n, kChainLinks))},
-      {"one-line method chain", "x = t" + repeat(":m()", std::min(n, kChainLinks))},
-      {"one-line locals", repeat("local a = a ", n / 2)},
+      {"one-line field chain", "x = t" + repeated(".f", std::min(n, kChainLinks))},
+      {"one-line method chain", "x = t" + repeated(":m()", std::min(n, kChainLinks))},
+      {"one-line locals", repeated("local a = a ", n / 2)},
   };
 }
 

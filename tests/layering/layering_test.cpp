@@ -104,13 +104,46 @@ TEST(Layering, IncludesPointDownTheComponentOrder) {
   EXPECT_TRUE(violations.empty()) << msg.str();
 }
 
+// Folders of src/ that a folder never includes from, whatever the component order says: the
+// workspace stays usable without the protocol and the commands.
+struct Forbidden {
+  std::string folder;
+  std::vector<std::string> never;
+};
+
+TEST(Layering, WorkspaceIncludesNeitherServerNorCommands) {
+  const std::vector<Forbidden> rules = {{"workspace/", {"server/", "cli/"}}};
+  const fs::path src = fs::path(ORVANE_SOURCE_DIR) / "src";
+  std::vector<std::string> violations;
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string rel = fs::relative(entry.path(), src).generic_string();
+    for (const auto& rule : rules) {
+      if (rel.rfind(rule.folder, 0) != 0) continue;
+      std::ifstream in(entry.path());
+      std::string line;
+      int lineno = 0;
+      while (std::getline(in, line)) {
+        ++lineno;
+        const std::string header = quoted_include(line);
+        for (const auto& never : rule.never) {
+          if (header.rfind(never, 0) == 0) violations.push_back(rel + ":" + std::to_string(lineno) + " includes " + header);
+        }
+      }
+    }
+  }
+  std::ostringstream msg;
+  for (const auto& v : violations) msg << v << "\n";
+  EXPECT_TRUE(violations.empty()) << msg.str();
+}
+
 TEST(Layering, OwnerPicksTheDeepestComponentFolder) {
-  std::vector<Component> comps = {{"diagnostics", "engine/diagnostics", {}, 5},
-                                  {"codes", "engine/diagnostics/codes", {}, 2}};
-  ASSERT_NE(owner(comps, "engine/diagnostics/codes/table.hpp"), nullptr);
-  EXPECT_EQ(owner(comps, "engine/diagnostics/codes/table.hpp")->name, "codes");
-  EXPECT_EQ(owner(comps, "engine/diagnostics/runner.hpp")->name, "diagnostics");
-  EXPECT_EQ(owner(comps, "engine/diagnosticsx/a.hpp"), nullptr);
+  std::vector<Component> comps = {{"analysis", "engine/analysis", {}, 5},
+                                  {"analysis_model", "engine/analysis/model", {}, 2}};
+  ASSERT_NE(owner(comps, "engine/analysis/model/table.hpp"), nullptr);
+  EXPECT_EQ(owner(comps, "engine/analysis/model/table.hpp")->name, "analysis_model");
+  EXPECT_EQ(owner(comps, "engine/analysis/runner.hpp")->name, "analysis");
+  EXPECT_EQ(owner(comps, "engine/analysisx/a.hpp"), nullptr);
 }
 
 }  // namespace

@@ -15,11 +15,12 @@ namespace {
 using namespace orvane::platform;
 using orvane::platform::testing::in_fresh_process;
 
-long g_delay = 25;
+long g_backend_delay = 25;
 bool g_bulk = false;
 
 void use_fake_backend() {
-  set_allocator_backend({nullptr, [] { return g_delay; }, [](long v) { g_delay = v; }, [](bool on) { g_bulk = on; }});
+  set_allocator_backend({nullptr, [] { return g_backend_delay; }, [](long v) { g_backend_delay = v; },
+                         [](bool on) { g_bulk = on; }});
 }
 
 TEST(BulkLoad, ScopeHoldsPurgingAndRestoresTheSettings) {
@@ -32,13 +33,13 @@ TEST(BulkLoad, ScopeHoldsPurgingAndRestoresTheSettings) {
     in_fresh_process([c] {
       use_fake_backend();
       set_eager_purge(c.eager);
-      ASSERT_EQ(g_delay, c.delay_outside);
+      ASSERT_EQ(g_backend_delay, c.delay_outside);
       {
         const BulkLoadScope scope;
-        EXPECT_EQ(g_delay, 25);
+        EXPECT_EQ(g_backend_delay, 25);
         EXPECT_TRUE(g_bulk);
       }
-      EXPECT_EQ(g_delay, c.delay_outside);
+      EXPECT_EQ(g_backend_delay, c.delay_outside);
       EXPECT_FALSE(g_bulk);
     });
   }
@@ -52,12 +53,12 @@ TEST(BulkLoad, RunsOnAnotherThreadInsideTheScope) {
     const std::string got = run_bulk_load([&] {
       EXPECT_NE(std::this_thread::get_id(), caller);
       EXPECT_TRUE(g_bulk);
-      EXPECT_EQ(g_delay, 25);
+      EXPECT_EQ(g_backend_delay, 25);
       return std::string(100, 'x');
     });
     EXPECT_EQ(got, std::string(100, 'x'));
     EXPECT_FALSE(g_bulk);
-    EXPECT_EQ(g_delay, 0);
+    EXPECT_EQ(g_backend_delay, 0);
   });
 }
 
@@ -67,7 +68,7 @@ TEST(BulkLoad, ThrownFailureReachesTheCallerAndSettingsComeBack) {
     set_eager_purge(true);
     EXPECT_THROW((void)run_bulk_load([]() -> int { throw std::runtime_error("bad blob"); }), std::runtime_error);
     EXPECT_FALSE(g_bulk);
-    EXPECT_EQ(g_delay, 0);
+    EXPECT_EQ(g_backend_delay, 0);
   });
 }
 

@@ -10,21 +10,21 @@ namespace {
 using namespace orvane::platform;
 using orvane::platform::testing::in_fresh_process;
 
-long g_delay = 25;
+long g_purge_delay = 25;
 int g_collects = 0;
 
 TEST(MemoryHooks, EagerPurgeRestoresTheDelayReadOnTheFirstCall) {
   in_fresh_process([] {
-    set_allocator_backend({[] { ++g_collects; }, [] { return g_delay; }, [](long v) { g_delay = v; }});
+    set_allocator_backend({[] { ++g_collects; }, [] { return g_purge_delay; }, [](long v) { g_purge_delay = v; }});
     set_eager_purge(true);
-    EXPECT_EQ(g_delay, 0);
-    g_delay = 99;  // changes after the first call are not the "earlier" value
+    EXPECT_EQ(g_purge_delay, 0);
+    g_purge_delay = 99;  // changes after the first call are not the "earlier" value
     set_eager_purge(false);
-    EXPECT_EQ(g_delay, 25);
+    EXPECT_EQ(g_purge_delay, 25);
     set_eager_purge(true);
     set_eager_purge(true);
     set_eager_purge(false);
-    EXPECT_EQ(g_delay, 25);
+    EXPECT_EQ(g_purge_delay, 25);
     collect_memory();
     EXPECT_EQ(g_collects, 1);
   });

@@ -34,7 +34,7 @@ std::string symbol_file(const StubPass& pass, const std::string& name) {
   const auto found = pass.store.scope0_symbols.find(SymbolName::name(name));
   if (found == pass.store.scope0_symbols.end()) return "(none)";
   const core::ExternalLocation* at = pass.store.symbol_locations.get(found->second);
-  return at != nullptr ? fs::path(at->path).filename().string() : "(no location)";
+  return at != nullptr ? fs::path(at->path.str()).filename().string() : "(no location)";
 }
 
 TEST(StubPass, OverridesReplaceVendorFilesAndWinOverVendorDeclarations) {

@@ -5,18 +5,12 @@
 #include <vector>
 
 #include "syntax/parser.hpp"
+#include "support/repeated_text.hpp"
 
 namespace orvane::syntax {
 namespace {
 
 using K = SyntaxKind;
-
-std::string repeat(std::string_view s, int n) {
-  std::string out;
-  out.reserve(s.size() * n);
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 std::size_t count_nodes(const SyntaxTree& t, K kind) {
   std::size_t n = 0;
@@ -95,7 +89,7 @@ TEST(ParserErrors, UnclosedConstructs) {
 }
 
 TEST(ParserLimits, DeepDoBlocksAreSkippedAsOneStretch) {
-  const std::string deep = repeat("do ", 500) + repeat("end ", 500);
+  const std::string deep = test::repeated("do ", 500) + test::repeated("end ", 500);
   const SyntaxTree t = parser::parse(deep);
   expect_lossless(t, deep);
   ASSERT_EQ(t.errors().size(), 1u);
@@ -107,12 +101,12 @@ TEST(ParserLimits, DeepDoBlocksAreSkippedAsOneStretch) {
   EXPECT_EQ(e.end, 500u * 3 + 4 * 4 - 1);
   EXPECT_EQ(count_nodes(t, K::DoBlock), 496u);
 
-  const SyntaxTree shallow = parser::parse(repeat("do ", 495) + repeat("end ", 495));
+  const SyntaxTree shallow = parser::parse(test::repeated("do ", 495) + test::repeated("end ", 495));
   EXPECT_TRUE(shallow.errors().empty());
 }
 
 TEST(ParserLimits, DeepParenthesesAreSkipped) {
-  const std::string text = "x = " + repeat("(", 1000) + "1" + repeat(")", 1000);
+  const std::string text = "x = " + test::repeated("(", 1000) + "1" + test::repeated(")", 1000);
   const SyntaxTree t = parser::parse(text);
   expect_lossless(t, text);
   ASSERT_EQ(t.errors().size(), 1u);
@@ -123,10 +117,10 @@ TEST(ParserLimits, DeepParenthesesAreSkipped) {
 
 TEST(ParserLimits, LongChainsStopBeforeTheDepthLimit) {
   const std::vector<std::string> chains = {
-      "x = 1" + repeat(" + 1", 20000),
-      "x = a" + repeat(".b", 20000),
-      "x = a" + repeat("[1]", 20000),
-      "f" + repeat("()", 20000),
+      "x = 1" + test::repeated(" + 1", 20000),
+      "x = a" + test::repeated(".b", 20000),
+      "x = a" + test::repeated("[1]", 20000),
+      "f" + test::repeated("()", 20000),
   };
   for (const std::string& text : chains) {
     SCOPED_TRACE(text.substr(0, 12));
@@ -140,11 +134,11 @@ TEST(ParserLimits, LongChainsStopBeforeTheDepthLimit) {
 
 TEST(ParserLimits, ThousandsOfLevelsDoNotOverflowTheStack) {
   const std::vector<std::string> texts = {
-      repeat("x = function() ", 5000) + repeat("end ", 5000),
-      "x = " + repeat("{", 20000) + repeat("}", 20000),
-      "x = " + repeat("-", 50000) + "1",
-      "x = 1" + repeat(" .. 1", 50000),
-      repeat("if x then ", 5000),
+      test::repeated("x = function() ", 5000) + test::repeated("end ", 5000),
+      "x = " + test::repeated("{", 20000) + test::repeated("}", 20000),
+      "x = " + test::repeated("-", 50000) + "1",
+      "x = 1" + test::repeated(" .. 1", 50000),
+      test::repeated("if x then ", 5000),
   };
   for (const std::string& text : texts) {
     const SyntaxTree t = parser::parse(text);

@@ -8,7 +8,7 @@
 #include "engine/analysis/type_relation.hpp"
 #include "engine/annotations/text_scan.hpp"
 #include "engine/annotations/value_type_conversion.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostic_codes/codes.hpp"
 #include "platform/grow_stack.hpp"
 
 namespace orvane::engine::analysis {
@@ -31,7 +31,7 @@ bool has_key(const StringMap<V>& map, std::string_view name) {
 }
 
 template <class V>
-const V* find_in(const StringMap<V>& map, std::string_view name) {
+const V* find_named(const StringMap<V>& map, std::string_view name) {
   if (map.empty()) return nullptr;
   auto it = map.find(name);
   return it == map.end() ? nullptr : &it->second;
@@ -44,7 +44,7 @@ bool is_quoted(std::string_view name) {
 class ProblemWalk {
  public:
   ProblemWalk(const AnalysisData& data, std::span<const GenericDecl> generics, TextSize start, TextSize end,
-              std::vector<diagnostics::Diagnostic>& out)
+              std::vector<diagnostic_codes::Diagnostic>& out)
       : data_(data), store_(data.store()), generics_(generics), start_(start), end_(end), out_(out) {}
 
   void walk(const AnnotationType& type) {
@@ -52,8 +52,8 @@ class ProblemWalk {
   }
 
  private:
-  void report(const diagnostics::DiagnosticCode& code, std::string message) {
-    diagnostics::push_diagnostic(code, out_, std::move(message), start_, end_);
+  void report(const diagnostic_codes::DiagnosticCode& code, std::string message) {
+    diagnostic_codes::push_diagnostic(code, out_, std::move(message), start_, end_);
   }
 
   void visit(const ty::Simple& s) { check_name(s.text); }
@@ -85,7 +85,7 @@ class ProblemWalk {
     if (k.name == "self" || is_generic_name(generics_, k.name) || data_.classes.get(k.name) ||
         has_key(store_.classes, k.name))
       return;
-    report(diagnostics::codes::UNDEFINED_DOC_NAME, "undefined type '" + k.name + "' in `keyof`");
+    report(diagnostic_codes::codes::UNDEFINED_DOC_NAME, "undefined type '" + k.name + "' in `keyof`");
   }
   void visit(const ty::Parameterized& p) {
     if (p.name == "expression") {
@@ -94,7 +94,7 @@ class ProblemWalk {
     }
     if (p.name == "secret") {
       if (p.args.size() != 1)
-        report(diagnostics::codes::MALFORMED_ANNOTATION, "secret<...> expects exactly one type argument");
+        report(diagnostic_codes::codes::MALFORMED_ANNOTATION, "secret<...> expects exactly one type argument");
       walk_all(p.args);
       return;
     }
@@ -139,7 +139,7 @@ class ProblemWalk {
       n.remove_prefix(6);
       if (written_known(n)) return;
     }
-    if (!declared_known(n)) report(diagnostics::codes::UNDEFINED_DOC_NAME, "undefined type '" + std::string(n) + "'");
+    if (!declared_known(n)) report(diagnostic_codes::codes::UNDEFINED_DOC_NAME, "undefined type '" + std::string(n) + "'");
   }
 
   void check_projection(const ty::Parameterized& p) {
@@ -148,21 +148,21 @@ class ProblemWalk {
     const bool names_generic = first && is_generic_name(generics_, *first);
     if (p.name == "returns") {
       if (names_generic && (k == 1 || (k == 2 && p.args[1].simple_text()))) return;
-      report(diagnostics::codes::MALFORMED_ANNOTATION,
+      report(diagnostic_codes::codes::MALFORMED_ANNOTATION,
              "returns<...> projection expects a declared @generic as first arg and an optional param name as second");
       return;
     }
     if (k == 1 && (names_generic || (first && has_key(store_.event_types, *first)))) return;
-    report(diagnostics::codes::MALFORMED_ANNOTATION,
+    report(diagnostic_codes::codes::MALFORMED_ANNOTATION,
            "params<...> projection expects exactly one type-argument that names a declared @generic or a "
            "registered event type");
   }
 
   void check_constraints(const ty::Parameterized& p) {
-    const ParameterizedAlias* alias = find_in(data_.parameterized_aliases, p.name);
-    if (!alias) alias = find_in(store_.parameterized_aliases, p.name);
-    const AliasConstraints* constraints = find_in(data_.alias_generic_constraints, p.name);
-    if (!constraints) constraints = find_in(store_.alias_generic_constraints, p.name);
+    const ParameterizedAlias* alias = find_named(data_.parameterized_aliases, p.name);
+    if (!alias) alias = find_named(store_.parameterized_aliases, p.name);
+    const AliasConstraints* constraints = find_named(data_.alias_generic_constraints, p.name);
+    if (!constraints) constraints = find_named(store_.alias_generic_constraints, p.name);
     if (!alias || !constraints) return;
     const std::size_t n = std::min(constraints->size(), p.args.size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -176,7 +176,7 @@ class ProblemWalk {
       const bool nothing = value.is(TypeKind::Nil) || value.is_empty_union();
       if (!nothing && (value.is_assignable_to(*bound) || is_subtype(data_, {}, value, *bound))) continue;
       const std::string param = i < alias->params.size() ? alias->params[i] : "?";
-      report(diagnostics::codes::GENERIC_CONSTRAINT_MISMATCH, "type `" + p.args[i].to_text() +
+      report(diagnostic_codes::codes::GENERIC_CONSTRAINT_MISMATCH, "type `" + p.args[i].to_text() +
                                                                   "` does not satisfy constraint `" +
                                                                   constraint->text + "` on generic `" + param + "`");
     }
@@ -187,7 +187,7 @@ class ProblemWalk {
   std::span<const GenericDecl> generics_;
   TextSize start_;
   TextSize end_;
-  std::vector<diagnostics::Diagnostic>& out_;
+  std::vector<diagnostic_codes::Diagnostic>& out_;
 };
 
 std::optional<ValueType> builtin_constraint_type(std::string_view n) {
@@ -208,7 +208,7 @@ std::optional<ValueType> builtin_constraint_type(std::string_view n) {
 
 void report_annotation_problems(const AnalysisData& data, const AnnotationType& type,
                                 std::span<const GenericDecl> generics, TextSize start, TextSize end,
-                                std::vector<diagnostics::Diagnostic>& out) {
+                                std::vector<diagnostic_codes::Diagnostic>& out) {
   ProblemWalk(data, generics, start, end, out).walk(type);
 }
 

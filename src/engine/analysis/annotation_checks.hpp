@@ -11,14 +11,14 @@
 #include "engine/analysis/analysis_data.hpp"
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/annotations/generics.hpp"
-#include "engine/diagnostics/codes/diagnostic.hpp"
+#include "engine/diagnostic_codes/diagnostic.hpp"
 
 namespace orvane::engine::analysis {
 
 // Appends one warning per problem, each with the range [start, end).
 void report_annotation_problems(const AnalysisData& data, const annotations::AnnotationType& type,
                                 std::span<const annotations::GenericDecl> generics, TextSize start, TextSize end,
-                                std::vector<diagnostics::Diagnostic>& out);
+                                std::vector<diagnostic_codes::Diagnostic>& out);
 
 // Built-in names, literals, classes and aliases only; none for generic names and
 // everything else.

@@ -28,16 +28,6 @@ const NameGroup& PrescanState::group_of(const std::string& name) const {
   return it->second;
 }
 
-bool field_declared_elsewhere_only(const AnalysisData& data, const FieldInfo& field) {
-  const auto& sites = data.store().expr_definition_sites;
-  if (sites.empty()) return false;
-  auto it = sites.find(field.value_expr);
-  if (it == sites.end() || !data.current_path) return false;
-  return std::none_of(it->second.begin(), it->second.end(), [&](const core::ExternalLocation& site) {
-    return core::path_key_equal(site.path, *data.current_path);
-  });
-}
-
 }  // namespace detail
 
 namespace {

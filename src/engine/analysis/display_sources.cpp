@@ -32,7 +32,7 @@ bool is_resolved_function(const ValueType& t) {
                                      [](const ValueType& m) { return m.is_plain_function(); });
 }
 
-bool is_function_type(const ValueType& t) {
+bool is_or_holds_function(const ValueType& t) {
   if (is_function_kind(t)) return true;
   if (!t.is(TypeKind::Union) && !t.is(TypeKind::Intersection)) return false;
   return std::any_of(t.members().begin(), t.members().end(), is_function_kind);
@@ -152,7 +152,7 @@ class DisplaySourceWalk {
         if (has_alternatives) return listed(source);
         continue;
       }
-      if (resolved_function && is_function_type(*t)) {
+      if (resolved_function && is_or_holds_function(*t)) {
         matched = true;
         continue;
       }

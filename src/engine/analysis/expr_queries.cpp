@@ -24,7 +24,7 @@ std::optional<ExprId> view_inner(const Expr& e) {
 }
 
 // The version a SymbolRef reads, or nullptr when its position is past the list.
-const SymbolVersion* referenced_version(const AnalysisData& data, const Expr::SymbolRef& ref) {
+const SymbolVersion* referenced_version_or_null(const AnalysisData& data, const Expr::SymbolRef& ref) {
   const Symbol& s = data.symbol(ref.symbol);
   return ref.version < s.versions.size() ? &s.versions[ref.version] : nullptr;
 }
@@ -93,7 +93,7 @@ std::optional<ExprId> setmetatable_call_target(const AnalysisData& data, ExprId 
   const auto* ref = data.expr(call->callee).as<Expr::SymbolRef>();
   // The callee and up to seven local aliases.
   for (int step = 0; ref && step < 8; ++step) {
-    const SymbolVersion* version = referenced_version(data, *ref);
+    const SymbolVersion* version = referenced_version_or_null(data, *ref);
     if (!version) return std::nullopt;
     if (ref->symbol.is_global()) {
       if (!version->resolved || !(*version->resolved == core::ValueType::function(*setmetatable)))

@@ -1,6 +1,7 @@
 // Name lookup through the scope chain, visible versions, globals by name.
 #include "engine/analysis/names.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/analysis/analysis_context.hpp"
@@ -326,6 +327,75 @@ std::uint64_t visible_version(const AnalysisData& data, SymbolIndex symbol, Scop
 std::uint64_t visible_version(const AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope) {
   if (const std::optional<std::uint64_t> newest = newest_version_made_in(ctx, symbol, scope)) return *newest;
   return visible_version_past_newest(ctx, symbol, scope);
+}
+
+// The rules of newest_visible, for all children at once. A version in a child is seen by that
+// child alone (its siblings are neither above nor below it); one above the parent is seen by
+// every child whose own mark it does not pass; one below a child by that child.
+std::vector<std::uint64_t> visible_versions_in_children(const AnalysisContext& ctx, SymbolIndex symbol,
+                                                        ScopeIndex parent, std::span<const ScopeIndex> children,
+                                                        const std::vector<bool>& wanted) {
+  std::vector<std::uint64_t> answers(children.size(), 0);
+  const Symbol* s = ctx.symbols.find(symbol.value());
+  bool siblings = !symbol.is_global() && s && ctx.scopes.find(parent.value());
+  // Positions of the children by scope, for the lookups of the walk.
+  std::vector<std::pair<ScopeIndex, std::size_t>> by_scope;
+  by_scope.reserve(children.size());
+  for (std::size_t k = 0; k < children.size() && siblings; ++k) {
+    const Scope* child = ctx.scopes.find(children[k].value());
+    siblings = child && child->parent == parent;
+    by_scope.emplace_back(children[k], k);
+  }
+  std::sort(by_scope.begin(), by_scope.end());
+  for (std::size_t k = 1; k < by_scope.size() && siblings; ++k) siblings = by_scope[k - 1].first != by_scope[k].first;
+  if (!siblings) {
+    for (std::size_t k = 0; k < children.size(); ++k)
+      if (wanted[k]) answers[k] = visible_version(ctx, symbol, children[k]);
+    return answers;
+  }
+  auto child_at = [&](ScopeIndex scope) -> std::optional<std::size_t> {
+    auto it = std::lower_bound(by_scope.begin(), by_scope.end(), std::pair{scope, std::size_t{0}});
+    if (it == by_scope.end() || it->first != scope) return std::nullopt;
+    return it->second;
+  };
+  std::vector<bool> open = wanted;
+  std::size_t pending = static_cast<std::size_t>(std::count(open.begin(), open.end(), true));
+  auto answer = [&](std::size_t k, std::uint64_t i) {
+    if (!open[k]) return;
+    open[k] = false;
+    answers[k] = i;
+    --pending;
+  };
+  const HiddenVersions& hidden = ctx.hidden_versions;
+  for (std::uint64_t i = s->versions.size(); i-- > 0 && pending > 0;) {
+    const SymbolVersion& v = s->versions[i];
+    if (const std::optional<std::size_t> k = child_at(v.scope)) {
+      answer(*k, i);
+      continue;
+    }
+    if (hidden.active && hidden.start <= v.order && v.order < hidden.end) continue;
+    if (scope_at_or_inside(ctx, parent, v.scope)) {
+      const Scope* owner = ctx.scopes.find(v.scope.value());
+      const bool loop = owner && owner->is_loop;
+      for (std::size_t k = 0; k < children.size() && pending > 0; ++k)
+        if (open[k] && (loop || v.order <= ctx.scopes[children[k].value()].version_mark)) answer(k, i);
+      continue;
+    }
+    // The child the version's scope lies below, if any.
+    std::optional<ScopeIndex> current = v.scope;
+    std::optional<std::size_t> below;
+    for (std::size_t steps = 0; current && steps <= ctx.scopes.size(); ++steps) {
+      const Scope* sc = ctx.scopes.find(current->value());
+      if (!sc || !sc->parent) break;
+      if (*sc->parent == parent) {
+        below = child_at(*current);
+        break;
+      }
+      current = sc->parent;
+    }
+    if (below && open[*below] && !version_is_refinement(ctx, symbol, i)) answer(*below, i);
+  }
+  return answers;
 }
 
 std::uint64_t visible_version_past_newest(const AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope) {

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "engine/analysis/analysis_data.hpp"
 
@@ -35,6 +37,12 @@ std::optional<SymbolIndex> lookup_name(const AnalysisContext& ctx, SymbolNameRef
 std::optional<SymbolIndex> lookup_name_at(const AnalysisContext& ctx, SymbolNameRef key, ScopeIndex scope,
                                           TextSize offset);
 std::uint64_t visible_version(const AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope);
+// visible_version at each of `children`, scopes whose parent is `parent`, where `wanted`
+// is set (0 elsewhere): one walk down the versions, where a call per child would walk past
+// the versions of every later sibling.
+std::vector<std::uint64_t> visible_versions_in_children(const AnalysisContext& ctx, SymbolIndex symbol,
+                                                        ScopeIndex parent, std::span<const ScopeIndex> children,
+                                                        const std::vector<bool>& wanted);
 
 // The nearest file-local symbol of that name from `scope` outwards through the file's
 // scopes (a global a scope maps is passed over); the store is not asked.

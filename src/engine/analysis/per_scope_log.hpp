@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,17 +50,18 @@ class PerScopeLog {
     std::uint32_t first = NONE;
     std::uint32_t last = NONE;
   };
-  // A file's scope ids are dense from 0 and come roughly in order: they index a list that
-  // grows as they arrive. An id far past its end (a store's) waits in a short list, and
-  // moves into the dense list once that grows past it, so every id has one place.
+  // A file's scope ids are dense from 0 and mostly come in order: they index a list that
+  // grows as they arrive. An id far past its end (a store's, or one of the many branch
+  // scopes of a long if-chain, whose blocks are walked last first) waits in a hashed map,
+  // and moves into the dense list once that grows past it, so every id has one place.
   Ends& ends_of(core::ScopeIndex scope) {
     const std::uint64_t id = scope.value();
     if (id < dense_.size()) return dense_[static_cast<std::size_t>(id)];
     if (id < 2 * std::uint64_t{dense_.size()} + 64) {
       dense_.resize(std::max<std::size_t>({static_cast<std::size_t>(id) + 1, 2 * dense_.size(), 16}));
       for (auto it = other_.begin(); it != other_.end();) {
-        if (it->first.value() < dense_.size()) {
-          dense_[static_cast<std::size_t>(it->first.value())] = it->second;
+        if (it->first < dense_.size()) {
+          dense_[static_cast<std::size_t>(it->first)] = it->second;
           it = other_.erase(it);
         } else {
           ++it;
@@ -67,22 +69,19 @@ class PerScopeLog {
       }
       return dense_[static_cast<std::size_t>(id)];
     }
-    for (auto& [other, ends] : other_)
-      if (other == scope) return ends;
-    return other_.emplace_back(scope, Ends{}).second;
+    return other_[id];
   }
 
   const Ends* find(core::ScopeIndex scope) const {
     const std::uint64_t id = scope.value();
     if (id < dense_.size()) return &dense_[static_cast<std::size_t>(id)];
-    for (const auto& [other, ends] : other_)
-      if (other == scope) return &ends;
-    return nullptr;
+    auto it = other_.find(id);
+    return it == other_.end() ? nullptr : &it->second;
   }
 
   std::vector<Entry> entries_;
   std::vector<Ends> dense_;
-  std::vector<std::pair<core::ScopeIndex, Ends>> other_;
+  std::unordered_map<std::uint64_t, Ends> other_;
 };
 
 }  // namespace orvane::engine::analysis

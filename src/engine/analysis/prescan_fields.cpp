@@ -32,7 +32,7 @@ std::optional<std::string_view> index_key(std::string_view name, const std::vect
 }
 
 template <class Map>
-const typename Map::mapped_type* find_in(const Map& map, const std::string& key) {
+const typename Map::mapped_type* find_mapped(const Map& map, const std::string& key) {
   auto it = map.find(key);
   return it == map.end() ? nullptr : &it->second;
 }
@@ -75,8 +75,8 @@ void lower_field(AnalysisContext& ctx, const PrescanState& state, const ann::Cla
   FieldInfo info;
   info.visibility = field.visibility;
   info.optional = field.typ.kind() == ann::AnnotationKind::NonNil;
-  if (const std::string* description = find_in(d.field_descriptions, field.name)) info.description = *description;
-  if (const syntax::TextRange* location = find_in(d.member_ranges, field.name)) {
+  if (const std::string* description = find_mapped(d.field_descriptions, field.name)) info.description = *description;
+  if (const syntax::TextRange* location = find_mapped(d.member_ranges, field.name)) {
     info.name_range = *location;
     if (info.visibility != VISIBILITY_PUBLIC) info.visibility_range = *location;
     if (own) ctx.field_assignment_classes.insert_or_assign(location->start, table_id);
@@ -90,7 +90,7 @@ void lower_field(AnalysisContext& ctx, const PrescanState& state, const ann::Cla
 
   info.signature_text = signature_text(field, *type, state, ctx.store());
   info.value_expr = ctx.push_expr(Expr::Constant{*type});
-  if (const std::string* value = find_in(d.member_values, field.name)) {
+  if (const std::string* value = find_mapped(d.member_values, field.name)) {
     if (!value->empty() && ann::text::is_quote(value->front())) {
       ctx.string_values.insert_or_assign(info.value_expr, std::string(ann::text::strip_quote_characters(*value)));
     } else {

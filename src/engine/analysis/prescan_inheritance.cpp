@@ -7,6 +7,7 @@
 
 #include "engine/analysis/annotation_lowering.hpp"
 #include "engine/analysis/prescan_steps.hpp"
+#include "engine/analysis/table_predicates.hpp"
 #include "engine/annotations/generic_parents.hpp"
 #include "engine/annotations/type_queries.hpp"
 

@@ -71,7 +71,4 @@ InheritanceRun inherit_until_stable(AnalysisContext& ctx, const PrescanState& st
 // The whole pass; what the inheritance sweeps did is handed back for measuring.
 InheritanceRun run_annotation_prescan(AnalysisContext& ctx);
 
-// Whether the store records where a field's value is defined, and only outside this file.
-bool field_declared_elsewhere_only(const AnalysisData& data, const FieldInfo& field);
-
 }  // namespace orvane::engine::analysis::detail

@@ -32,8 +32,6 @@ bool is_plain_container(const TableInfo& t) {
          t.kind == TABLE_NOT_ENUM && (t.key_type || t.value_type || t.items.empty());
 }
 
-bool inherits(const AnalysisData& data, TableIndex a, TableIndex b) { return is_subclass_of(data, a, b); }
-
 }  // namespace
 
 ValueType dedup_union_tables(const AnalysisData& data, ValueType type) {
@@ -150,7 +148,7 @@ void fold_ancestor_tables(const AnalysisData& data, std::vector<ValueType>& type
   }
   if (a.empty() || a.size() + b.size() < 2) return;
   auto ancestor_of_some_a = [&](TableIndex g) {
-    return std::any_of(a.begin(), a.end(), [&](TableIndex v) { return inherits(data, v, g); });
+    return std::any_of(a.begin(), a.end(), [&](TableIndex v) { return is_subclass_of(data, v, g); });
   };
   // (subclass, the companions an intersection with one of its ancestors carried)
   std::vector<std::pair<TableIndex, std::vector<ValueType>>> moved;
@@ -158,7 +156,7 @@ void fold_ancestor_tables(const AnalysisData& data, std::vector<ValueType>& type
   kept.reserve(types.size());
   for (ValueType& t : types) {
     if (const std::optional<TableIndex> id = t.table_index()) {
-      auto strictly = [&](TableIndex c) { return inherits(data, c, *id) && !inherits(data, *id, c); };
+      auto strictly = [&](TableIndex c) { return is_subclass_of(data, c, *id) && !is_subclass_of(data, *id, c); };
       if (std::any_of(a.begin(), a.end(), strictly) || std::any_of(b.begin(), b.end(), strictly)) continue;
     } else if (t.is(TypeKind::Intersection)) {
       const auto members = t.members();
@@ -175,7 +173,7 @@ void fold_ancestor_tables(const AnalysisData& data, std::vector<ValueType>& type
         for (TableIndex v : a) {
           const bool reaches = std::any_of(members.begin(), members.end(), [&](const ValueType& m) {
             const std::optional<TableIndex> w = m.table_index();
-            return w && inherits(data, v, *w);
+            return w && is_subclass_of(data, v, *w);
           });
           if (reaches) moved.emplace_back(v, companions);
         }

@@ -10,10 +10,10 @@ namespace orvane::engine::annotations {
 
 namespace {
 
-void write(std::string& out, const AnnotationType& type);
+void write_debug_form(std::string& out, const AnnotationType& type);
 
 void write_boxed(std::string& out, const AnnotationType& inner) {
-  platform::grow_stack([&] { write(out, inner); });
+  platform::grow_stack([&] { write_debug_form(out, inner); });
 }
 
 void write_list(std::string& out, std::span<const AnnotationType> items) {
@@ -45,7 +45,7 @@ void write_param(std::string& out, const ParamInfo& p) {
   out += " }";
 }
 
-void write(std::string& out, const AnnotationType& type) {
+void write_debug_form(std::string& out, const AnnotationType& type) {
   type.visit(
       [&](const auto& v) {
         using T = std::decay_t<decltype(v)>;
@@ -124,7 +124,7 @@ void write(std::string& out, const AnnotationType& type) {
 
 std::string to_debug_string(const AnnotationType& type) {
   std::string out;
-  write(out, type);
+  write_debug_form(out, type);
   return out;
 }
 

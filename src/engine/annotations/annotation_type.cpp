@@ -7,7 +7,10 @@
 
 namespace orvane::engine::annotations {
 
+using text::close_paren;
 using text::ends_with;
+using text::is_close_bracket;
+using text::is_open_bracket;
 using text::starts_with;
 using text::trim;
 
@@ -21,26 +24,10 @@ AnnotationType AnnotationType::optional_of(AnnotationType inner) {
 
 namespace {
 
-constexpr bool is_open(char c) { return c == '(' || c == '[' || c == '{' || c == '<'; }
-constexpr bool is_close(char c) { return c == ')' || c == ']' || c == '}' || c == '>'; }
-
 // Next non-space (U+0020 only) byte after i is ':'.
 bool colon_follows(std::string_view s, std::size_t i) {
   while (i < s.size() && s[i] == ' ') ++i;
   return i < s.size() && s[i] == ':';
-}
-
-// Offset of the ")" closing the "(" at `open`, counting only parentheses.
-std::optional<std::size_t> close_paren(std::string_view s, std::size_t open) {
-  int depth = 0;
-  for (std::size_t i = open; i < s.size(); ++i) {
-    if (s[i] == '(') {
-      ++depth;
-    } else if (s[i] == ')') {
-      if (--depth == 0) return i;
-    }
-  }
-  return std::nullopt;
 }
 
 // ASCII letters, digits, "_" and "." only, not starting with ".": no rule but the last reads it.
@@ -168,9 +155,9 @@ std::vector<std::string_view> split_top_level(std::string_view text, char sep) {
       continue;
     }
     if (dq || sq) continue;
-    if (is_open(c)) {
+    if (is_open_bracket(c)) {
       ++depth;
-    } else if (is_close(c)) {
+    } else if (is_close_bracket(c)) {
       if (c == ')' && depth <= 1 && colon_follows(text, i + 1)) ret = true;
       if (depth > 0) --depth;
     }
@@ -190,9 +177,9 @@ std::vector<std::string_view> split_signature_list(std::string_view text) {
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
-    if (is_open(c)) {
+    if (is_open_bracket(c)) {
       ++depth;
-    } else if (is_close(c)) {
+    } else if (is_close_bracket(c)) {
       if (depth > 0) --depth;
     } else if (c == ',' && depth == 0) {
       out.push_back(text.substr(start, i - start));
@@ -214,9 +201,9 @@ std::optional<std::size_t> find_matching_close(std::string_view text) {
       sq = !sq;
     } else if (dq || sq) {
       continue;
-    } else if (is_open(c)) {
+    } else if (is_open_bracket(c)) {
       ++depth;
-    } else if (is_close(c)) {
+    } else if (is_close_bracket(c)) {
       if (depth == 1) return i;
       if (depth > 0) --depth;
     }
@@ -353,9 +340,9 @@ AnnotationType parse_type_expression(std::string_view text, TypeParseState& stat
         open = i;
         break;
       }
-      if (is_close(c)) {
+      if (is_close_bracket(c)) {
         ++count;
-      } else if (is_open(c)) {
+      } else if (is_open_bracket(c)) {
         --count;
       }
     }

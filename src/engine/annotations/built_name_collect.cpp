@@ -1,6 +1,7 @@
 // Collecting the built-name index from stub and workspace globals.
 #include <utility>
 
+#include "engine/annotations/external_global.hpp"
 #include "engine/annotations/index_scan_steps.hpp"
 #include "engine/annotations/scan_built_name.hpp"
 
@@ -8,11 +9,9 @@ namespace orvane::engine::annotations {
 
 namespace {
 
-constexpr std::string_view kBuiltPrefix = "built:";
-
 // Every global: the stub index's annotated list, then the workspace's.
 template <class Visit>
-void for_each_global(const StubScanIndex& stub_index, GlobalRefs globals, const Visit& visit) {
+void for_each_listed_global(const StubScanIndex& stub_index, GlobalRefs globals, const Visit& visit) {
   for (const ExternalGlobal& global : stub_index.annotated) visit(global);
   for (const ExternalGlobal* global : globals) visit(*global);
 }
@@ -46,7 +45,7 @@ void for_each_builder_return(const StubScanIndex& stub_index, GlobalRefs globals
 std::unordered_map<std::string, ArgPosition> name_param_by_path(
     const StubScanIndex& stub_index, GlobalRefs globals, const std::unordered_map<std::string, ArgPosition>& tables) {
   std::unordered_map<std::string, ArgPosition> out;
-  for_each_global(stub_index, globals, [&](const ExternalGlobal& global) {
+  for_each_listed_global(stub_index, globals, [&](const ExternalGlobal& global) {
     if (!global.rare().built_name) return;
     if (auto path = global.full_path()) out.insert_or_assign(std::move(*path), *global.rare().built_name);
   });
@@ -73,7 +72,7 @@ std::optional<ReturnRecord> WorkspaceReturnsWithoutBuiltName::next() {
 std::unordered_map<std::string, ArgPosition> built_name_param_by_table(const StubScanIndex& stub_index,
                                                                        GlobalRefs globals) {
   std::unordered_map<std::string, ArgPosition> out;
-  for_each_global(stub_index, globals, [&](const ExternalGlobal& global) {
+  for_each_listed_global(stub_index, globals, [&](const ExternalGlobal& global) {
     if (global.rare().built_name && global.kind.kind() == GlobalKind::Kind::Method) {
       out.insert_or_assign(global.name, *global.rare().built_name);
     }
@@ -88,7 +87,7 @@ std::unordered_map<std::string, ArgPosition> collect_name_param_by_path(const St
 
 BuiltNameIndex collect_built_names(const StubScanIndex& stub_index, GlobalRefs globals) {
   BuiltNameIndex index;
-  for_each_global(stub_index, globals, [&](const ExternalGlobal& global) {
+  for_each_listed_global(stub_index, globals, [&](const ExternalGlobal& global) {
     if (!global.rare().built_name) return;
     if (auto path = global.full_path()) index.builder_by_path.insert_or_assign(std::move(*path), global.name);
   });
@@ -99,7 +98,7 @@ BuiltNameIndex collect_built_names(const StubScanIndex& stub_index, GlobalRefs g
     });
   }
   index.name_param_by_path = name_param_by_path(stub_index, globals, tables);
-  for_each_global(stub_index, globals, [&](const ExternalGlobal& global) {
+  for_each_listed_global(stub_index, globals, [&](const ExternalGlobal& global) {
     if (!global.rare().builds_field) return;
     auto path = global.full_path();
     if (!path) return;
@@ -107,7 +106,7 @@ BuiltNameIndex collect_built_names(const StubScanIndex& stub_index, GlobalRefs g
         std::move(*path), FieldBuilder{global.rare().generics, global.params, global.rare().builds_field->second,
                                        global.rare().builds_field->first});
   });
-  for_each_global(stub_index, globals, [&](const ExternalGlobal& global) {
+  for_each_listed_global(stub_index, globals, [&](const ExternalGlobal& global) {
     if (global.kind.kind() != GlobalKind::Kind::Method) return;
     for (const AnnotationType& type : global.rare().types) {
       const std::string* text = type.simple_text();

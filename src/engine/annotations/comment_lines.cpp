@@ -10,14 +10,14 @@ using text::starts_with;
 
 namespace {
 
-constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
+constexpr bool is_space_or_tab(char c) { return c == ' ' || c == '\t'; }
 
 // Offset of the first character after "---" and blanks (the length when only blanks follow);
 // none without the dashes.
 std::optional<std::size_t> after_dashes(std::string_view t) {
   if (!starts_with(t, "---")) return std::nullopt;
   std::size_t i = 3;
-  while (i < t.size() && is_blank(t[i])) ++i;
+  while (i < t.size() && is_space_or_tab(t[i])) ++i;
   return i;
 }
 

@@ -23,7 +23,7 @@ struct ClassView {
 };
 
 template <class Visit>
-void for_each_global(const DefclassInput& input, const Visit& visit) {
+void for_each_input_global(const DefclassInput& input, const Visit& visit) {
   for (const ExternalGlobal& g : input.stub_index.annotated) visit(g);
   for (const ExternalGlobal* g : input.globals) visit(*g);
 }
@@ -108,7 +108,7 @@ void add_class_parents(const ClassView& c, std::unordered_map<std::string, std::
 
 template <class ValueTypeOf>
 void add_defclass_functions(const DefclassInput& input, DefclassIndex& index, const ValueTypeOf& value_type_of) {
-  for_each_global(input, [&](const ExternalGlobal& g) {
+  for_each_input_global(input, [&](const ExternalGlobal& g) {
     if (!g.rare().defclass) return;
     auto path = g.full_path();
     if (!path) return;

@@ -8,13 +8,13 @@
 namespace orvane::engine::annotations {
 namespace {
 
-bool is_blank(char c) {
+bool is_ascii_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+std::string_view trim_ascii_space(std::string_view s) {
+  while (!s.empty() && is_ascii_space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_ascii_space(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -40,8 +40,8 @@ std::vector<std::string_view> directive_codes(std::string_view code_list) {
   std::vector<std::string_view> codes;
   while (!code_list.empty()) {
     const std::size_t comma = code_list.find(',');
-    std::string_view piece = trim(code_list.substr(0, comma));
-    piece = piece.substr(0, static_cast<std::size_t>(std::find_if(piece.begin(), piece.end(), is_blank) - piece.begin()));
+    std::string_view piece = trim_ascii_space(code_list.substr(0, comma));
+    piece = piece.substr(0, static_cast<std::size_t>(std::find_if(piece.begin(), piece.end(), is_ascii_space) - piece.begin()));
     if (!piece.empty()) codes.push_back(piece);
     if (comma == std::string_view::npos) break;
     code_list.remove_prefix(comma + 1);
@@ -52,11 +52,11 @@ std::vector<std::string_view> directive_codes(std::string_view code_list) {
 std::optional<DiagnosticDirective> parse_directive_comment(std::string_view comment_text) {
   auto marker = find_diagnostic_marker(comment_text);
   if (!marker) return std::nullopt;
-  std::string_view rest = trim(marker->rest);
+  std::string_view rest = trim_ascii_space(marker->rest);
   std::string_view keyword = rest;
   std::string_view code_list;
   if (auto colon = rest.find(':'); colon != std::string_view::npos) {
-    keyword = trim(rest.substr(0, colon));
+    keyword = trim_ascii_space(rest.substr(0, colon));
     code_list = rest.substr(colon + 1);
   }
   DiagnosticDirective d;

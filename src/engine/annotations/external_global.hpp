@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <variant>
@@ -31,6 +32,9 @@
 #include "syntax/text_range.hpp"
 
 namespace orvane::engine::annotations {
+
+// The prefix of a declared type "built:X", which names X the parent of what a builder builds.
+inline constexpr std::string_view kBuiltPrefix = "built:";
 
 namespace global_kind {
 // `function N()` or `N = function ... end`.

@@ -157,17 +157,6 @@ class Grouper {
   bool at_line_start_ = true;
 };
 
-// Only white space between this line break and the previous one: a blank line.
-bool closes_blank_line(const syntax::TokenTable& tokens, std::size_t newline) {
-  std::size_t i = newline;
-  while (i > 0) {
-    --i;
-    if (tokens[i].kind == SyntaxKind::Whitespace) continue;
-    return tokens[i].kind == SyntaxKind::Newline;
-  }
-  return true;
-}
-
 constexpr std::array<std::string_view, 4> kDeclaredNamePrefixes{"---@class ", "---@enum ", "--- @class ",
                                                                  "--- @enum "};
 

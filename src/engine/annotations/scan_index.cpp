@@ -19,8 +19,6 @@ bool on_char_boundary(std::string_view text, std::uint32_t offset) {
   return offset == text.size() || !is_continuation_byte(text[offset]);
 }
 
-constexpr std::string_view kBuiltPrefix = "built:";
-
 platform::Failure fault(std::string message) { return platform::fail("stub scan index: " + std::move(message)); }
 
 platform::Result<void> validate_referrers(const Referrers& r) {

@@ -14,9 +14,6 @@ namespace orvane::engine::annotations {
 using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 
-namespace {
-
-// A line break that closes a blank line: only white space back to the previous line break.
 bool closes_blank_line(const syntax::TokenTable& tokens, std::size_t newline) {
   std::size_t i = newline;
   while (i > 0) {
@@ -26,6 +23,8 @@ bool closes_blank_line(const syntax::TokenTable& tokens, std::size_t newline) {
   }
   return true;
 }
+
+namespace {
 
 std::optional<std::string> value_text(const syntax::AstExpr& v) {
   SyntaxNode n = v.node();

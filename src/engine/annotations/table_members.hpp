@@ -1,6 +1,7 @@
 // Members of declared tables: constructor fields, enum-builder arguments, class comments above nodes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,7 +13,9 @@
 
 namespace orvane::engine::annotations {
 
-
+// A line break (token index `newline`) that closes a blank line: only white space back to the
+// previous line break, or to the start.
+bool closes_blank_line(const syntax::TokenTable& tokens, std::size_t newline);
 
 // The class name of a "---@class " comment directly above the node, and that comment's start.
 std::optional<std::pair<std::string, syntax::TextSize>> class_name_above_node(const syntax::SyntaxNode& node);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace orvane::engine::annotations::text {
@@ -185,6 +186,26 @@ bool is_numeric(char32_t c) noexcept;
   }
   out = v;
   return true;
+}
+
+[[gnu::always_inline]] constexpr bool is_open_bracket(char c) noexcept {
+  return c == '(' || c == '[' || c == '{' || c == '<';
+}
+[[gnu::always_inline]] constexpr bool is_close_bracket(char c) noexcept {
+  return c == ')' || c == ']' || c == '}' || c == '>';
+}
+
+// Offset of the ")" closing the "(" at `open`, counting only parentheses.
+inline std::optional<std::size_t> close_paren(std::string_view s, std::size_t open) noexcept {
+  int depth = 0;
+  for (std::size_t i = open; i < s.size(); ++i) {
+    if (s[i] == '(') {
+      ++depth;
+    } else if (s[i] == ')') {
+      if (--depth == 0) return i;
+    }
+  }
+  return std::nullopt;
 }
 
 [[gnu::always_inline]] constexpr bool is_quote(char c) noexcept { return c == '"' || c == '\''; }

@@ -7,16 +7,16 @@
 
 namespace orvane::engine::annotations {
 
+using text::close_paren;
 using text::decode_at;
+using text::is_close_bracket;
+using text::is_open_bracket;
 using text::starts_with;
 using text::trim;
 using text::trim_end;
 using text::trim_start;
 
 namespace {
-
-constexpr bool is_open(char c) { return c == '(' || c == '[' || c == '{' || c == '<'; }
-constexpr bool is_close(char c) { return c == ')' || c == ']' || c == '}' || c == '>'; }
 
 // The last segment of `before`, segments being separated by white space, "&" and "|".
 std::string_view last_segment(std::string_view before) {
@@ -53,19 +53,7 @@ std::optional<std::size_t> description_at(std::string_view t) {
   return std::nullopt;
 }
 
-std::optional<std::size_t> close_paren(std::string_view s) {
-  int depth = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '(') {
-      ++depth;
-    } else if (s[i] == ')') {
-      if (--depth == 0) return i;
-    }
-  }
-  return std::nullopt;
-}
-
-bool is_blank(std::string_view s) { return trim(s).empty(); }
+bool is_all_white_space(std::string_view s) { return trim(s).empty(); }
 
 }  // namespace
 
@@ -103,13 +91,13 @@ std::size_t find_type_expression_end(std::string_view s) {
       i += 1;
       continue;
     }
-    if (c != '\0' && is_open(c)) {
+    if (c != '\0' && is_open_bracket(c)) {
       ++depth;
       clear();
       i += 1;
       continue;
     }
-    if (c != '\0' && is_close(c)) {
+    if (c != '\0' && is_close_bracket(c)) {
       if (c == ')' && depth <= 1) {
         std::size_t j = i + 1;
         while (j < s.size() && s[j] == ' ') ++j;
@@ -291,9 +279,9 @@ std::vector<NameItem> split_annotation_words(std::string_view s) {
             sq = !sq;
           } else if (dq || sq) {
             continue;
-          } else if (is_open(c)) {
+          } else if (is_open_bracket(c)) {
             ++depth;
-          } else if (is_close(c)) {
+          } else if (is_close_bracket(c)) {
             if (depth > 0) --depth;
           } else if (c == ',' && depth == 0) {
             tt = tt.substr(0, k);
@@ -386,7 +374,7 @@ ReturnAnnotation parse_return_annotation(std::string_view s, bool group_is_tuple
     bool single_after_blank = false;
     std::string_view cur = t;
     while (true) {
-      auto close = close_paren(cur);
+      auto close = close_paren(cur, 0);
       if (!close) break;
       TypeParseState state;
       ty::Tuple group;
@@ -396,7 +384,7 @@ ReturnAnnotation parse_return_annotation(std::string_view s, bool group_is_tuple
         group.positions.push_back(parse_tuple_position(piece, state));
       }
       std::string_view after = trim_start(cur.substr(*close + 1));
-      if (groups.empty()) single_after_blank = is_blank(after);
+      if (groups.empty()) single_after_blank = is_all_white_space(after);
       std::optional<std::size_t> next;
       for (std::size_t k = 0; k < after.size(); ++k) {
         if (after[k] != '|') continue;

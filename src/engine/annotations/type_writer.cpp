@@ -14,7 +14,7 @@ const AnnotationType& unwrap_backticks(const AnnotationType* t) {
   return *t;
 }
 
-void write(const AnnotationType& type, std::string& out);
+void write_type_text(const AnnotationType& type, std::string& out);
 
 template <class List>
 void write_joined(const List& items, std::string_view sep, std::string& out) {
@@ -22,7 +22,7 @@ void write_joined(const List& items, std::string_view sep, std::string& out) {
   for (const auto& item : items) {
     if (!first) out += sep;
     first = false;
-    write(item, out);
+    write_type_text(item, out);
   }
 }
 
@@ -38,10 +38,10 @@ void write_step(const AnnotationType& type, std::string& out) {
             const AnnotationType& m = v.members[0].is_simple("nil") ? v.members[1] : v.members[0];
             if (unwrap_backticks(&m).kind() == AnnotationKind::Fun) {
               out += '(';
-              write(m, out);
+              write_type_text(m, out);
               out += ")?";
             } else {
-              write(m, out);
+              write_type_text(m, out);
               out += '?';
             }
           } else {
@@ -52,7 +52,7 @@ void write_step(const AnnotationType& type, std::string& out) {
           bool wrap = inner.kind() == AnnotationKind::Fun || inner.kind() == AnnotationKind::Intersection;
           if (const auto* u = inner.as<ty::Union>()) wrap = !is_optional_pair(u->members);
           if (wrap) out += '(';
-          write(inner, out);
+          write_type_text(inner, out);
           out += wrap ? ")[]" : "[]";
         } else if constexpr (std::is_same_v<V, ty::Parameterized>) {
           out += v.name;
@@ -70,7 +70,7 @@ void write_step(const AnnotationType& type, std::string& out) {
             out += p.name;
             if (p.optional) out += '?';
             out += ": ";
-            write(p.typ, out);
+            write_type_text(p.typ, out);
           }
           if (v.is_vararg && !has_dots) {
             if (!first) out += ", ";
@@ -82,12 +82,12 @@ void write_step(const AnnotationType& type, std::string& out) {
             write_joined(v.returns, ", ", out);
           }
         } else if constexpr (std::is_same_v<V, ty::NonNil>) {
-          write(*v.inner, out);
+          write_type_text(*v.inner, out);
           out += '!';
         } else if constexpr (std::is_same_v<V, ty::Intersection>) {
           if (v.members.size() == 1 && unwrap_backticks(&v.members[0]).kind() == AnnotationKind::VarArgs) {
             out += "& ";
-            write(v.members[0], out);
+            write_type_text(v.members[0], out);
           } else {
             write_joined(v.members, " & ", out);
           }
@@ -99,16 +99,16 @@ void write_step(const AnnotationType& type, std::string& out) {
             first = false;
             out += e.key;
             out += ": ";
-            write(e.typ, out);
+            write_type_text(e.typ, out);
           }
           out += '}';
         } else if constexpr (std::is_same_v<V, ty::VarArgs>) {
           out += "...";
-          write(*v.inner, out);
+          write_type_text(*v.inner, out);
         } else if constexpr (std::is_same_v<V, ty::IndexedAccess>) {
           out += v.name;
           out += '[';
-          write(*v.key, out);
+          write_type_text(*v.key, out);
           out += ']';
         } else if constexpr (std::is_same_v<V, ty::KeyOf>) {
           out += "keyof ";
@@ -119,7 +119,7 @@ void write_step(const AnnotationType& type, std::string& out) {
           for (const TuplePosition& p : v.positions) {
             if (!first) out += ", ";
             first = false;
-            write(p.typ, out);
+            write_type_text(p.typ, out);
             if (p.name) {
               out += ' ';
               out += *p.name;
@@ -131,12 +131,12 @@ void write_step(const AnnotationType& type, std::string& out) {
             out += *v.description;
           }
         } else if constexpr (std::is_same_v<V, ty::Backtick>) {
-          write(*v.inner, out);
+          write_type_text(*v.inner, out);
         }
       });
 }
 
-void write(const AnnotationType& type, std::string& out) {
+void write_type_text(const AnnotationType& type, std::string& out) {
   detail::deep_call([&] { write_step(type, out); });
 }
 
@@ -149,7 +149,7 @@ bool is_optional_pair(std::span<const AnnotationType> members) {
 
 std::string AnnotationType::to_text() const {
   std::string out;
-  write(*this, out);
+  write_type_text(*this, out);
   return out;
 }
 

@@ -37,10 +37,10 @@ constexpr NamedFlavor GAMES[] = {{"Standard", FlavorSet(1)}, {"Camelot", FlavorS
                                  {"Vanilla", FlavorSet(4)},  {"TBC", FlavorSet(2)},     {"Wrath", FlavorSet(2)},
                                  {"Cata", FlavorSet(2)},     {"Mists", FlavorSet(2)}};
 
-std::string_view trim(std::string_view s) { return syntax::unicode::trim_white_space(s); }
+using syntax::unicode::trim_white_space;
 
 std::string_view trim_start(std::string_view s) {
-  std::string_view t = trim(s);
+  std::string_view t = trim_white_space(s);
   if (t.empty()) return t;
   return s.substr(static_cast<std::size_t>(t.data() - s.data()));
 }
@@ -54,7 +54,7 @@ void for_each_trimmed_line(std::string_view text, F&& fn) {
     std::size_t end = nl == std::string_view::npos ? text.size() : nl;
     std::string_view line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    fn(trim(line));
+    fn(trim_white_space(line));
     if (nl == std::string_view::npos) break;
     start = nl + 1;
   }
@@ -67,7 +67,7 @@ void add_names(std::string_view list, std::set<std::string>& out) {
   while (i <= list.size()) {
     std::size_t j = i;
     while (j < list.size() && !is_list_separator(list[j])) ++j;
-    std::string_view name = trim(list.substr(i, j - i));
+    std::string_view name = trim_white_space(list.substr(i, j - i));
     if (!name.empty()) out.emplace(name);
     i = j + 1;
   }
@@ -85,7 +85,7 @@ void scan_headers(std::string_view text, AddonFolderTocs& out) {
     std::size_t colon = r.find(':');
     if (colon != std::string_view::npos) {
       std::string_view key = r.substr(0, colon);
-      key = trim(key);  // leading white space is already gone
+      key = trim_white_space(key);  // leading white space is already gone
       if (core::flavor::is_interface_key(key))
         out.interface_flavors |= core::flavor::flavors_of_interface_versions(r.substr(colon + 1));
     }
@@ -141,7 +141,7 @@ void scan_file_line(const fs::path& folder, std::string_view line, std::vector<F
     const std::size_t close = line.find(']', open + 1);
     if (close == std::string_view::npos) break;
     path_text.append(line.substr(i, open - i));
-    const std::string_view content = trim(line.substr(open + 1, close - open - 1));
+    const std::string_view content = trim_white_space(line.substr(open + 1, close - open - 1));
     std::size_t word_end = 0;
     while (word_end < content.size()) {
       auto d = syntax::unicode::decode_utf8_at(content, word_end);
@@ -163,7 +163,7 @@ void scan_file_line(const fs::path& folder, std::string_view line, std::vector<F
   path_text.append(line.substr(std::min(i, line.size())));
 
   const FlavorSet f = (allowed.empty() ? FlavorSet::all() : allowed) & ~core::flavor::parse_load_game_types(excluded);
-  const std::string text = to_forward_slashes(trim(path_text));
+  const std::string text = to_forward_slashes(trim_white_space(path_text));
   if (text.find("[Family]") != std::string::npos) {
     expand_variable(folder, text, "[Family]", FAMILIES, f, entries);
   } else if (text.find("[Game]") != std::string::npos) {

@@ -15,18 +15,18 @@ TextRange make_range(std::size_t start, std::size_t end) {
   return TextRange{static_cast<TextSize>(start), static_cast<TextSize>(end)};
 }
 
-std::string_view trim(std::string_view s) { return syntax::unicode::trim_white_space(s); }
+using syntax::unicode::trim_white_space;
 
 // Length of `s` without its trailing white space.
 std::size_t trimmed_end_length(std::string_view s) {
-  std::string_view t = trim(s);
+  std::string_view t = trim_white_space(s);
   if (t.empty()) return 0;
   return static_cast<std::size_t>(t.data() + t.size() - s.data());
 }
 
 // Number of leading white-space bytes.
 std::size_t leading_space_length(std::string_view s) {
-  std::string_view t = trim(s);
+  std::string_view t = trim_white_space(s);
   if (t.empty()) return s.size();
   return static_cast<std::size_t>(t.data() - s.data());
 }
@@ -42,7 +42,7 @@ TocHeader parse_header(std::string_view raw, std::size_t start, std::size_t end)
     h.key = std::string(key.substr(0, trimmed_end_length(key)));
     h.key_range = make_range(rest_start, rest_start + colon);
     const std::string_view after = rest.substr(colon + 1);
-    const std::string_view value = trim(after);
+    const std::string_view value = trim_white_space(after);
     h.value = std::string(value);
     if (value.empty()) {
       h.value_range = make_range(start + raw.size(), start + raw.size());
@@ -51,7 +51,7 @@ TocHeader parse_header(std::string_view raw, std::size_t start, std::size_t end)
       h.value_range = make_range(vstart, vstart + value.size());
     }
   } else {
-    h.key = std::string(trim(rest));
+    h.key = std::string(trim_white_space(rest));
     const std::size_t key_end = rest_start + trimmed_end_length(rest);
     h.key_range = make_range(rest_start, key_end);
     h.value_range = make_range(key_end, key_end);
@@ -74,7 +74,7 @@ TocFileLine parse_file_line(std::string_view raw, std::size_t start, std::size_t
         const std::size_t space = content.find(' ');
         if (space != std::string_view::npos) {
           tok.name = std::string(content.substr(0, space));
-          tok.args = std::string(trim(content.substr(space + 1)));
+          tok.args = std::string(trim_white_space(content.substr(space + 1)));
         } else {
           tok.name = std::string(content);
         }
@@ -93,7 +93,7 @@ TocFileLine parse_file_line(std::string_view raw, std::size_t start, std::size_t
     }
     i += len;
   }
-  f.path = std::string(trim(buffer));
+  f.path = std::string(trim_white_space(buffer));
   f.path_range = first ? make_range(*first, *last_end) : make_range(start, start);
   return f;
 }
@@ -211,7 +211,7 @@ TocFile parse_toc(std::string_view text) {
     const std::size_t end = nl == std::string_view::npos ? text.size() : nl;
     std::string_view raw = text.substr(start, end - start);
     if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-    if (trim(raw).empty()) {
+    if (trim_white_space(raw).empty()) {
       out.lines.emplace_back(TocBlank{make_range(start, end)});
     } else if (raw.size() >= 3 && raw.starts_with("## ")) {
       out.lines.emplace_back(parse_header(raw, start, end));

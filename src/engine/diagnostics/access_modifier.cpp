@@ -18,7 +18,7 @@
 #include "engine/analysis/scope_locator.hpp"
 #include "engine/analysis/syntax_walks.hpp"
 #include "engine/analysis/table_hierarchy.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/path_segment_count.hpp"
 #include "engine/diagnostics/restricted_field_names.hpp"
 #include "engine/diagnostics/scope_at.hpp"

@@ -9,7 +9,7 @@
 #include "core/open_set.hpp"
 #include "core/text_hash.hpp"
 #include "engine/diagnostics/annotation_metadata.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/shared_comment_list.hpp"
 #include "syntax/syntax_kind.hpp"
 #include "syntax/unicode.hpp"
@@ -73,7 +73,7 @@ std::optional<std::string_view> tag_text(std::string_view comment) {
 }
 
 // The class named by `class X` / `enum X` tag text after the word and its space.
-std::string_view class_name_of(std::string_view rest) {
+std::string_view class_name_in_tag(std::string_view rest) {
   const std::string_view trimmed = skip_white_space(rest);
   for (const std::string_view modifier : {"(partial)"sv, "(exact)"sv, "(key)"sv}) {
     if (trimmed.starts_with(modifier)) return declaration_name(skip_white_space(trimmed.substr(modifier.size())));
@@ -120,8 +120,8 @@ struct ClassFieldHash {
   }
 };
 
-void push_plain(const DiagnosticCode& code, std::vector<Diagnostic>& out, std::string message,
-                syntax::TextRange range) {
+void push_plain_range(const DiagnosticCode& code, std::vector<Diagnostic>& out, std::string message,
+                      syntax::TextRange range) {
   out.push_back(Diagnostic{std::move(message), {}, code.code, range.start, range.end, SEVERITY_WARNING});
 }
 
@@ -139,7 +139,7 @@ std::optional<syntax::TextRange> field_annotation_line_range(const syntax::Synta
     std::string_view body = token.text();
     if (!take_prefix(body, "---@") && !take_prefix(body, "--- @")) continue;
     if (take_prefix(body, "class ")) {
-      inside = class_name_of(body) == class_name;
+      inside = class_name_in_tag(body) == class_name;
       continue;
     }
     if (!inside || !take_prefix(body, "field ")) continue;
@@ -174,17 +174,17 @@ void check_declaration_duplicates(const syntax::SyntaxTree& tree, std::vector<Di
     std::string_view rest = *tag;
     const syntax::TextRange range{comment.start, comment.end};
     if (take_prefix(rest, "class ") || take_prefix(rest, "enum ")) {
-      const std::string_view name = class_name_of(rest);
+      const std::string_view name = class_name_in_tag(rest);
       if (!name.empty()) current_class = name;
     } else if (take_prefix(rest, "constructor")) {
       if (syntax::unicode::trim_white_space(rest).empty() || !current_class) continue;
       if (++constructor_counts[*current_class] > 1)
-        push_plain(codes::DUPLICATE_CONSTRUCTOR, out,
-                   "duplicate @constructor on class '" + std::string(*current_class) + "'", range);
+        push_plain_range(codes::DUPLICATE_CONSTRUCTOR, out,
+                         "duplicate @constructor on class '" + std::string(*current_class) + "'", range);
     } else if (take_prefix(rest, "alias ")) {
       const std::string_view name = alias_name_of(rest);
       if (!name.empty() && !aliases.emplace(name).second)
-        push_plain(codes::DUPLICATE_DOC_ALIAS, out, "duplicate @alias '" + std::string(name) + "'", range);
+        push_plain_range(codes::DUPLICATE_DOC_ALIAS, out, "duplicate @alias '" + std::string(name) + "'", range);
     } else if (current_class && take_prefix(rest, "field ")) {
       const std::optional<std::string_view> name = field_name_of(rest);
       if (!name || fields.insert(ClassField{*current_class, *name})) continue;

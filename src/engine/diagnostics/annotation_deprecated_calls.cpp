@@ -7,7 +7,7 @@
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/queries/display_memo.hpp"
 #include "engine/diagnostics/annotation_metadata.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/shared_exprs_by_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -22,11 +22,7 @@ using core::FlavorSet;
 using core::TypeKind;
 
 // Through the run's display memo: the other rules ask the same callees and receivers.
-// The answer in place where one is held, else in `fresh`.
-const std::optional<core::ValueType>& display_type(const FileAnalysis& file, ExprId expr,
-                                                   std::optional<core::ValueType>& fresh) {
-  return analysis::queries::expr_display_type_view(file, expr, fresh);
-}
+using analysis::queries::expr_display_type_view;
 
 // A stub function the file's classic flavors still have.
 bool exempt_for_flavor(const FileAnalysis& file, FunctionIndex id) {
@@ -44,7 +40,7 @@ std::string deprecated_name(const FileAnalysis& file, FunctionIndex id, const Ex
   const auto* access = file.expr(call.callee).as<Expr::FieldAccess>();
   if (!access) return "?";
   std::optional<core::ValueType> receiver_fresh;
-  const std::optional<core::ValueType>& receiver = display_type(file, access->receiver, receiver_fresh);
+  const std::optional<core::ValueType>& receiver = expr_display_type_view(file, access->receiver, receiver_fresh);
   if (receiver && receiver->is(TypeKind::Table) && receiver->table_index()) {
     if (const std::optional<std::string>& table = file.table(*receiver->table_index()).name)
       return *table + (call.method_call ? ":" : ".") + access->name;
@@ -59,7 +55,7 @@ void check_deprecated_calls(const FileAnalysis& file, std::vector<Diagnostic>& o
   for (const analysis::ExprId call_id : by_kind->of(analysis::ExprKind::Call)) {
     const auto* call = file.expr(call_id).as<Expr::Call>();
     std::optional<core::ValueType> callee_fresh;
-    const std::optional<core::ValueType>& callee = display_type(file, call->callee, callee_fresh);
+    const std::optional<core::ValueType>& callee = expr_display_type_view(file, call->callee, callee_fresh);
     if (!callee || !callee->is(TypeKind::Function) || !callee->function_index()) continue;
     const FunctionIndex id = *callee->function_index();
     const analysis::Function& f = file.function(id);

@@ -13,7 +13,7 @@
 #include "engine/analysis/name_set.hpp"
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/diagnostics/annotation_metadata.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/shared_annotation_blocks.hpp"
 #include "engine/diagnostics/shared_nodes_by_kind.hpp"
 #include "engine/diagnostics/shared_comment_lines.hpp"

@@ -9,7 +9,7 @@
 #include "engine/analysis/queries/display_memo.hpp"
 #include "engine/analysis/queries/generic_args.hpp"
 #include "engine/annotations/type_queries.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/table_call_target.hpp"
 #include "engine/diagnostics/shared_exprs_by_kind.hpp"
 
@@ -28,11 +28,7 @@ using core::TypeKind;
 enum class Mode { Plain, TableCall, CallTarget };
 
 // Through the run's display memo: callees of chained calls are asked link by link.
-// The answer in place where one is held, else in `fresh`.
-const std::optional<core::ValueType>& display_type(const FileAnalysis& file, ExprId expr,
-                                                   std::optional<core::ValueType>& fresh) {
-  return analysis::queries::expr_display_type_view(file, expr, fresh);
-}
+using analysis::queries::expr_display_type_view;
 
 bool is_table_with_id(const core::ValueType& t) { return t.is(TypeKind::Table) && t.table_index().has_value(); }
 
@@ -41,7 +37,7 @@ bool ambiguous_receiver(const FileAnalysis& file, const Expr& callee) {
   const auto* access = callee.as<Expr::FieldAccess>();
   if (!access) return false;
   std::optional<core::ValueType> receiver_fresh;
-  const std::optional<core::ValueType>& receiver = display_type(file, access->receiver, receiver_fresh);
+  const std::optional<core::ValueType>& receiver = expr_display_type_view(file, access->receiver, receiver_fresh);
   if (!receiver || !receiver->is(TypeKind::Union)) return false;
   std::size_t tables = 0;
   for (const core::ValueType& member : receiver->members()) {
@@ -63,14 +59,17 @@ bool named_self(const AnalysisData& data, analysis::SymbolIndex symbol) {
   return name && *name == "self";
 }
 
-std::size_t overload_capacity(const core::ResolvedOverload& o) {
-  std::size_t n = o.params.size();
-  if (n > 0 && o.params.front().name == "self") --n;
-  return n;
+// An overload's leading "self" is an argument of its own unless the call supplies it (`:`).
+bool overload_self_supplied(const core::ResolvedOverload& o, bool implicit_self) {
+  return implicit_self && !o.params.empty() && o.params.front().name == "self";
 }
 
-std::size_t overload_requirement(const core::ResolvedOverload& o) {
-  const bool leading_self = !o.params.empty() && o.params.front().name == "self";
+std::size_t overload_capacity(const core::ResolvedOverload& o, bool implicit_self) {
+  return o.params.size() - (overload_self_supplied(o, implicit_self) ? 1 : 0);
+}
+
+std::size_t overload_requirement(const core::ResolvedOverload& o, bool implicit_self) {
+  const bool leading_self = overload_self_supplied(o, implicit_self);
   const std::size_t first = leading_self ? 1 : 0;
   std::size_t required = o.params.size();
   while (required > first && o.params[required - 1].optional) --required;
@@ -106,10 +105,10 @@ bool param_is_optional(const Function& f, std::size_t i) {
   return annotation.is_simple("") || annotation.is_simple("any") || annotations::contains_nil(annotation);
 }
 
-void check_call(const FileAnalysis& file, const Expr::Call& call, std::vector<Diagnostic>& out) {
+void check_argument_count(const FileAnalysis& file, const Expr::Call& call, std::vector<Diagnostic>& out) {
   // 1. The callee function.
   std::optional<core::ValueType> callee_type_fresh;
-  const std::optional<core::ValueType>& callee_type = display_type(file, call.callee, callee_type_fresh);
+  const std::optional<core::ValueType>& callee_type = expr_display_type_view(file, call.callee, callee_type_fresh);
   if (!callee_type) return;
   std::optional<FunctionIndex> callee;
   Mode mode = Mode::Plain;
@@ -158,7 +157,7 @@ void check_call(const FileAnalysis& file, const Expr::Call& call, std::vector<Di
     if (vararg) return;
     for (const core::ResolvedOverload& o : f.overloads) {
       if (o.is_return_only) continue;
-      if (o.has_vararg_tail || overload_capacity(o) >= given) return;
+      if (o.has_vararg_tail || overload_capacity(o, s > 0) >= given) return;
     }
     if (expected < call.args.ranges().size()) {
       const syntax::TextRange range = call.args.ranges()[expected];
@@ -181,7 +180,7 @@ void check_call(const FileAnalysis& file, const Expr::Call& call, std::vector<Di
   }
   if (given >= required) return;
   for (const core::ResolvedOverload& o : f.overloads) {
-    if (!o.is_return_only && given >= overload_requirement(o)) return;
+    if (!o.is_return_only && given >= overload_requirement(o, s > 0)) return;
   }
   std::optional<std::string> missing;
   if (s + given < p) {
@@ -208,7 +207,7 @@ void CallArity::check_file(const FileAnalysis& file, const syntax::SyntaxTree& /
   const std::shared_ptr<const ExprsByKind> by_kind = exprs_by_kind(file);
   for (const analysis::ExprId id : by_kind->of(analysis::ExprKind::Call)) {
     const auto* call = file.expr(id).as<Expr::Call>();
-    if (call->result_index == 0) check_call(file, *call, out);
+    if (call->result_index == 0) check_argument_count(file, *call, out);
   }
 }
 

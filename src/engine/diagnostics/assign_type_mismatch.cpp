@@ -15,7 +15,7 @@
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/type_relation.hpp"
 #include "engine/analysis/versions.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/type_relations.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -65,7 +65,7 @@ std::optional<SyntaxNode> assigned_value_node(const SyntaxNode& statement, const
   return list[std::min(position, list.size() - 1)];
 }
 
-struct Checker {
+struct AssignTypeChecker {
   const FileAnalysis& file;
   const syntax::SyntaxTree& tree;
   std::vector<InjectionCandidate>& candidates;
@@ -171,7 +171,7 @@ void AssignTypeMismatch::check_types(const FileAnalysis& file, const syntax::Syn
                                      std::vector<InjectionCandidate>& candidates, std::vector<Diagnostic>& out) const {
   const auto& declared = file.ir.declared_local_types;
   if (declared.empty()) return;
-  Checker checker{file, tree, candidates, out, {}, {}, {}};
+  AssignTypeChecker checker{file, tree, candidates, out, {}, {}, {}};
   checker.own_constructors.resize(file.tables.size());
   for (const auto& [range, table] : file.table_constructor_ranges) checker.note_constructor(table, range);
   // Symbols in id order, not hash order: which of two equal reports survives depends on it.

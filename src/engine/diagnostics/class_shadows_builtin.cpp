@@ -3,7 +3,7 @@
 #include "engine/diagnostics/class_shadows_builtin.hpp"
 
 #include "engine/annotations/file_scan.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/shared_declaration_scan.hpp"
 
 namespace orvane::engine::diagnostics {

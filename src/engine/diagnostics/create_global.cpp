@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/analysis/queries/name_token_range.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "syntax/local_declaration.hpp"
 #include "syntax/tree.hpp"
 

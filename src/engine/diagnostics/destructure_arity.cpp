@@ -9,8 +9,9 @@
 #include <string>
 
 #include "engine/analysis/queries/display.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/path_segment_count.hpp"
+#include "engine/diagnostics/return_statements.hpp"
 #include "engine/diagnostics/shared_nodes_by_kind.hpp"
 #include "engine/diagnostics/table_call_target.hpp"
 #include "engine/diagnostics/shared_exprs_by_kind.hpp"
@@ -21,13 +22,6 @@ namespace orvane::engine::diagnostics {
 
 namespace {
 
-// The names a name list declares, counted without copying their texts.
-std::size_t name_count(const syntax::SyntaxNode& names) {
-  std::size_t count = 0;
-  for (const syntax::SyntaxElement e : names.children()) count += e.is_token() && e.kind() == syntax::SyntaxKind::Name;
-  return count;
-}
-
 using analysis::Expr;
 using analysis::ExprId;
 using analysis::FileAnalysis;
@@ -35,11 +29,6 @@ using analysis::Function;
 using analysis::FunctionIndex;
 using core::TypeKind;
 using syntax::SyntaxKind;
-
-// Through the run's display memo: the other rules ask the same callees and receivers.
-std::optional<core::ValueType> display_type(const FileAnalysis& file, ExprId expr) {
-  return analysis::queries::expr_display_type(file, expr);
-}
 
 // The first call expression (result 0) of each range, built once per file at the first
 // statement that needs it: most statements end before asking.
@@ -68,7 +57,7 @@ std::optional<FunctionIndex> callee_of(const FileAnalysis& file, ExprId call_id,
   if (const auto record = file.calls.resolved_calls.find(call_id); record != file.calls.resolved_calls.end()) {
     if (record->second.function) return record->second.function;
   }
-  const std::optional<core::ValueType> type = display_type(file, call.callee);
+  const std::optional<core::ValueType> type = expr_display_type(file, call.callee);
   if (!type) return std::nullopt;
   if (type->is(TypeKind::Function)) return type->function_index();
   if (type->is(TypeKind::Table)) {
@@ -123,7 +112,7 @@ std::optional<FunctionIndex> projected_function(const FileAnalysis& file, ExprId
   }
   for (std::size_t i = 0; i < f.param_annotations.size() && i < call.args.size(); ++i) {
     if (!f.param_annotations[i].is_simple(generic)) continue;
-    const std::optional<core::ValueType> type = display_type(file, call.args[i]);
+    const std::optional<core::ValueType> type = expr_display_type(file, call.args[i]);
     if (type && type->is(TypeKind::Function) && type->function_index()) return type->function_index();
     return std::nullopt;
   }
@@ -200,8 +189,8 @@ bool union_contains_any(const core::ValueType& type) {
 
 namespace {
 
-void check_statement(std::vector<Diagnostic>& out, const FileAnalysis& file, CallsAtRanges& call_ranges,
-                     std::size_t targets, std::span<const syntax::AstExpr> values, syntax::TextRange statement) {
+void check_destructure(std::vector<Diagnostic>& out, const FileAnalysis& file, CallsAtRanges& call_ranges,
+                       std::size_t targets, std::span<const syntax::AstExpr> values, syntax::TextRange statement) {
   const std::size_t v = values.size();
   if (v < 1 || v >= targets) return;
   const syntax::AstExpr& last = values.back();
@@ -239,7 +228,7 @@ void check_statement(std::vector<Diagnostic>& out, const FileAnalysis& file, Cal
 void check_destructure_arity(std::vector<Diagnostic>& out, const FileAnalysis& file, std::size_t targets,
                              std::span<const syntax::AstExpr> values, syntax::TextRange statement) {
   CallsAtRanges calls(file);
-  check_statement(out, file, calls, targets, values, statement);
+  check_destructure(out, file, calls, targets, values, statement);
 }
 
 void UnbalancedAssignments::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
@@ -264,7 +253,7 @@ void UnbalancedAssignments::check_file(const FileAnalysis& file, const syntax::S
     std::vector<syntax::AstExpr> values;
     if (const std::optional<syntax::SyntaxNode> list = node.child_node_of_kind(SyntaxKind::ExpressionList))
       values = list->child_expressions();
-    check_statement(out, file, calls, targets, values, node.text_range().value_or(syntax::TextRange{0, 0}));
+    check_destructure(out, file, calls, targets, values, node.text_range().value_or(syntax::TextRange{0, 0}));
   }
 }
 

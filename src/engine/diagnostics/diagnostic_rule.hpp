@@ -8,7 +8,7 @@
 
 #include "engine/analysis/analysis_context.hpp"
 #include "engine/analysis/compatibility_checks.hpp"
-#include "engine/diagnostics/codes/diagnostic.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "syntax/syntax_kind.hpp"
 #include "syntax/tree.hpp"
 

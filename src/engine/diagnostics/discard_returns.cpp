@@ -6,7 +6,7 @@
 
 #include "engine/analysis/class_queries.hpp"
 #include "engine/analysis/queries/display_memo.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/return_statements.hpp"
 #include "engine/diagnostics/shared_exprs_by_kind.hpp"
 

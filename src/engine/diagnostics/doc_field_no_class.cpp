@@ -2,14 +2,14 @@
 // `@field` lines need a `@class` or `@enum` line of the same block.
 #include "engine/diagnostics/doc_field_no_class.hpp"
 
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/shared_comment_list.hpp"
 
 namespace orvane::engine::diagnostics {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
 // The tag part of an annotation comment ("@field x T"), or nothing.
 std::optional<std::string_view> annotation_rest(std::string_view text) {
@@ -17,7 +17,7 @@ std::optional<std::string_view> annotation_rest(std::string_view text) {
   if (!tagged) return std::nullopt;
   std::size_t i = 0;
   while (i < text.size() && text[i] == '-') ++i;
-  while (i < text.size() && is_blank(text[i])) ++i;
+  while (i < text.size() && is_ascii_space(text[i])) ++i;
   return text.substr(i);
 }
 

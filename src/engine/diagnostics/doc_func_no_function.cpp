@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/annotations/text_scan.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/shared_comment_list.hpp"
 #include "platform/grow_stack.hpp"
 #include "syntax/syntax_kind.hpp"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/shared_nodes_by_kind.hpp"
 #include "engine/diagnostics/string_literal_key.hpp"
 #include "syntax/syntax_kind.hpp"

@@ -6,7 +6,7 @@
 #include <set>
 #include <tuple>
 
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "platform/grow_stack.hpp"
 #include "syntax/syntax_kind.hpp"
 

@@ -15,7 +15,7 @@
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/queries/display_memo.hpp"
 #include "engine/analysis/type_relation.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/shared_class_typed_symbols.hpp"
 #include "engine/diagnostics/type_relations.hpp"
 
@@ -38,7 +38,7 @@ bool fits(const FileAnalysis& file, const ValueType& a, const ValueType& b) {
 }
 
 // The type without its nil members; a lone type stays as it is.
-ValueType without_nil_members(const ValueType& t) {
+ValueType union_without_nil(const ValueType& t) {
   if (!t.is(TypeKind::Union)) return t;
   std::vector<ValueType> rest;
   for (const ValueType& member : t.members())
@@ -46,8 +46,9 @@ ValueType without_nil_members(const ValueType& t) {
   return ValueType::union_of(std::move(rest));
 }
 
-void report(const FileAnalysis& file, const std::string& name, const ValueType& actual, const ValueType& declared,
-            TextRange range, std::vector<RelatedInfo> related, std::vector<Diagnostic>& out) {
+void report_field_mismatch(const FileAnalysis& file, const std::string& name, const ValueType& actual,
+                           const ValueType& declared, TextRange range, std::vector<RelatedInfo> related,
+                           std::vector<Diagnostic>& out) {
   std::string message = "expected `" + analysis::queries::type_to_text(file, declared, 1) + "` for field '" + name +
                         "', got `" + analysis::queries::type_to_text(file, actual, 1) + "`";
   append_mismatch_explanation(message, file, actual, declared);
@@ -90,8 +91,8 @@ bool copied_from_parent(const FileAnalysis& file, const analysis::TableInfo& kla
   });
 }
 
-void check_assignment(const FileAnalysis& file, const FieldAssignment& write,
-                      std::vector<InjectionCandidate>& candidates, std::vector<Diagnostic>& out) {
+void check_field_assignment(const FileAnalysis& file, const FieldAssignment& write,
+                            std::vector<InjectionCandidate>& candidates, std::vector<Diagnostic>& out) {
   const FieldInfo* field = analysis::find_field(file, write.table, write.field);
   if (!field || !field->ty) return;
   const ValueType& declared = *field->ty;
@@ -116,15 +117,15 @@ void check_assignment(const FileAnalysis& file, const FieldAssignment& write,
   }
   if (write.existing_optional) {
     if (actual->is(TypeKind::Nil)) return;
-    if (fits(file, without_nil_members(*actual), declared)) return;
+    if (fits(file, union_without_nil(*actual), declared)) return;
   }
   if (actual->is_assignable_to(declared)) return;
   if (analysis::is_subtype(file, file.expr_type_memo, *actual, declared)) {
     analysis::check_value_against_type(file, candidates, *actual, declared, write.value_start, write.value_end);
     return;
   }
-  report(file, write.field, *actual, declared, TextRange{write.value_start, write.value_end},
-         field_declared_here(write.table, field->name_range), out);
+  report_field_mismatch(file, write.field, *actual, declared, TextRange{write.value_start, write.value_end},
+                        field_declared_here(write.table, field->name_range), out);
 }
 
 }  // namespace
@@ -134,7 +135,7 @@ void check_field_value(const FileAnalysis& file, const WrittenField& written, co
   std::optional<ValueType> actual_fresh;
   const std::optional<ValueType>& actual = analysis::queries::expr_display_type_view(file, written.value, actual_fresh);
   if (!actual || actual->is(TypeKind::Nil)) return;
-  if (declared.optional && fits(file, without_nil_members(*actual), declared.type)) return;
+  if (declared.optional && fits(file, union_without_nil(*actual), declared.type)) return;
   if (actual->is_assignable_to(declared.type)) return;
   std::optional<TextRange> range = written.location;
   if (!range) {
@@ -147,14 +148,14 @@ void check_field_value(const FileAnalysis& file, const WrittenField& written, co
     analysis::check_value_against_type(file, candidates, *actual, declared.type, range->start, range->end);
     return;
   }
-  report(file, written.name, *actual, declared.type, *range, field_declared_here(declared.table, declared.location),
-         out);
+  report_field_mismatch(file, written.name, *actual, declared.type, *range,
+                        field_declared_here(declared.table, declared.location), out);
 }
 
 void FieldTypeMismatch::check_types(const FileAnalysis& file, const syntax::SyntaxTree& /*tree*/,
                                     std::vector<InjectionCandidate>& candidates, std::vector<Diagnostic>& out) const {
   for (const FieldAssignment& write : file.ir.field_assignments)
-    if (write.existing_typed_while_unannotated) check_assignment(file, write, candidates, out);
+    if (write.existing_typed_while_unannotated) check_field_assignment(file, write, candidates, out);
 
   // Locals declared as a class and initialised with a constructor: the class's own fields.
   const std::shared_ptr<const ClassTypedSymbols> typed_symbols = class_typed_symbols(file);

@@ -19,7 +19,7 @@
 #include "engine/annotations/comment_lines.hpp"
 #include "engine/annotations/generics.hpp"
 #include "engine/annotations/text_scan.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/shared_annotation_blocks.hpp"
 #include "engine/diagnostics/shared_comment_lines.hpp"
 #include "syntax/syntax_kind.hpp"

@@ -13,7 +13,7 @@
 #include "engine/analysis/type_relation.hpp"
 #include "engine/analysis/versions.hpp"
 #include "engine/annotations/annotation_type.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/shared_class_typed_symbols.hpp"
 #include "syntax/syntax_kind.hpp"
 

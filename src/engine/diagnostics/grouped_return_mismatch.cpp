@@ -12,7 +12,7 @@
 
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/type_relation.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/return_statements.hpp"
 #include "engine/diagnostics/type_relations.hpp"
 #include "syntax/syntax_kind.hpp"
@@ -34,7 +34,7 @@ using Value = std::optional<ValueType>;
 using StatementRange = std::pair<std::uint32_t, std::uint32_t>;
 using CallRanges = std::set<std::pair<std::uint32_t, std::uint32_t>>;
 
-struct Group {
+struct ReturnGroup {
   std::vector<std::pair<std::uint64_t, ExprId>> values;  // (return position, expression)
   std::optional<core::NodeId> node;
 };
@@ -168,9 +168,9 @@ std::string message_of(const FileAnalysis& file, const std::vector<Value>& value
   return message;
 }
 
-void check_statement(const FileAnalysis& file, const syntax::SyntaxTree& tree, const StatementRange& range,
-                     Group& group, const std::vector<const ResolvedOverload*>& alternatives,
-                     std::vector<Diagnostic>& out) {
+void check_return_statement(const FileAnalysis& file, const syntax::SyntaxTree& tree, const StatementRange& range,
+                            ReturnGroup& group, const std::vector<const ResolvedOverload*>& alternatives,
+                            std::vector<Diagnostic>& out) {
   const std::optional<syntax::SyntaxNode> statement = recorded_node(tree, group.node);
   if (!statement || statement->kind() != syntax::SyntaxKind::ReturnStatement) return;
   const std::size_t count = statement_expressions(*statement).size();
@@ -195,27 +195,27 @@ void check_statement(const FileAnalysis& file, const syntax::SyntaxTree& tree, c
                   range.second);
 }
 
-void check_function(const FileAnalysis& file, const syntax::SyntaxTree& tree, const Function& f,
-                    std::vector<Diagnostic>& out) {
+void check_grouped_returns(const FileAnalysis& file, const syntax::SyntaxTree& tree, const Function& f,
+                           std::vector<Diagnostic>& out) {
   std::vector<const ResolvedOverload*> alternatives;
   for (const ResolvedOverload& o : f.overloads)
     if (o.is_return_only) alternatives.push_back(&o);
   if (alternatives.empty() || f.return_annotations.empty()) return;
 
   // Sorted by range, so the reports come in source order.
-  std::map<StatementRange, Group> groups;
+  std::map<StatementRange, ReturnGroup> groups;
   for (const analysis::SymbolIndex ret : f.rets) {
     const analysis::Symbol& symbol = file.symbol(ret);
     const auto* slot = symbol.name.function_ret();
     if (!slot) continue;
     for (const analysis::SymbolVersion& version : symbol.versions) {
       if (!version.source) continue;
-      Group& group = groups[{version.def.start, version.def.end}];
+      ReturnGroup& group = groups[{version.def.start, version.def.end}];
       group.values.emplace_back(slot->index, *version.source);
       if (version.def.node_id && !group.node) group.node = version.def.node_id;
     }
   }
-  for (auto& [range, group] : groups) check_statement(file, tree, range, group, alternatives, out);
+  for (auto& [range, group] : groups) check_return_statement(file, tree, range, group, alternatives, out);
 }
 
 }  // namespace
@@ -223,7 +223,7 @@ void check_function(const FileAnalysis& file, const syntax::SyntaxTree& tree, co
 void GroupedReturnMismatch::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                                        std::vector<Diagnostic>& out) const {
   for (std::size_t i = 0; i < file.functions.size(); ++i)
-    check_function(file, tree, file.function(FunctionIndex(i)), out);
+    check_grouped_returns(file, tree, file.function(FunctionIndex(i)), out);
 }
 
 const DiagnosticRule& rule_grouped_return_mismatch() {

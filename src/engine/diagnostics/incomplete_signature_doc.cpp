@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/signature_doc.hpp"
 
 namespace orvane::engine::diagnostics {

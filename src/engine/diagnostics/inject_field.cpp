@@ -13,7 +13,7 @@
 #include "engine/analysis/queries/symbol_in_function_list.hpp"
 #include "engine/analysis/table_hierarchy.hpp"
 #include "engine/analysis/type_table_refs.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 
 namespace orvane::engine::diagnostics {
 
@@ -38,7 +38,7 @@ bool any_field_typed(const analysis::TableInfo& table) {
 
 // A write to a field the table did not have, outside the exempt records. A constructor
 // of the table's own class declares the fields it sets; it injects nothing.
-void check_assignment(const FileAnalysis& file, const FieldAssignment& write, std::vector<Diagnostic>& out) {
+void check_injected_field(const FileAnalysis& file, const FieldAssignment& write, std::vector<Diagnostic>& out) {
   if (write.method_owner || write.existing_typed_while_unannotated || (write.flag & WALK_RECORD_FLAG) != 0) return;
   if (write.table.is_global() || write.field_existed) return;
   if (write.root_symbol) {
@@ -83,7 +83,7 @@ void report_injection(const FileAnalysis& file, TableIndex table, std::string_vi
 
 void InjectField::check_types(const FileAnalysis& file, const syntax::SyntaxTree& /*tree*/,
                               std::vector<InjectionCandidate>& candidates, std::vector<Diagnostic>& out) const {
-  for (const FieldAssignment& write : file.ir.field_assignments) check_assignment(file, write, out);
+  for (const FieldAssignment& write : file.ir.field_assignments) check_injected_field(file, write, out);
   for (const InjectionCandidate& candidate : candidates)
     if (!candidate.handled)
       report_injection(file, candidate.table, candidate.name, candidate.scope, candidate.start, candidate.end, out);

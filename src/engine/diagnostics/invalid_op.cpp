@@ -11,7 +11,7 @@
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/queries/display_memo.hpp"
 #include "engine/analysis/resolve/operator_types.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/type_relations.hpp"
 
 namespace orvane::engine::diagnostics {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 
 namespace orvane::engine::diagnostics {
 

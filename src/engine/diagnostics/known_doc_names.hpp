@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/analysis/analysis_context.hpp"
-#include "engine/diagnostics/codes/diagnostic.hpp"
+#include "engine/diagnostics/code_table.hpp"
 
 namespace orvane::engine::diagnostics {
 

@@ -21,7 +21,7 @@
 #include "engine/annotations/flavor_list.hpp"
 #include "engine/annotations/text_scan.hpp"
 #include "engine/annotations/type_text.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/shared_comment_list.hpp"
 #include "engine/diagnostics/shared_diagnostic_markers.hpp"
 #include "syntax/syntax_kind.hpp"
@@ -60,7 +60,7 @@ constexpr std::array<bool, 256> NESTING_BYTE = [] {
   return table;
 }();
 
-constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
+constexpr bool is_space_or_tab(char c) { return c == ' ' || c == '\t'; }
 
 // A tag against a name: the lengths first, then the bytes of a length known here, which the
 // compiler compares in place instead of calling out for every name of the chain.
@@ -322,7 +322,7 @@ class CommentChecker {
       while (!t.empty() && (t.front() == '[' || t.front() == '=')) t.remove_prefix(1);
       while (!t.empty() && (t.back() == ']' || t.back() == '=')) t.remove_suffix(1);
     }
-    while (!t.empty() && (is_blank(t.front()) || t.front() == '|')) t.remove_prefix(1);
+    while (!t.empty() && (is_space_or_tab(t.front()) || t.front() == '|')) t.remove_prefix(1);
     for (int attempt = 0; attempt < 5; ++attempt) {
       annotations::TypeParseState state;
       annotations::parse_annotation_type(t.substr(0, annotations::find_type_expression_end(t)), state);

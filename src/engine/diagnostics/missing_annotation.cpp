@@ -6,7 +6,7 @@
 
 #include "engine/analysis/names.hpp"
 #include "engine/annotations/global_scan.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/scanned_functions.hpp"
 #include "engine/diagnostics/signature_doc.hpp"
 #include "syntax/syntax_kind.hpp"

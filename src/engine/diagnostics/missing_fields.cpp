@@ -12,7 +12,8 @@
 #include "engine/analysis/expr_queries.hpp"
 #include "engine/analysis/table_hierarchy.hpp"
 #include "engine/analysis/union_shaping.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
+#include "engine/diagnostics/return_statements.hpp"
 #include "engine/diagnostics/shared_class_typed_symbols.hpp"
 #include "platform/invariant.hpp"
 
@@ -55,13 +56,6 @@ class ConstructorRanges {
   std::vector<Entry> ranges_;
 };
 
-bool admits_nil(const ValueType& type) {
-  if (type.kind() == TypeKind::Nil) return true;
-  if (type.kind() != TypeKind::Union) return false;
-  return std::any_of(type.members().begin(), type.members().end(),
-                     [](const ValueType& m) { return m.kind() == TypeKind::Nil; });
-}
-
 // The store lists the class's declared fields and this one is not among them.
 bool exempt_by_store(const FileAnalysis& file, const std::string& class_name, const std::string& field) {
   if (!file.shared || !file.shared->classes.contains(class_name)) return false;
@@ -74,7 +68,7 @@ bool is_function_type(const ValueType& type) {
   return type.kind() == TypeKind::Function || type.kind() == TypeKind::FunctionSig;
 }
 
-void report(std::vector<Diagnostic>& out, std::string message, syntax::TextRange range) {
+void report_missing(std::vector<Diagnostic>& out, std::string message, syntax::TextRange range) {
   push_diagnostic(codes::MISSING_FIELDS, out, std::move(message), range.start, range.end);
 }
 
@@ -143,10 +137,10 @@ void check_against_classes(const FileAnalysis& file, const ConstructorRanges& co
     check_against_class(file, constructors, table, *best, out, false);
     return;
   }
-  report(out,
-         "table literal cannot satisfy class '" + *file.table(*best).name + "': '" + first_sorted_field(literal) +
-             "' is not a field of it",
-         *range);
+  report_missing(out,
+                 "table literal cannot satisfy class '" + *file.table(*best).name + "': '" +
+                     first_sorted_field(literal) + "' is not a field of it",
+                 *range);
 }
 
 void check_against_class(const FileAnalysis& file, const ConstructorRanges& constructors, TableIndex table,
@@ -165,10 +159,10 @@ void check_against_class(const FileAnalysis& file, const ConstructorRanges& cons
         methods.push_back(member.name);
     if (!methods.empty()) {
       std::sort(methods.begin(), methods.end());
-      report(out,
-             "table literal cannot satisfy class '" + class_name + "': it requires methods (e.g. '" + methods.front() +
-                 "') that only an instance provides",
-             *range);
+      report_missing(out,
+                     "table literal cannot satisfy class '" + class_name + "': it requires methods (e.g. '" +
+                         methods.front() + "') that only an instance provides",
+                     *range);
       return;
     }
   }
@@ -195,7 +189,7 @@ void check_against_class(const FileAnalysis& file, const ConstructorRanges& cons
   message += "' in class '";
   message += class_name;
   message += "'";
-  report(out, std::move(message), *range);
+  report_missing(out, std::move(message), *range);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "engine/analysis/queries/display_memo.hpp"
 #include "engine/analysis/syntax_walks.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/return_statements.hpp"
 #include "engine/diagnostics/shared_exprs_by_kind.hpp"
 #include "syntax/syntax_kind.hpp"

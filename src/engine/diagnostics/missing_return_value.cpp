@@ -7,7 +7,7 @@
 
 #include "engine/analysis/ir/lowering.hpp"
 #include "engine/analysis/syntax_walks.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/return_statements.hpp"
 #include "engine/diagnostics/shared_nodes_by_kind.hpp"
 #include "syntax/syntax_kind.hpp"
@@ -29,8 +29,8 @@ bool has_nil_overload(const Function& f) {
   });
 }
 
-void check_statement(const syntax::SyntaxNode& statement, const Function& f,
-                     std::vector<Diagnostic>& out) {
+void check_return_value_statement(const syntax::SyntaxNode& statement, const Function& f,
+                                  std::vector<Diagnostic>& out) {
   const std::size_t annotated = f.return_annotations.size();
   if (annotated == 0) return;
   const std::vector<AstExpr> values = statement_expressions(statement);
@@ -77,7 +77,7 @@ void MissingReturnValue::check_file(const FileAnalysis& file, const syntax::Synt
     const syntax::SyntaxNode node(&tree, index);
     const std::optional<FunctionIndex> owner = analysis::enclosing_function_of_node(tree, node.index(), by_start);
     if (!owner) continue;
-    check_statement(node, file.function(*owner), out);
+    check_return_value_statement(node, file.function(*owner), out);
   }
 }
 

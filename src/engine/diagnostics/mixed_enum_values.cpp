@@ -6,7 +6,7 @@
 
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/queries/display_memo.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 
 namespace orvane::engine::diagnostics {
 

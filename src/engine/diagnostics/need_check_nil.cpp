@@ -10,7 +10,7 @@
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/queries/display_memo.hpp"
 #include "engine/analysis/scope_locator.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/key_set.hpp"
 #include "engine/diagnostics/nil_flow_check.hpp"
 #include "engine/diagnostics/shared_exprs_by_kind.hpp"

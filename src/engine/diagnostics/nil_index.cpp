@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/analysis/queries/display.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/nil_flow_check.hpp"
 
 namespace orvane::engine::diagnostics {

@@ -10,7 +10,7 @@
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/file_scan.hpp"
 #include "engine/diagnostics/annotation_line_index.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/shared_annotation_blocks.hpp"
 #include "engine/diagnostics/shared_declaration_scan.hpp"
 #include "engine/diagnostics/shared_nodes_by_kind.hpp"
@@ -26,7 +26,8 @@ namespace ty = annotations::ty;
 using annotations::AnnotationType;
 using syntax::TextRange;
 
-void report(const std::vector<std::string>& keys, std::optional<TextRange> range, std::vector<Diagnostic>& out) {
+void report_nil_keys(const std::vector<std::string>& keys, std::optional<TextRange> range,
+                     std::vector<Diagnostic>& out) {
   if (!range) return;
   for (const std::string& key : keys)
     push_diagnostic(codes::NIL_TABLE_KEY, out,
@@ -85,11 +86,11 @@ void check_classes(const annotations::FileAnnotationIndex& index, LazyLines& lin
       const AnnotationType type =
           platform::grow_stack([&] { return annotations::parse_type_expression(parent, state); });
       const std::vector<std::string> keys = keys_of(type);
-      if (!keys.empty()) report(keys, lines.get().class_line(cls.name, parent), out);
+      if (!keys.empty()) report_nil_keys(keys, lines.get().class_line(cls.name, parent), out);
     }
     for (const annotations::FieldDoc& field : cls.members) {
       const std::vector<std::string> keys = keys_of(field.typ);
-      if (!keys.empty()) report(keys, lines.get().field_line(cls.name, field.name), out);
+      if (!keys.empty()) report_nil_keys(keys, lines.get().field_line(cls.name, field.name), out);
     }
   }
 }
@@ -97,7 +98,7 @@ void check_classes(const annotations::FileAnnotationIndex& index, LazyLines& lin
 void check_aliases(const annotations::FileAnnotationIndex& index, LazyLines& lines, std::vector<Diagnostic>& out) {
   for (const annotations::AliasDeclaration& alias : index.aliases) {
     const std::vector<std::string> keys = keys_of(alias.typ);
-    if (!keys.empty()) report(keys, lines.get().alias_line(alias.name), out);
+    if (!keys.empty()) report_nil_keys(keys, lines.get().alias_line(alias.name), out);
   }
 }
 
@@ -122,11 +123,11 @@ void check_functions(const analysis::FileAnalysis& file, const syntax::SyntaxTre
       const std::vector<std::string> keys = keys_of(param.typ);
       if (keys.empty()) continue;
       const auto names_param = [&](std::string_view text) { return analysis::find_in_comment_text(text, param.name); };
-      report(keys, tagged_line(lines(), "param", 0, names_param).value_or(fallback), out);
+      report_nil_keys(keys, tagged_line(lines(), "param", 0, names_param).value_or(fallback), out);
     }
     for (std::size_t r = 0; r < block.return_types.size(); ++r) {
       const std::vector<std::string> keys = keys_of(block.return_types[r]);
-      if (!keys.empty()) report(keys, tagged_line(lines(), "return", r, any_line).value_or(fallback), out);
+      if (!keys.empty()) report_nil_keys(keys, tagged_line(lines(), "return", r, any_line).value_or(fallback), out);
     }
     for (std::size_t k = 0; k < block.overloads.size(); ++k) {
       annotations::TypeParseState state;
@@ -135,7 +136,7 @@ void check_functions(const analysis::FileAnalysis& file, const syntax::SyntaxTre
       std::vector<std::string> keys;
       for (const annotations::ParamInfo& param : sig->params) collect_nil_table_keys(param.typ, keys);
       for (const AnnotationType& ret : sig->returns) collect_nil_table_keys(ret, keys);
-      if (!keys.empty()) report(keys, tagged_line(lines(), "overload", k, any_line).value_or(fallback), out);
+      if (!keys.empty()) report_nil_keys(keys, tagged_line(lines(), "overload", k, any_line).value_or(fallback), out);
     }
   }
 }
@@ -155,7 +156,7 @@ void check_assignments(const syntax::SyntaxTree& tree, std::vector<Diagnostic>& 
     if (keys.empty()) continue;
     const std::shared_ptr<const CommentLines> lines = comment_lines_above(node);
     const std::optional<TextRange> line = tagged_line(*lines, "type", 0, any_line);
-    report(keys, line ? line : node.text_range(), out);
+    report_nil_keys(keys, line ? line : node.text_range(), out);
   }
 }
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "syntax/ast.hpp"
 
 namespace orvane::engine::diagnostics {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/analysis/queries/display.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/generic_constraint_mismatch.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -23,8 +23,8 @@ const ValueType* bound_type(const analysis::ResolvedCall& call, std::string_view
   return nullptr;
 }
 
-void check_call(const FileAnalysis& file, analysis::ExprId call_expr, const analysis::ResolvedCall& call,
-                const analysis::Function& callee, std::vector<Diagnostic>& out) {
+void check_param_constraints(const FileAnalysis& file, analysis::ExprId call_expr, const analysis::ResolvedCall& call,
+                             const analysis::Function& callee, std::vector<Diagnostic>& out) {
   const auto* expr = file.expr(call_expr).as<analysis::Expr::Call>();
   if (!expr) return;
   syntax::TextRange range = expr->range;
@@ -54,7 +54,7 @@ void ParamConstraintMismatch::check_file(const FileAnalysis& file, const syntax:
   for (const auto& [expr, call] : calls_in_order(file)) {
     if (!call->function) continue;
     const analysis::Function& callee = file.function(*call->function);
-    if (!callee.requires_constraints.empty()) check_call(file, expr, *call, callee, out);
+    if (!callee.requires_constraints.empty()) check_param_constraints(file, expr, *call, callee, out);
   }
 }
 

@@ -85,4 +85,10 @@ std::size_t var_child_count(const syntax::SyntaxNode& node) {
   return count;
 }
 
+std::size_t name_count(const syntax::SyntaxNode& names) {
+  std::size_t count = 0;
+  for (const syntax::SyntaxElement e : names.children()) count += e.is_token() && e.kind() == syntax::SyntaxKind::Name;
+  return count;
+}
+
 }  // namespace orvane::engine::diagnostics

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/analysis/queries/name_token_range.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "syntax/local_declaration.hpp"
 
 namespace orvane::engine::diagnostics {

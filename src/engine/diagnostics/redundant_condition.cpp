@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/analysis/queries/display.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/condition_analysis.hpp"
 #include "engine/diagnostics/condition_scopes.hpp"
 

@@ -12,7 +12,7 @@
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/resolve/operator_types.hpp"
 #include "engine/analysis/versions.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/condition_analysis.hpp"
 #include "engine/diagnostics/condition_scopes.hpp"
 #include "engine/diagnostics/expr_may_be_nil.hpp"

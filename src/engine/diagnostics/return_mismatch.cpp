@@ -12,7 +12,7 @@
 #include "engine/analysis/ir/narrow_kind.hpp"
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/type_relation.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/return_statements.hpp"
 #include "engine/diagnostics/type_relations.hpp"
 #include "syntax/syntax_kind.hpp"
@@ -47,8 +47,8 @@ std::string text_of(const FileAnalysis& file, const ValueType& type) {
   return analysis::queries::type_to_text(file, type, 1);
 }
 
-void check_function(const FileAnalysis& file, const syntax::SyntaxTree& tree, const Function& f,
-                    std::vector<InjectionCandidate>& candidates, std::vector<Diagnostic>& out) {
+void check_function_returns(const FileAnalysis& file, const syntax::SyntaxTree& tree, const Function& f,
+                            std::vector<InjectionCandidate>& candidates, std::vector<Diagnostic>& out) {
   std::vector<RelatedInfo> related;
   if (f.def_node.node_id)
     related.push_back(RelatedInfo{"Return type declared here", std::nullopt, f.def_node.start, f.def_node.end});
@@ -106,7 +106,7 @@ void check_function(const FileAnalysis& file, const syntax::SyntaxTree& tree, co
 void ReturnMismatch::check_types(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                                  std::vector<InjectionCandidate>& candidates, std::vector<Diagnostic>& out) const {
   for (std::size_t i = 0; i < file.functions.size(); ++i)
-    check_function(file, tree, file.function(FunctionIndex(i)), candidates, out);
+    check_function_returns(file, tree, file.function(FunctionIndex(i)), candidates, out);
 }
 
 const DiagnosticRule& rule_return_mismatch() {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/analysis/analysis_context.hpp"
-#include "engine/diagnostics/codes/diagnostic.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/diagnostic_rule.hpp"
 
 namespace orvane::engine::diagnostics {

@@ -11,7 +11,7 @@
 
 #include "engine/analysis/queries/display_memo.hpp"
 #include "engine/analysis/typed_fields_memo.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/shared_annotation_blocks.hpp"
 #include "engine/diagnostics/shared_class_typed_symbols.hpp"
 #include "engine/diagnostics/shared_comment_list.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/analysis/analysis_context.hpp"
-#include "engine/diagnostics/codes/diagnostic.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/rule_tables.hpp"
 #include "syntax/tree.hpp"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/analysis/analysis_context.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "syntax/tree.hpp"
 
 namespace orvane::engine::diagnostics {

@@ -25,7 +25,7 @@ using analysis::SecretKeySymbol;
 using analysis::SecretValueKey;
 using analysis::TextSize;
 
-struct Group {
+struct SecretGroup {
   SecretValueKey key;
   std::string_view code;
   std::size_t first = 0;
@@ -92,7 +92,7 @@ std::vector<SecretFinding> group_secret_findings(const analysis::FileAnalysis& f
 
   std::vector<std::size_t> merged(findings.size(), 0);
   std::vector<bool> suppressed(findings.size(), false);
-  std::vector<Group> groups;
+  std::vector<SecretGroup> groups;
   // Groups by (key, code), newest last, so a search looks at its own candidates only.
   std::map<std::pair<std::size_t, std::string_view>, std::vector<std::size_t>> by_symbol;
   for (std::size_t i : order) {
@@ -105,7 +105,7 @@ std::vector<SecretFinding> group_secret_findings(const analysis::FileAnalysis& f
     std::vector<std::size_t>& candidates = by_symbol[{symbol, f.code->code}];
     bool absorbed = false;
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
-      Group& g = groups[*it];
+      SecretGroup& g = groups[*it];
       if (!(g.key == *key) || f.start < g.region_start || f.start >= g.region_end) continue;
       if (!path_unchanged(data, g.key, g.last_position, f.start)) continue;
       ++merged[g.first];
@@ -116,7 +116,7 @@ std::vector<SecretFinding> group_secret_findings(const analysis::FileAnalysis& f
     }
     if (absorbed) continue;
     candidates.push_back(groups.size());
-    groups.push_back(Group{*key, f.code->code, i, f.start, region_end_of(tree, f.start), f.start});
+    groups.push_back(SecretGroup{*key, f.code->code, i, f.start, region_end_of(tree, f.start), f.start});
   }
 
   std::vector<SecretFinding> kept;

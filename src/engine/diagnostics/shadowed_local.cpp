@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/analysis/queries/name_token_range.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 
 namespace orvane::engine::diagnostics {
 

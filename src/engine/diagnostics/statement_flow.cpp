@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/path_segment_count.hpp"
 #include "engine/diagnostics/ast_kinds.hpp"
 #include "syntax/ast.hpp"
@@ -18,13 +18,6 @@
 namespace orvane::engine::diagnostics {
 
 namespace {
-
-// The names a name list declares, counted without copying their texts.
-std::size_t name_count(const syntax::SyntaxNode& names) {
-  std::size_t count = 0;
-  for (const syntax::SyntaxElement e : names.children()) count += e.is_token() && e.kind() == syntax::SyntaxKind::Name;
-  return count;
-}
 
 using syntax::AstExpr;
 using syntax::SyntaxKind;
@@ -41,7 +34,7 @@ Range range_of(const SyntaxNode& node) {
   return {range->start, range->end};
 }
 
-void report(const DiagnosticCode& code, std::vector<Diagnostic>& out, std::string message, const SyntaxNode& at) {
+void report_at(const DiagnosticCode& code, std::vector<Diagnostic>& out, std::string message, const SyntaxNode& at) {
   const Range range = range_of(at);
   push_diagnostic(code, out, std::move(message), range.start, range.end);
 }
@@ -85,22 +78,22 @@ void check_block(const SyntaxNode& block, std::vector<Diagnostic>& out) {
     last_returns = kind == SyntaxKind::ReturnStatement;
   }
   if (after_break_statement)
-    report(codes::CODE_AFTER_BREAK, out, "unreachable code after break statement",
-           SyntaxNode(&tree, *after_break_statement));
+    report_at(codes::CODE_AFTER_BREAK, out, "unreachable code after break statement",
+              SyntaxNode(&tree, *after_break_statement));
   for (const std::uint32_t index : after_return)
-    report(codes::UNREACHABLE_CODE, out, "unreachable code after return statement", SyntaxNode(&tree, index));
+    report_at(codes::UNREACHABLE_CODE, out, "unreachable code after return statement", SyntaxNode(&tree, index));
   if (!last_returns) return;
   const SyntaxNode final_return(&tree, last);
   const std::optional<SyntaxNode> values = final_return.call_arguments();
   if (values && values->first_child_expression()) return;
   const std::optional<SyntaxNode> parent = block.parent();
   if (parent && parent->kind() == SyntaxKind::FunctionDefinition)
-    report(codes::REDUNDANT_RETURN, out, "redundant return statement at end of function", final_return);
+    report_at(codes::REDUNDANT_RETURN, out, "redundant return statement at end of function", final_return);
 }
 
 void check_loop_body(const SyntaxNode& loop, std::vector<Diagnostic>& out) {
   const std::optional<SyntaxNode> body = loop.block();
-  if (body && block_is_empty(*body)) report(codes::EMPTY_BLOCK, out, "empty block", loop);
+  if (body && block_is_empty(*body)) report_at(codes::EMPTY_BLOCK, out, "empty block", loop);
 }
 
 // A number literal whose whole text reads as a floating-point number, or its negation;
@@ -158,16 +151,16 @@ void check_count_loop(const SyntaxNode& loop, std::vector<Diagnostic>& out) {
   // The bounds' text is made only for a report: most counted loops run.
   const auto from = [&] { return "loop from " + bound_text(*start) + " to " + bound_text(*end); };
   if (step == 0) {
-    report(codes::COUNT_DOWN_LOOP, out, from() + " with step 0 will loop forever", loop);
+    report_at(codes::COUNT_DOWN_LOOP, out, from() + " with step 0 will loop forever", loop);
   } else if ((*start > *end && step > 0) || (*start < *end && step < 0)) {
-    report(codes::COUNT_DOWN_LOOP, out,
-           explicit_step ? from() + " with step " + bound_text(step) + " will not execute"
-                         : from() + " will not execute (implicit step is 1; use -1)",
-           loop);
+    report_at(codes::COUNT_DOWN_LOOP, out,
+              explicit_step ? from() + " with step " + bound_text(step) + " will not execute"
+                            : from() + " will not execute (implicit step is 1; use -1)",
+              loop);
   }
 }
 
-void check_assignment(const SyntaxNode& statement, std::vector<Diagnostic>& out) {
+void check_assignment_statement(const SyntaxNode& statement, std::vector<Diagnostic>& out) {
   std::size_t targets = 0;
   if (statement.kind() == SyntaxKind::AssignStatement) {
     const std::optional<SyntaxNode> variables = statement.variable_list();
@@ -210,10 +203,10 @@ void check_assignment(const SyntaxNode& statement, std::vector<Diagnostic>& out)
   const std::string v = std::to_string(count);
   const std::string t = std::to_string(targets);
   if (count > targets) {
-    report(codes::REDUNDANT_VALUE, out, v + " value(s) assigned to " + t + " variable(s)",
-           SyntaxNode(&tree, first_extra));
+    report_at(codes::REDUNDANT_VALUE, out, v + " value(s) assigned to " + t + " variable(s)",
+              SyntaxNode(&tree, first_extra));
   } else {
-    report(codes::UNBALANCED_ASSIGNMENTS, out, t + " variable(s) but only " + v + " value(s)", statement);
+    report_at(codes::UNBALANCED_ASSIGNMENTS, out, t + " variable(s) but only " + v + " value(s)", statement);
   }
 }
 
@@ -225,12 +218,12 @@ void check_assignment(const SyntaxNode& statement, std::vector<Diagnostic>& out)
     if (!child.is_node() || child.kind() != SyntaxKind::IfBranch) continue;
     const SyntaxNode branch = child.as_node();
     const std::optional<SyntaxNode> body = branch.block();
-    if (body && block_is_empty(*body)) report(codes::EMPTY_BLOCK, out, "empty block", branch);
+    if (body && block_is_empty(*body)) report_at(codes::EMPTY_BLOCK, out, "empty block", branch);
   }
   const std::optional<SyntaxNode> otherwise = chain.else_branch();
   if (!otherwise) return;
   const std::optional<SyntaxNode> body = otherwise->block();
-  if (body && block_is_empty(*body)) report(codes::EMPTY_BLOCK, out, "empty block", *otherwise);
+  if (body && block_is_empty(*body)) report_at(codes::EMPTY_BLOCK, out, "empty block", *otherwise);
 }
 
 }  // namespace
@@ -245,7 +238,7 @@ void StatementFlow::check_node(const syntax::SyntaxTree& tree, std::uint32_t nod
     case SyntaxKind::ForInLoop: check_loop_body(n, out); break;
     case SyntaxKind::ForCountLoop: check_count_loop(n, out); break;
     case SyntaxKind::AssignStatement:
-    case SyntaxKind::LocalAssignStatement: check_assignment(n, out); break;
+    case SyntaxKind::LocalAssignStatement: check_assignment_statement(n, out); break;
     case SyntaxKind::IfChain: check_if_chain(n, out); break;
     default: break;
   }

@@ -20,7 +20,7 @@
 #include "engine/analysis/type_helpers.hpp"
 #include "engine/analysis/type_relation.hpp"
 #include "engine/analysis/union_shaping.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/scope_at.hpp"
 #include "engine/diagnostics/type_relations.hpp"
 
@@ -139,7 +139,7 @@ analysis::IdSet<analysis::SymbolIndex> flow_fact_roots(const analysis::ScopeFact
   return roots;
 }
 
-struct Checker {
+struct ArgumentTypeChecker {
   const FileAnalysis& file;
   std::vector<InjectionCandidate>& candidates;
   std::vector<Diagnostic>& out;
@@ -301,7 +301,7 @@ void TypeMismatch::check_types(const FileAnalysis& file, const syntax::SyntaxTre
   for (const auto& entry : file.calls.resolved_calls) calls.push_back(&entry);
   std::sort(calls.begin(), calls.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
   const ScopeAt scope_at(file);
-  Checker checker{file, candidates, out, argument_tables, file.expr_type_memo, scope_at, std::nullopt};
+  ArgumentTypeChecker checker{file, candidates, out, argument_tables, file.expr_type_memo, scope_at, std::nullopt};
   for (const auto* entry : calls)
     for (const ArgumentCheck& check : entry->second.checks) checker.check_argument(entry->second, check);
 }

@@ -19,7 +19,7 @@
 #include "engine/analysis/queries/display.hpp"
 #include "engine/annotations/file_scan.hpp"
 #include "engine/diagnostics/annotation_line_index.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/shared_declaration_scan.hpp"
 
 namespace orvane::engine::diagnostics {

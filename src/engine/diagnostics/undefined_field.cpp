@@ -13,7 +13,7 @@
 #include "engine/analysis/table_predicates.hpp"
 #include "engine/analysis/type_table_refs.hpp"
 #include "engine/analysis/undefined_field_lookup.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/field_guards.hpp"
 #include "engine/diagnostics/path_segment_count.hpp"
 #include "engine/diagnostics/scope_at.hpp"

@@ -9,7 +9,7 @@
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/snippet_typing.hpp"
 #include "engine/analysis/string_content_offset.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/shared_exprs_by_kind.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/syntax_kind.hpp"

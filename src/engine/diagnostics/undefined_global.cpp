@@ -10,7 +10,7 @@
 
 #include "engine/analysis/implicit_globals.hpp"
 #include "engine/analysis/names.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/scope_at.hpp"
 #include "engine/diagnostics/shared_name_lookups.hpp"
 #include "engine/diagnostics/shared_nodes_by_kind.hpp"

@@ -3,7 +3,7 @@
 
 #include "engine/analysis/implicit_globals.hpp"
 #include "engine/analysis/names.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 
 namespace orvane::engine::diagnostics {
 

@@ -8,7 +8,7 @@
 
 #include "engine/annotations/diagnostic_directives.hpp"
 #include "engine/annotations/text_scan.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/shared_comment_list.hpp"
 #include "engine/diagnostics/shared_diagnostic_markers.hpp"
 

@@ -12,7 +12,7 @@
 
 #include "engine/analysis/queries/display.hpp"
 #include "engine/annotations/file_scan.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/shared_declaration_scan.hpp"
 #include "engine/diagnostics/untyped_versions.hpp"
 
@@ -54,8 +54,8 @@ class ValueVerdicts {
   std::vector<const char*> phrases_;
 };
 
-void report(const std::string& field, const std::string& class_name, const FieldInfo& info, const char* phrase,
-            std::vector<Diagnostic>& out) {
+void report_unknown_field(const std::string& field, const std::string& class_name, const FieldInfo& info,
+                          const char* phrase, std::vector<Diagnostic>& out) {
   push_diagnostic(codes::UNKNOWN_FIELD_TYPE, out, "field '" + field + "' on '" + class_name + "' " + phrase,
                   info.name_range->start, info.name_range->end);
 }
@@ -85,7 +85,8 @@ void UnknownFieldType::check_file(const FileAnalysis& file, const syntax::Syntax
     for (const auto& [name, info] : table.fields) {
       if (!info.name_range) continue;
       if (!info.annotation.has_value()) {
-        if (const char* phrase = verdicts.of(info.value_expr)) report(name, *table.name, info, phrase, out);
+        if (const char* phrase = verdicts.of(info.value_expr))
+          report_unknown_field(name, *table.name, info, phrase, out);
         continue;
       }
       // Annotated where it is assigned, unless this class's own field lines declare it (the
@@ -100,7 +101,7 @@ void UnknownFieldType::check_file(const FileAnalysis& file, const syntax::Syntax
       const bool annotated =
           !(names != declared.end() && std::binary_search(names->second.begin(), names->second.end(), name));
       const char* phrase = annotated ? as_annotated : verdicts.of(info.value_expr);
-      if (phrase) report(name, *table.name, info, phrase, out);
+      if (phrase) report_unknown_field(name, *table.name, info, phrase, out);
     }
   }
   std::vector<TableIndex> extended;
@@ -114,7 +115,7 @@ void UnknownFieldType::check_file(const FileAnalysis& file, const syntax::Syntax
       if (!info.name_range) continue;
       const char* phrase = info.annotation.has_value() ? (info.ty ? untyped_phrase(info.ty, true) : nullptr)
                                                        : verdicts.of(info.value_expr);
-      if (phrase) report(name, *table.name, info, phrase, out);
+      if (phrase) report_unknown_field(name, *table.name, info, phrase, out);
     }
   }
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/untyped_versions.hpp"
 #include "syntax/local_declaration.hpp"
 #include "syntax/syntax_kind.hpp"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/key_set.hpp"
 #include "engine/diagnostics/untyped_versions.hpp"
 #include "syntax/syntax_kind.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/analysis/ir/node_comments.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/untyped_versions.hpp"
 #include "engine/diagnostics/shared_comment_lines.hpp"
 #include "syntax/syntax_kind.hpp"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "platform/grow_stack.hpp"
 #include "syntax/syntax_kind.hpp"
 

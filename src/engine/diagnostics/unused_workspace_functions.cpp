@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 
 namespace orvane::engine::diagnostics {
 

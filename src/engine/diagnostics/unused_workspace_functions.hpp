@@ -10,7 +10,7 @@
 
 #include "engine/analysis/model/pre_resolved_globals.hpp"
 #include "engine/annotations/external_global.hpp"
-#include "engine/diagnostics/codes/diagnostic.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/workspace_reference_index.hpp"
 
 namespace orvane::engine::diagnostics {

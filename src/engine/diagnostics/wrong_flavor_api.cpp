@@ -11,7 +11,7 @@
 #include "engine/analysis/flavor_facts.hpp"
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/queries/display_memo.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/scope_at.hpp"
 #include "engine/diagnostics/shared_exprs_by_kind.hpp"
 

@@ -10,7 +10,7 @@ namespace orvane::engine::pre_globals {
 
 namespace {
 
-bool holds(const std::vector<TableIndex>& list, TableIndex id) {
+bool lists_table(const std::vector<TableIndex>& list, TableIndex id) {
   return std::find(list.begin(), list.end(), id) != list.end();
 }
 
@@ -26,7 +26,7 @@ bool is_loose_field_type(const std::optional<core::ValueType>& type) {
 std::vector<TableIndex> table_lineage(const Tables& tables, TableIndex table) {
   std::vector<TableIndex> out{table};
   for (TableIndex parent : table_at(tables, table).parents)
-    if (!holds(out, parent)) out.push_back(parent);
+    if (!lists_table(out, parent)) out.push_back(parent);
   return out;
 }
 
@@ -120,9 +120,9 @@ void link_class_mixins(Tables& tables, const ClassMap& classes, const NamedTable
     std::vector<TableIndex> ordered;
     ordered.reserve(old.size());
     for (TableIndex mixin : entry.mixins)
-      if (holds(old, mixin) && !holds(ordered, mixin)) ordered.push_back(mixin);
+      if (lists_table(old, mixin) && !lists_table(ordered, mixin)) ordered.push_back(mixin);
     for (TableIndex id : old)
-      if (!holds(ordered, id)) ordered.push_back(id);
+      if (!lists_table(ordered, id)) ordered.push_back(id);
     if (ordered != old) table_mut(tables, entry.table).parents = std::move(ordered);
   }
 }

@@ -249,7 +249,18 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
   overloads.reserve(sig.overloads.size() + group_overloads.size());
   for (const annotations::OverloadSig& o : sig.overloads) {
     core::ResolvedOverload overload;
-    for (const ParamEntry& p : o.params) overload.params.push_back({p.name, convert(p.typ), p.optional});
+    overload.is_vararg = o.is_vararg;
+    // A typed "..." only makes the overload variadic, as in a file's own overloads; kept as a
+    // parameter it would count as one more required argument.
+    for (const ParamEntry& p : o.params) {
+      if (p.name == "..."sv) {
+        overload.is_vararg = true;
+        continue;
+      }
+      std::optional<ValueType> type = convert(p.typ);
+      add_nil_if(type, p.optional);
+      overload.params.push_back({p.name, std::move(type), p.optional});
+    }
     for (const AnnotationType& r : o.returns) {
       if (is_self_form(r)) continue;
       std::optional<ValueType> type = convert(r);
@@ -257,7 +268,6 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
       overload.returns.push_back(std::move(*type));
       overload.returns_raw.emplace_back(r);
     }
-    overload.is_vararg = o.is_vararg;
     overload.is_return_only = o.is_return_only;
     overload.has_vararg_tail = !o.returns.empty() && is_vararg_form(o.returns.back());
     overloads.push_back(std::move(overload));

@@ -33,7 +33,7 @@ std::optional<TableIndex> anonymous_constant_table(const Tables& tables, const E
 }
 
 // A union without its nil members; nil alone, or no type, gives nothing.
-std::optional<ValueType> without_nil(const std::optional<ValueType>& type) {
+std::optional<ValueType> without_nil_or_none(const std::optional<ValueType>& type) {
   if (!type || type->kind() == TypeKind::Nil) return std::nullopt;
   if (type->kind() != TypeKind::Union) return type;
   std::vector<ValueType> members;
@@ -130,7 +130,7 @@ void copy_field_location(FieldLocations& field_locations, TableIndex table, std:
 
 void apply_declared_table_type(TableIndex holder, std::string_view name, TableIndex value,
                                const std::optional<ValueType>& declared, Tables& tables, bool workspace) {
-  const std::optional<ValueType> stripped = without_nil(declared);
+  const std::optional<ValueType> stripped = without_nil_or_none(declared);
   std::vector<TableIndex> candidates;
   if (stripped && stripped->kind() == TypeKind::Table) {
     if (auto id = stripped->table_index()) candidates.push_back(*id);

@@ -9,6 +9,7 @@
 
 #include "platform/binary/byte_source.hpp"
 #include "platform/binary/decoder.hpp"
+#include "platform/binary/read_ahead_source.hpp"
 
 struct ZSTD_DCtx_s;
 
@@ -44,6 +45,20 @@ auto decode_zstd(std::span<const std::uint8_t> compressed, F&& decode, std::uint
   try {
     ZstdSource source(compressed);
     return decode_with(source, decode, budget);
+  } catch (const DecodeError& error) {
+    return Failure{error.message()};
+  }
+}
+
+// decode_zstd with the decompression on a thread of its own, a few runs ahead of `decode`
+// (ReadAheadSource): the two overlap, and the same bytes reach the decoder in the same order.
+template <class F>
+auto decode_zstd_read_ahead(std::span<const std::uint8_t> compressed, F&& decode,
+                            std::uint64_t budget = STUB_DECODE_LIMIT) -> Result<std::invoke_result_t<F&, Decoder&>> {
+  try {
+    ZstdSource source(compressed);
+    ReadAheadSource ahead(source);
+    return decode_with(ahead, decode, budget);
   } catch (const DecodeError& error) {
     return Failure{error.message()};
   }

@@ -5,10 +5,10 @@
 
 #include "engine/config/fallback_sentence.hpp"
 #include "server/lsp/handlers/document_diagnostics.hpp"
-#include "server/lsp/display_path.hpp"
 #include "server/lsp/handshake.hpp"
 #include "server/lsp/position_encoding.hpp"
 #include "server/lsp/positions.hpp"
+#include "workspace/display_path.hpp"
 
 namespace orvane::server::lsp {
 
@@ -65,7 +65,7 @@ void report_config_problems(const Connection& connection, ServerState& state) {
       auto before = std::min<std::size_t>(report.load_error->start, report.text.size());
       auto line = 1 + std::count(report.text.begin(), report.text.begin() + static_cast<std::ptrdiff_t>(before), '\n');
       std::string line_part = report.text.empty() ? "" : " (line " + std::to_string(line) + ")";
-      std::string text = "orvane_ls couldn't load " + display_path_in_workspace(report.path, state.roots) + ": " +
+      std::string text = "orvane_ls couldn't load " + workspace::display_path_in_workspace(report.path, state.roots) + ": " +
                          report.load_error->message + line_part + ". " + note;
       auto old = state.config_messages_shown.find(key);
       if (old == state.config_messages_shown.end() || old->second != text) {

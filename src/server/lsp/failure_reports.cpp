@@ -5,15 +5,15 @@
 #include <mutex>
 
 #include "platform/log.hpp"
-#include "server/lsp/display_path.hpp"
 #include "server/lsp/uri.hpp"
 #include "server/lsp/utf8_text.hpp"
+#include "workspace/display_path.hpp"
 
 namespace orvane::server::lsp {
 
 namespace {
 
-constexpr std::string_view kTarget = "orvane_lsp::lsp::main_loop::isolation";
+constexpr std::string_view kIsolationTarget = "orvane_lsp::lsp::main_loop::isolation";
 constexpr std::size_t kMaxShownFailureBytes = 300;
 
 struct ErrorQueue {
@@ -77,10 +77,10 @@ std::string describe_isolation_phase(const IsolationPhase& phase, std::optional<
 
 void record_isolated_failure(IsolationPhase phase, const std::optional<std::filesystem::path>& file,
                              std::string message) {
-  if (platform::log_enabled(platform::LogLevel::Error, kTarget)) {
+  if (platform::log_enabled(platform::LogLevel::Error, kIsolationTarget)) {
     std::optional<std::string> shown;
-    if (file) shown = display_path(*file);
-    platform::log_error(kTarget, "Internal error {}: {}", describe_isolation_phase(phase, shown), message);
+    if (file) shown = workspace::display_path(*file);
+    platform::log_error(kIsolationTarget, "Internal error {}: {}", describe_isolation_phase(phase, shown), message);
   }
   auto& q = error_queue();
   std::lock_guard lock(q.mutex);
@@ -107,7 +107,7 @@ std::optional<std::string> compose_internal_error_message(std::vector<InternalEr
 
   const auto& first = kept.front();
   std::optional<std::string> file_display;
-  if (first.file) file_display = display_path_in_workspace(*first.file, roots);
+  if (first.file) file_display = workspace::display_path_in_workspace(*first.file, roots);
   std::string text = "orvane_ls hit an internal error " + describe_isolation_phase(first.phase, file_display) +
                      "." + std::string(consequence(first.phase.tag)) + " Please report it at " +
                      std::string(kIssueTrackerAddress) + ", with the language server's log. (" +
@@ -118,7 +118,7 @@ std::optional<std::string> compose_internal_error_message(std::vector<InternalEr
     std::vector<std::string> names;
     for (std::size_t i = 1; i < kept.size(); ++i) {
       if (!kept[i].file) continue;
-      std::string name = display_path_in_workspace(*kept[i].file, roots);
+      std::string name = workspace::display_path_in_workspace(*kept[i].file, roots);
       if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
     }
     std::string names_part;
@@ -163,7 +163,7 @@ std::optional<std::filesystem::path> request_file_path(const nlohmann::json& par
 Response internal_error_reply(RequestId id, std::string_view method,
                               const std::optional<std::filesystem::path>& file) {
   std::string text = "orvane_ls hit an internal error answering " + std::string(method);
-  if (file) text += " for " + display_path(*file);
+  if (file) text += " for " + workspace::display_path(*file);
   text += "; see the language server's log";
   return Response::failure(std::move(id), error_codes::kRequestFailed, std::move(text));
 }

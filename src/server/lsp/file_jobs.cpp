@@ -6,9 +6,9 @@
 #include "server/lsp/file_analysis.hpp"
 #include "server/lsp/handshake.hpp"
 #include "server/lsp/uri.hpp"
-#include "server/lsp/worker_pool.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/source_text.hpp"
+#include "workspace/worker_pool.hpp"
 
 namespace orvane::server::lsp {
 
@@ -45,7 +45,7 @@ std::optional<FileIncomingCalls> incoming_calls_file_job(const std::string& name
   auto read = syntax::read_source_file(file.path);
   if (!read) return std::nullopt;
   const std::string& text = read.value();
-  if (starts_with_shebang(text)) return std::nullopt;
+  if (workspace::starts_with_shebang(text)) return std::nullopt;
   // A file that cannot name the function is not worth an analysis.
   if (text.find(name) == std::string::npos) return std::nullopt;
   auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(text));

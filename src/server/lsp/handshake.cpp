@@ -2,8 +2,8 @@
 #include "server/lsp/handshake.hpp"
 
 #include "platform/log.hpp"
-#include "server/lsp/display_path.hpp"
 #include "server/lsp/position_encoding.hpp"
+#include "workspace/display_path.hpp"
 
 namespace orvane::server::lsp {
 
@@ -15,7 +15,7 @@ bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-constexpr std::string_view LOG_TARGET = "orvane_lsp::lsp::main_loop";
+constexpr std::string_view HANDSHAKE_LOG_TARGET = "orvane_lsp::lsp::main_loop";
 
 // Member path of objects ending in the boolean true.
 bool is_true_at(const json& root, std::initializer_list<const char*> path) {
@@ -35,7 +35,7 @@ const json* member(const json& obj, const char* key) {
   return it == obj.end() ? nullptr : &*it;
 }
 
-std::string ascii_lower(std::string_view s) {
+std::string to_ascii_lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -70,7 +70,7 @@ void repair_initialize_params(json& params) {
   if (!params.is_object()) return;
   if (auto it = params.find("rootUri"); it != params.end() && !it->is_null()) {
     if (!it->is_string() || !is_generic_uri(it->get_ref<const std::string&>())) {
-      platform::log_warn(LOG_TARGET, "Ignoring the workspace root {}: not a URI", it->dump());
+      platform::log_warn(HANDSHAKE_LOG_TARGET, "Ignoring the workspace root {}: not a URI", it->dump());
       *it = nullptr;
     }
   }
@@ -81,7 +81,7 @@ void repair_initialize_params(json& params) {
       if (uri && uri->is_string() && is_generic_uri(uri->get_ref<const std::string&>())) {
         kept.push_back(std::move(folder));
       } else {
-        platform::log_warn(LOG_TARGET, "Ignoring the workspace folder {}: no URI", folder.dump());
+        platform::log_warn(HANDSHAKE_LOG_TARGET, "Ignoring the workspace folder {}: no URI", folder.dump());
       }
     }
     *it = std::move(kept);
@@ -133,7 +133,7 @@ platform::Result<InitializeSettings> read_initialize_settings(const json& params
     }
   }
   s.workspace_diagnostics =
-      !(s.client_name && ascii_lower(*s.client_name).find("neovim") != std::string::npos);
+      !(s.client_name && to_ascii_lower(*s.client_name).find("neovim") != std::string::npos);
 
   if (const json* root = member(params, "rootUri"); root && root->is_string()) {
     s.root_uri = root->get<std::string>();
@@ -190,7 +190,7 @@ std::vector<std::filesystem::path> drop_nested_roots(const std::vector<std::file
     bool nested = false;
     for (const auto& o : folders) {
       if (o.native() == r.native() || same_path(o, r)) continue;
-      if (path_starts_with(r, o)) {
+      if (workspace::path_starts_with(r, o)) {
         nested = true;
         break;
       }

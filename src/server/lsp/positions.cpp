@@ -11,7 +11,7 @@ namespace orvane::server::lsp {
 
 namespace {
 
-constexpr std::string_view kTarget = "orvane_lsp::lsp";
+constexpr std::string_view kPositionsTarget = "orvane_lsp::lsp";
 
 // A whole number from 0 to 4294967295 under `key`; nothing for anything else.
 std::optional<std::uint32_t> json_u32(const nlohmann::json& j, const char* key) {
@@ -103,7 +103,7 @@ std::optional<std::vector<Position>> positions_from_json(const nlohmann::json& j
 
 std::uint32_t clamp_offset(std::string_view text, std::uint64_t offset) {
   if (offset > text.size()) {
-    platform::log_debug(kTarget, "clamping stale offset {} to text len {}", offset, text.size());
+    platform::log_debug(kPositionsTarget, "clamping stale offset {} to text len {}", offset, text.size());
   }
   if (offset >= text.size()) return static_cast<std::uint32_t>(text.size());
   std::size_t o = static_cast<std::size_t>(offset);

@@ -19,7 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/annotations/diagnostic_directives.hpp"
-#include "engine/diagnostics/codes/diagnostic.hpp"
+#include "engine/diagnostic_codes/diagnostic.hpp"
 #include "server/lsp/positions.hpp"
 #include "syntax/tree.hpp"
 
@@ -33,7 +33,7 @@ struct PluginDiagnostic {
   std::string message;
   std::uint64_t start = 0;
   std::uint64_t end = 0;
-  std::uint32_t severity = engine::diagnostics::SEVERITY_WARNING;
+  std::uint32_t severity = engine::diagnostic_codes::SEVERITY_WARNING;
 };
 
 struct ProtocolRelatedInfo {
@@ -60,7 +60,7 @@ struct DocumentDiagnosticInputs {
   std::string_view uri;
   std::string_view text;
   std::span<const syntax::SyntaxError> parse_problems;
-  std::span<const engine::diagnostics::Diagnostic> diagnostics;
+  std::span<const engine::diagnostic_codes::Diagnostic> diagnostics;
   std::span<const PluginDiagnostic> plugin_diagnostics;
   std::span<const engine::annotations::DiagnosticDirective> directives;
   const std::set<std::string>* disabled_codes = nullptr;

@@ -21,7 +21,7 @@
 namespace orvane::server::lsp {
 namespace {
 
-constexpr std::string_view LOG_TARGET = "orvane_lsp::lsp::main_loop::selection_thread";
+constexpr std::string_view SELECTION_LOG_TARGET = "orvane_lsp::lsp::main_loop::selection_thread";
 
 struct SelectionDocument {
   std::string text;
@@ -74,7 +74,7 @@ void selection_thread_main(platform::Receiver<Message> receiver, platform::Sende
         if (computed) {
           result = std::move(computed).value();
         } else {
-          platform::log_error(LOG_TARGET, "selection ranges: computing them panicked for {}", uri);
+          platform::log_error(SELECTION_LOG_TARGET, "selection ranges: computing them panicked for {}", uri);
         }
       }
       if (!client.send(Response::success(request->id, std::move(result)))) return;
@@ -113,7 +113,7 @@ void selection_thread_main(platform::Receiver<Message> receiver, platform::Sende
         it->second.text = std::move(applied).value();
         reparse_toc(it->second);
       } else {
-        platform::log_error(LOG_TARGET,
+        platform::log_error(SELECTION_LOG_TARGET,
                             "selection ranges: failed to apply an edit to {}; ignoring the document until it is "
                             "reopened",
                             uri);
@@ -147,7 +147,7 @@ platform::Result<platform::Sender<Message>> spawn_selection_thread(platform::Sen
   try {
     std::thread thread([rx = std::move(rx), client = std::move(client)]() mutable {
       pthread_setname_np(pthread_self(), "lsp-selection");
-      (void)platform::run_thread_body(LOG_TARGET, "lsp-selection",
+      (void)platform::run_thread_body(SELECTION_LOG_TARGET, "lsp-selection",
                                       [&] { selection_thread_main(std::move(rx), std::move(client)); });
     });
     thread.detach();

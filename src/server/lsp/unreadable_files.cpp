@@ -7,9 +7,9 @@
 #include <fmt/format.h>
 
 #include "platform/log.hpp"
-#include "server/lsp/display_path.hpp"
 #include "server/lsp/failure_reports.hpp"
 #include "syntax/source_text.hpp"
+#include "workspace/display_path.hpp"
 
 namespace orvane::server::lsp {
 
@@ -30,13 +30,13 @@ std::optional<std::string> compose_unreadable_message(
     std::span<const std::filesystem::path> roots) {
   if (entries.empty()) return std::nullopt;
   if (entries.size() == 1) {
-    return "orvane_ls couldn't read " + display_path_in_workspace(entries[0].first, roots) +
+    return "orvane_ls couldn't read " + workspace::display_path_in_workspace(entries[0].first, roots) +
            ", so the workspace is analyzed without it: " + entries[0].second + ".";
   }
   std::string text = fmt::format("orvane_ls couldn't read {} files, so the workspace is analyzed without them.",
                                  entries.size());
   for (std::size_t i = 0; i < entries.size() && i < 3; ++i) {
-    text += fmt::format(" {}: {}.", display_path_in_workspace(entries[i].first, roots), entries[i].second);
+    text += fmt::format(" {}: {}.", workspace::display_path_in_workspace(entries[i].first, roots), entries[i].second);
   }
   if (entries.size() >= 4) text += fmt::format(" And {} more: see the log.", entries.size() - 3);
   return text;
@@ -56,7 +56,7 @@ void report_unreadable_files(const platform::Sender<Message>& client, const Unre
   // Map order is already path order; ties cannot occur in a map, but keep the rule explicit.
   std::stable_sort(fresh.begin(), fresh.end());
   for (const auto& [path, error] : fresh) {
-    platform::log_warn(kUnreadableTarget, "Couldn't read {}, so the workspace is analyzed without it: {}", display_path(path),
+    platform::log_warn(kUnreadableTarget, "Couldn't read {}, so the workspace is analyzed without it: {}", workspace::display_path(path),
                        error);
   }
   if (auto text = compose_unreadable_message(fresh, roots)) client.send(show_message(2, std::move(*text)));

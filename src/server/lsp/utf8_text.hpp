@@ -6,14 +6,13 @@
 #include <string_view>
 
 #include "platform/utf8.hpp"
+#include "platform/utf8_repair.hpp"
 
 namespace orvane::server::lsp {
 
 using platform::is_valid_utf8;
+using platform::replace_invalid_utf8;
 using platform::utf8_sequence_length;
-
-// The text with every invalid sequence replaced by U+FFFD (one per maximal invalid subpart).
-std::string replace_invalid_utf8(std::string_view text);
 
 // True at 0, at the text length, and at every byte that is not a continuation byte.
 inline bool is_char_boundary(std::string_view text, std::size_t offset) {

@@ -12,7 +12,7 @@
 namespace orvane::server::lsp {
 
 namespace {
-constexpr std::string_view kTarget = "orvane_lsp::lsp::main_loop::watchdog";
+constexpr std::string_view kWatchdogTarget = "orvane_lsp::lsp::main_loop::watchdog";
 constexpr auto kPollInterval = std::chrono::seconds(2);
 constexpr long long kWarnAfterSeconds = 5;
 }  // namespace
@@ -74,19 +74,19 @@ void spawn_watchdog() {
   try {
     std::thread([] {
       pthread_setname_np(pthread_self(), "orvane-watchdog");
-      (void)platform::run_thread_body(kTarget, "orvane-watchdog", [] {
+      (void)platform::run_thread_body(kWatchdogTarget, "orvane-watchdog", [] {
         ClockSource& clock = system_clock_source();
         WatchdogMonitor monitor;
         for (;;) {
           clock.sleep_for(kPollInterval);
           if (auto warning = monitor.poll(watchdog_slot().snapshot(), clock.now())) {
-            platform::log_warn(kTarget, "{}", *warning);
+            platform::log_warn(kWatchdogTarget, "{}", *warning);
           }
         }
       });
     }).detach();
   } catch (const std::exception& e) {
-    platform::log_warn(kTarget, "failed to spawn watchdog thread: {}", e.what());
+    platform::log_warn(kWatchdogTarget, "failed to spawn watchdog thread: {}", e.what());
   }
 }
 

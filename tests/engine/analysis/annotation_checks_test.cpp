@@ -6,7 +6,7 @@
 #include "engine/analysis/support/context_builder.hpp"
 #include "engine/analysis/support/printers.hpp"
 #include "engine/annotations/annotation_type.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostic_codes/codes.hpp"
 
 namespace orvane::engine::analysis {
 namespace {
@@ -42,13 +42,13 @@ class AnnotationChecks : public ::testing::Test {
     return sb.build();
   }
   std::vector<Report> check(std::string_view text, std::vector<GenericDecl> generics = {}) {
-    std::vector<diagnostics::Diagnostic> out;
+    std::vector<diagnostic_codes::Diagnostic> out;
     report_annotation_problems(b.ctx(), annotations::parse_annotation_type(text), generics, 3, 9, out);
     std::vector<Report> reports;
-    for (const diagnostics::Diagnostic& d : out) {
+    for (const diagnostic_codes::Diagnostic& d : out) {
       EXPECT_EQ(d.start, 3u);
       EXPECT_EQ(d.end, 9u);
-      EXPECT_EQ(d.severity, diagnostics::SEVERITY_WARNING);
+      EXPECT_EQ(d.severity, diagnostic_codes::SEVERITY_WARNING);
       reports.push_back({std::string(d.code), d.message});
     }
     return reports;
@@ -100,7 +100,7 @@ TEST_F(AnnotationChecks, VariadicAndIndexedForms) {
   const std::vector<GenericDecl> variadic = {{"...T", std::nullopt}};
   const std::vector<GenericDecl> plain = {{"T", std::nullopt}};
   auto vararg = AnnotationType::var_args(AnnotationType::simple("T"));
-  std::vector<diagnostics::Diagnostic> out;
+  std::vector<diagnostic_codes::Diagnostic> out;
   report_annotation_problems(b.ctx(), vararg, variadic, 0, 1, out);
   report_annotation_problems(b.ctx(), vararg, plain, 0, 1, out);
   EXPECT_TRUE(out.empty());
@@ -131,7 +131,7 @@ TEST_F(AnnotationChecks, SecretParamsAndReturnsForms) {
   for (const Case& c : cases) EXPECT_EQ(check(c.text, f), c.reports) << c.text;
   // Without arguments both projections fail; secret reports the arity once.
   for (const char* name : {"params", "returns", "secret"}) {
-    std::vector<diagnostics::Diagnostic> out;
+    std::vector<diagnostic_codes::Diagnostic> out;
     report_annotation_problems(b.ctx(), AnnotationType::parameterized(name, {}), f, 0, 0, out);
     EXPECT_EQ(out.size(), 1u) << name;
   }
@@ -154,7 +154,7 @@ TEST_F(AnnotationChecks, AliasArgumentsAgainstTheirConstraints) {
   };
   for (const Case& c : cases) EXPECT_EQ(check(c.text, u), c.reports) << c.text;
   // A union made only of nils never satisfies a constraint.
-  std::vector<diagnostics::Diagnostic> out;
+  std::vector<diagnostic_codes::Diagnostic> out;
   const AnnotationType nils = AnnotationType::parameterized(
       "Box", {AnnotationType::union_of({AnnotationType::simple("nil"), AnnotationType::simple("nil")})});
   report_annotation_problems(b.ctx(), nils, {}, 0, 0, out);

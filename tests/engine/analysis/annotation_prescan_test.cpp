@@ -18,8 +18,8 @@ using testing::class_named;
 using testing::ParsedFile;
 using testing::TestStoreBuilder;
 
-struct Prescanned : ParsedFile {
-  explicit Prescanned(std::string_view text, StoreRef store = TestStoreBuilder().build()) : ParsedFile(text, std::move(store)) {
+struct PrescannedClasses : ParsedFile {
+  explicit PrescannedClasses(std::string_view text, StoreRef store = TestStoreBuilder().build()) : ParsedFile(text, std::move(store)) {
     prescan_annotations(ctx);
   }
   TableIndex id_of(std::string_view name) const {
@@ -43,17 +43,17 @@ TEST(AnnotationPrescan, FileWithoutAnnotationsChangesNothing) {
   EXPECT_TRUE(plain.ctx.class_locations.empty());
   EXPECT_FALSE(plain.ctx.is_meta_file);
 
-  EXPECT_TRUE(Prescanned("---@meta\n").ctx.is_meta_file);
+  EXPECT_TRUE(PrescannedClasses("---@meta\n").ctx.is_meta_file);
 
   // Event declarations make neither an alias nor a table here.
-  Prescanned events("---@event UnitEvent \"UNIT_HEALTH\"\n---@param unit string\nlocal x = 1\n");
+  PrescannedClasses events("---@event UnitEvent \"UNIT_HEALTH\"\n---@param unit string\nlocal x = 1\n");
   ASSERT_EQ(annotations::scan_file_annotation_declarations(*events.ctx.tree, 0).events.size(), 1u);
   EXPECT_EQ(events.ctx.tables.size(), tables);
   EXPECT_EQ(events.ctx.aliases.get("UnitEvent"), nullptr);
 }
 
 TEST(AnnotationPrescan, ClassRegistration) {
-  Prescanned f(
+  PrescannedClasses f(
       "--- A frame.\n"
       "---@class Frame : Region, Region\n"
       "---@accessor Width private\n"
@@ -102,7 +102,7 @@ TEST(AnnotationPrescan, SameNameDeclarationsAndKnownClasses) {
   shared.declared_name_set.insert("Create");
   shared.paths = {{"x", "y"}};
   store.class_table("Stored", shared);
-  Prescanned f(
+  PrescannedClasses f(
       "---@class Stored\n"
       "local a = {}\n"
       "\n"
@@ -139,7 +139,7 @@ TEST(AnnotationPrescan, EnumBuilderCallsAndBindingOffsets) {
       "\n"
       "---@class Widget\n"
       "local Widget = CreateWidget(\"Widget\")\n";
-  Prescanned plain(text);
+  PrescannedClasses plain(text);
   EXPECT_TRUE(class_named(plain.ctx, "Color").fields.empty());
   const TextSize red = static_cast<TextSize>(plain.ctx.tree->source().find("\"Red\""));
   const TextSize widget = static_cast<TextSize>(plain.ctx.tree->source().find("\"Widget\""));
@@ -148,7 +148,7 @@ TEST(AnnotationPrescan, EnumBuilderCallsAndBindingOffsets) {
 
   TestStoreBuilder store;
   store.fields().anchored_paths.insert({"Enum", "Make"});
-  Prescanned built(text, store.build());
+  PrescannedClasses built(text, store.build());
   const TableInfo& color = class_named(built.ctx, "Color");
   EXPECT_EQ(testing::field_names(color), (std::vector<std::string>{"Red", "Blue"}));
   EXPECT_EQ(built.ctx.number_values.at(color.fields.find("Red")->value_expr), "3");
@@ -164,7 +164,7 @@ TEST(AnnotationPrescan, AliasForms) {
   store.alias("Mode", ValueType::string());
   store.fields().alias_string_literals["Kept"] = {"k"};
   store.alias("Kept", ValueType::string());
-  Prescanned f(
+  PrescannedClasses f(
       "---@alias List<T> T[]\n"
       "---@alias Keyed<K: string, V> table<K, V>\n"
       "---@alias Result (number, string) | (nil, string)\n"
@@ -213,7 +213,7 @@ TEST(AnnotationPrescan, AliasForms) {
 }
 
 TEST(AnnotationPrescan, AliasesRegisterAfterTheAliasesTheyName) {
-  Prescanned f(
+  PrescannedClasses f(
       "---@alias P Q | R\n"
       "---@alias Q R\n"
       "---@alias R string\n"
@@ -226,7 +226,7 @@ TEST(AnnotationPrescan, AliasesRegisterAfterTheAliasesTheyName) {
 }
 
 TEST(AnnotationPrescan, ParentLinksAndTypeArguments) {
-  Prescanned f(
+  PrescannedClasses f(
       "---@class Base<T>\n"
       "local Base = {}\n"
       "\n"
@@ -246,7 +246,7 @@ TEST(AnnotationPrescan, ParentLinksAndTypeArguments) {
 }
 
 TEST(AnnotationPrescan, SelfAndMutualParentsEnd) {
-  Prescanned f(
+  PrescannedClasses f(
       "---@class A : A\n"
       "---@field a number\n"
       "local A = {}\n"
@@ -274,7 +274,7 @@ TEST(AnnotationPrescan, ManyArrayTypedFields) {
     }
     text += "local " + name + " = { code = {} }\n\n";
   }
-  Prescanned f(text);
+  PrescannedClasses f(text);
   ASSERT_EQ(f.ctx.classes.overlay().size(), 300u);
   for (int c = 0; c < 300; ++c) {
     const std::string name = "C" + std::to_string(c);

@@ -15,11 +15,6 @@ using testing::field_of;
 using testing::table_of;
 using testing::TestStoreBuilder;
 
-ExprId wrap(ContextBuilder& b, ExprId inner, int times) {
-  for (int i = 0; i < times; ++i) inner = b.expr(Expr::SameAs{inner});
-  return inner;
-}
-
 TEST(CandidateTables, EveryWayYieldsNilOrAnOwnTable) {
   TestStoreBuilder sb;
   const TableIndex stub = sb.table();
@@ -43,8 +38,8 @@ TEST(CandidateTables, EveryWayYieldsNilOrAnOwnTable) {
       {"parameter", b.ref(param, 0), {}},
       {"or of two tables: right first", b.expr(Expr::Binary{OperatorCode::Or, c1, c2}), {t2, t1}},
       {"and", b.expr(Expr::Binary{OperatorCode::And, c1, c2}), {}},
-      {"eight wrappers", wrap(b, c1, 8), {t1}},
-      {"nine wrappers", wrap(b, c1, 9), {}},
+      {"eight wrappers", b.same_as_chain(c1, 8), {t1}},
+      {"nine wrappers", b.same_as_chain(c1, 9), {}},
       {"shared table", b.constant(ValueType::table(stub)), {}},
       {"falsy view", b.expr(Expr::FalsyView{c1}), {}},
   };

@@ -26,11 +26,6 @@ ExprId call_of(ContextBuilder& b, ExprId callee, std::vector<ExprId> args = {}) 
   return b.expr(c);
 }
 
-ExprId wrap(ContextBuilder& b, ExprId inner, int times) {
-  for (int i = 0; i < times; ++i) inner = b.expr(Expr::SameAs{inner});
-  return inner;
-}
-
 TEST(ExprRoot, SameAsLinksAndBothSidesOfOr) {
   ContextBuilder b;
   const ExprId a = b.constant(ValueType::number());
@@ -58,9 +53,9 @@ TEST(ExprSourceCall, AtMostSevenLinks) {
   const SymbolIndex shared = sb.global("G");
   ContextBuilder b(sb.build());
   const ExprId call = call_of(b, b.constant(ValueType::function()));
-  EXPECT_EQ(expr_source_call(b.ctx(), wrap(b, call, 7)), call);
-  EXPECT_EQ(expr_source_call(b.ctx(), wrap(b, call, 8)), std::nullopt);
-  const SymbolIndex x = b.local("x", b.root(), wrap(b, call, 2));
+  EXPECT_EQ(expr_source_call(b.ctx(), b.same_as_chain(call, 7)), call);
+  EXPECT_EQ(expr_source_call(b.ctx(), b.same_as_chain(call, 8)), std::nullopt);
+  const SymbolIndex x = b.local("x", b.root(), b.same_as_chain(call, 2));
   EXPECT_EQ(expr_source_call(b.ctx(), b.ref(x, 0)), call);
   EXPECT_EQ(expr_source_call(b.ctx(), b.ref(b.local("y", b.root()), 0)), std::nullopt);
   EXPECT_EQ(expr_source_call(b.ctx(), b.ref(shared, 0)), std::nullopt);
@@ -164,9 +159,9 @@ TEST(BoundedTableId, FieldsSymbolsAndSharedTables) {
   EXPECT_EQ(expr_table_id_bounded(b.ctx(), field("typed"), false, 0), std::nullopt);
   EXPECT_EQ(expr_table_id_bounded(b.ctx(), field("named"), false, 0), canonical);
   EXPECT_EQ(expr_table_id_bounded(b.ctx(), field("number"), true, 0), std::nullopt);
-  EXPECT_EQ(expr_table_id_bounded(b.ctx(), wrap(b, owner_ctor, 8), false, 0), owner);
-  EXPECT_EQ(expr_table_id_bounded(b.ctx(), wrap(b, owner_ctor, 9), false, 0), std::nullopt);
-  EXPECT_EQ(expr_table_id_bounded(b.ctx(), wrap(b, owner_ctor, 2), false, 8), std::nullopt);
+  EXPECT_EQ(expr_table_id_bounded(b.ctx(), b.same_as_chain(owner_ctor, 8), false, 0), owner);
+  EXPECT_EQ(expr_table_id_bounded(b.ctx(), b.same_as_chain(owner_ctor, 9), false, 0), std::nullopt);
+  EXPECT_EQ(expr_table_id_bounded(b.ctx(), b.same_as_chain(owner_ctor, 2), false, 8), std::nullopt);
   (void)named;
   (void)other;
 }

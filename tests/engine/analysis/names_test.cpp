@@ -236,6 +236,47 @@ TEST(VisibleVersion, ChainsDeeperThanTheKeptAncestors) {
   EXPECT_EQ(visible_version(data, x, near), in_top);
 }
 
+// The children's answers in one walk equal visible_version per child: versions in the
+// children, below them (assignments and refinements), above the parent before and after the
+// children opened, under a loop parent, and with a hidden range.
+TEST(VisibleVersion, ChildrenAtOnceAnswerAsEachChildAlone) {
+  for (const bool loop : {false, true}) {
+    for (const bool hide : {false, true}) {
+      ContextBuilder b;
+      AnalysisContext& ctx = b.ctx();
+      const SymbolIndex x = b.local("x", b.root());
+      const ScopeIndex parent = b.scope(b.root(), loop);
+      std::vector<ScopeIndex> children;
+      for (int i = 0; i < 6; ++i) children.push_back(b.scope(parent));
+      const std::uint32_t start = ctx.next_version_order;
+      b.assign(x, children[4], b.constant(ValueType::number()));
+      const ScopeIndex below = b.scope(children[1]);
+      b.assign(x, below, b.constant(ValueType::string()));
+      push_non_nil_version(ctx, x, b.scope(children[2]));
+      b.assign(x, children[0], b.constant(ValueType::nil()));
+      push_non_nil_version(ctx, x, children[0]);
+      b.assign(x, parent, b.constant(ValueType::boolean()));
+      b.assign(x, children[3], b.constant(ValueType::number()));
+      const ScopeIndex late = b.scope(parent);
+      children.push_back(late);
+      b.assign(x, b.scope(children[3]), b.constant(ValueType::string()));
+      if (hide) ctx.hidden_versions = HiddenVersions{true, start + 1, start + 3};
+      for (const std::vector<bool>& wanted :
+           {std::vector<bool>(children.size(), true), std::vector<bool>{true, false, true, false, true, false, true}}) {
+        const std::vector<std::uint64_t> at_once =
+            visible_versions_in_children(ctx, x, parent, children, wanted);
+        for (std::size_t k = 0; k < children.size(); ++k)
+          EXPECT_EQ(at_once[k], wanted[k] ? visible_version(ctx, x, children[k]) : 0u)
+              << "child " << k << " loop " << loop << " hidden " << hide;
+      }
+      // Scopes that are not all children of the parent are asked one by one.
+      const std::vector<ScopeIndex> mixed = {children[0], below};
+      const std::vector<std::uint64_t> apart = visible_versions_in_children(ctx, x, parent, mixed, {true, true});
+      EXPECT_EQ(apart, (std::vector<std::uint64_t>{visible_version(ctx, x, children[0]), visible_version(ctx, x, below)}));
+    }
+  }
+}
+
 TEST(VisibleVersion, SharedSymbolsGiveTheirLastVersion) {
   TestStoreBuilder store;
   const SymbolIndex g = store.global("g", {ValueType::nil(), ValueType::number(), ValueType::string()});

@@ -51,5 +51,19 @@ TEST(PerScopeLog, ListsEachScopesValuesInPushOrder) {
   }
 }
 
+// The branch scopes of a long if-chain are walked last first: ids far past the dense list
+// arrive in falling order, then the list grows past them.
+TEST(PerScopeLog, IdsArrivingInFallingOrder) {
+  PerScopeLog<int> log;
+  for (int id = 3000; id >= 1; --id) log.push(ScopeIndex(static_cast<std::uint64_t>(id)), id);
+  for (int id = 3000; id >= 1; id -= 7) EXPECT_EQ(listed(log, ScopeIndex(static_cast<std::uint64_t>(id))), std::vector<int>{id});
+  for (int id = 0; id <= 6000; ++id) log.push(ScopeIndex(static_cast<std::uint64_t>(id)), -id);
+  for (int id : {1, 2, 1500, 2999, 3000})
+    EXPECT_EQ(listed(log, ScopeIndex(static_cast<std::uint64_t>(id))), (std::vector<int>{id, -id})) << id;
+  EXPECT_EQ(listed(log, ScopeIndex(0)), std::vector<int>{0});
+  EXPECT_EQ(listed(log, ScopeIndex(6000)), std::vector<int>{-6000});
+  EXPECT_FALSE(log.has_any(ScopeIndex(6001)));
+}
+
 }  // namespace
 }  // namespace orvane::engine::analysis

@@ -16,8 +16,8 @@ using testing::class_named;
 using testing::field_names;
 using testing::ParsedFile;
 
-struct Prescanned : ParsedFile {
-  explicit Prescanned(std::string_view text) : ParsedFile(text) { prescan_annotations(ctx); }
+struct PrescannedFields : ParsedFile {
+  explicit PrescannedFields(std::string_view text) : ParsedFile(text) { prescan_annotations(ctx); }
   const TableInfo& cls(std::string_view name) const { return class_named(ctx, name); }
   const FieldInfo& field(std::string_view cls_name, std::string_view name) const {
     static const FieldInfo none;
@@ -32,7 +32,7 @@ struct Prescanned : ParsedFile {
 };
 
 TEST(PrescanFields, IndexSignatures) {
-  Prescanned f(
+  PrescannedFields f(
       "---@class Dict\n"
       "---@field [string] number\n"
       "local Dict = {}\n"
@@ -57,7 +57,7 @@ TEST(PrescanFields, IndexSignatures) {
 }
 
 TEST(PrescanFields, TypesSignaturesAndGenericDependence) {
-  Prescanned f(
+  PrescannedFields f(
       "---@alias Callback fun(x: number): boolean\n"
       "---@alias Indirect Callback\n"
       "---@class Holder<T>\n"
@@ -102,7 +102,7 @@ TEST(PrescanFields, TypesSignaturesAndGenericDependence) {
 }
 
 TEST(PrescanFields, CodeFieldsValuesAndInference) {
-  Prescanned f(
+  PrescannedFields f(
       "---@enum Level\n"
       "local Level = { Low = 1, High = \"high\", Neg = -2 }\n"
       "\n"

@@ -13,7 +13,7 @@ namespace {
 using testing::Lua;
 using Match = std::optional<std::pair<std::string, std::string>>;
 
-Match match(std::string_view value, const NameParamMap& map) {
+Match match_built_name(std::string_view value, const NameParamMap& map) {
   const Lua lua(std::string("local v = ") + std::string(value));
   const NamingKeys keys(map);
   return match_built_name_call(lua.first_value().node(), keys);
@@ -51,7 +51,7 @@ TEST(ClassCallChains, MatchBuiltNameCall) {
   ChainMatchScratch scratch;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(match(c.value, *c.map), c.expected);
+    EXPECT_EQ(match_built_name(c.value, *c.map), c.expected);
     const Lua lua(std::string("local v = ") + c.value);
     const std::optional<BuiltClassName> found = find_built_class_name(lua.first_value().node(), NamingKeys(*c.map), scratch);
     const Match got = found ? Match(std::pair{found->name, found->path}) : std::nullopt;
@@ -62,9 +62,9 @@ TEST(ClassCallChains, MatchBuiltNameCall) {
 TEST(ClassCallChains, KeyChoiceIsExactThenLongestThenGreatest) {
   const NameParamMap map = {{"Builder.SetName", 1}, {"Mmm.Deep.SetName", 1}, {"Zzz.Deep.SetName", 1},
                             {"Aaa.Deep.SetName", 1}};
-  EXPECT_EQ(match("x.SetName('A')", map), (Match{{"A", "Zzz.Deep.SetName"}}));
-  EXPECT_EQ(match("Builder.SetName('A')", map), (Match{{"A", "Builder.SetName"}}));
-  EXPECT_EQ(match("SetName('A')", map), std::nullopt);
+  EXPECT_EQ(match_built_name("x.SetName('A')", map), (Match{{"A", "Zzz.Deep.SetName"}}));
+  EXPECT_EQ(match_built_name("Builder.SetName('A')", map), (Match{{"A", "Builder.SetName"}}));
+  EXPECT_EQ(match_built_name("SetName('A')", map), std::nullopt);
 }
 
 TEST(ClassCallChains, FindBuiltClassNameGivesTheArgumentRange) {

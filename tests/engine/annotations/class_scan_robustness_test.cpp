@@ -54,7 +54,7 @@ struct Counts {
   std::size_t registrations = 0;
 };
 
-Counts scan_all(std::string_view text, const Indexes& indexes) {
+Counts count_findings(std::string_view text, const Indexes& indexes) {
   const Lua lua(text);
   Counts out;
   out.discovered = scan_defclass(lua.tree, 0, indexes.defclass, true, "Addon").size();
@@ -74,7 +74,7 @@ TEST(ClassScanRobustness, ExtremePositions) {
   };
   for (const Case& c : {Case{0, 2}, Case{kMax, 1}, Case{kMax - 1, 1}}) {
     SCOPED_TRACE(c.position);
-    const Counts counts = scan_all(kUses, indexes_at(c.position));
+    const Counts counts = count_findings(kUses, indexes_at(c.position));
     EXPECT_EQ(counts.discovered, c.discovered);
     EXPECT_EQ(counts.built, 0u);
   }
@@ -114,7 +114,7 @@ TEST(ClassScanRobustness, BrokenTextAndEmptyIndexes) {
   const Indexes indexes = indexes_at(1);
   const std::string garbage("\x00\xff\xfe local = = NewClass( ( { [ 'x' \x01\x02 end end", 44);
   for (std::string_view text : {std::string_view(garbage), std::string_view("NewClass("), std::string_view("local A = NewClass('A'")}) {
-    (void)scan_all(text, indexes);
+    (void)count_findings(text, indexes);
   }
   const Lua lua(kUses);
   const StubScanIndex empty;

@@ -49,7 +49,7 @@ struct Matched {
   std::vector<std::string> parents;
 };
 
-std::optional<Matched> match(std::string_view text, std::optional<std::string_view> addon_local = std::nullopt,
+std::optional<Matched> match_defclass(std::string_view text, std::optional<std::string_view> addon_local = std::nullopt,
                              ChainMatchScratch* scratch = nullptr) {
   const Lua lua(text);
   const auto map = functions();
@@ -87,7 +87,7 @@ TEST(DefclassCall, WhichFunctionMatches) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     for (ChainMatchScratch* buffers : {static_cast<ChainMatchScratch*>(nullptr), &scratch}) {
-      const auto matched = match(c.text, std::nullopt, buffers);
+      const auto matched = match_defclass(c.text, std::nullopt, buffers);
       ASSERT_EQ(matched.has_value(), c.parents.has_value());
       if (matched) { EXPECT_EQ(matched->parents, *c.parents); }
     }
@@ -219,7 +219,7 @@ TEST(DefclassCall, BigLiteralsKeepOrderAndLastSites) {
 TEST(DefclassCall, DeepInputsNeedNoDeepStack) {
   std::string text = "local v = Lib.NewClass('A')";
   for (int i = 0; i < 10000; ++i) text += ":M()";
-  EXPECT_TRUE(match(text));
+  EXPECT_TRUE(match_defclass(text));
   std::string nested = "local v = ";
   for (int i = 0; i < 5000; ++i) nested += "{ a = ";
   nested += "1";

@@ -42,7 +42,7 @@ TEST(FieldValueTypes, BuiltMarker) {
   EXPECT_FALSE(has_built_marker_type({}));
 }
 
-struct Maps {
+struct InferenceMaps {
   FunctionReturnsMap returns = {
       {"Foo.New", {simple("self")}},
       {"New", {simple("self")}},
@@ -62,7 +62,7 @@ struct Maps {
 };
 
 TEST(FieldValueTypes, ValueKinds) {
-  const Maps maps;
+  const InferenceMaps maps;
   struct Case {
     const char* value;
     const char* type;
@@ -83,7 +83,7 @@ TEST(FieldValueTypes, ValueKinds) {
 }
 
 TEST(FieldValueTypes, CallResults) {
-  Maps maps;
+  InferenceMaps maps;
   struct Case {
     const char* call;
     std::optional<CallResultType> expected;
@@ -121,7 +121,7 @@ TEST(FieldValueTypes, CallResults) {
 }
 
 TEST(FieldValueTypes, LongChainsNeedNoDeepStack) {
-  Maps maps;
+  InferenceMaps maps;
   std::string text = "local v = Lib.Create()";
   for (int i = 0; i < 10000; ++i) text += ":Init()";
   const Lua lua(text);

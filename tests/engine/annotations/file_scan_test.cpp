@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/annotations/declaration_names.hpp"
 #include "engine/annotations/lua_fixture.hpp"
 
 namespace orvane::engine::annotations {
@@ -10,25 +11,21 @@ namespace {
 
 using testing::Lua;
 
-FileAnnotationIndex scan(const Lua& lua) { return scan_file_annotation_declarations(lua.tree, 0); }
+FileAnnotationIndex declarations_of(const Lua& lua) { return scan_file_annotation_declarations(lua.tree, 0); }
 
-std::vector<std::string> member_names(const ClassDeclaration& c) {
-  std::vector<std::string> out;
-  for (const FieldDoc& f : c.members) out.push_back(f.name);
-  return out;
-}
+using testing::member_names;
 
 TEST(FileScan, Grouping) {
   {
     Lua lua("---@class A\n---@class B\nlocal x = 1\n");
-    auto idx = scan(lua);
+    auto idx = declarations_of(lua);
     ASSERT_EQ(idx.classes.size(), 2u);
     EXPECT_EQ(idx.classes[0].name, "A");
     EXPECT_EQ(idx.classes[1].name, "B");
   }
   {
     Lua lua("---@alias Mode string\n--- The A class.\n---@class A\n");
-    auto idx = scan(lua);
+    auto idx = declarations_of(lua);
     ASSERT_EQ(idx.classes.size(), 1u);
     EXPECT_EQ(idx.classes[0].description, "The A class.");
     ASSERT_EQ(idx.aliases.size(), 1u);
@@ -36,23 +33,23 @@ TEST(FileScan, Grouping) {
   }
   {
     Lua lua("---@class A\n\n---@field x number\n");
-    EXPECT_TRUE(scan(lua).classes.at(0).members.empty());
+    EXPECT_TRUE(declarations_of(lua).classes.at(0).members.empty());
     Lua spaced("---@class A\n  \n---@field x number\n");
-    EXPECT_TRUE(scan(spaced).classes.at(0).members.empty());
+    EXPECT_TRUE(declarations_of(spaced).classes.at(0).members.empty());
   }
   {
     Lua lua("---@class A\n-- note\n---@field x number\n");
-    EXPECT_EQ(member_names(scan(lua).classes.at(0)), std::vector<std::string>{"x"});
+    EXPECT_EQ(member_names(declarations_of(lua).classes.at(0)), std::vector<std::string>{"x"});
   }
   {
     Lua lua("local y = 1 ---@class T\n---@field x number\n");
-    EXPECT_EQ(member_names(scan(lua).classes.at(0)), std::vector<std::string>{"x"});
+    EXPECT_EQ(member_names(declarations_of(lua).classes.at(0)), std::vector<std::string>{"x"});
     Lua prose("local y = 1 --- prose\n---@class T\n");
-    EXPECT_FALSE(scan(prose).classes.at(0).description);
+    EXPECT_FALSE(declarations_of(prose).classes.at(0).description);
   }
   {
     Lua lua("---@classic X\n---@class\n---@class A\n");
-    auto idx = scan(lua);
+    auto idx = declarations_of(lua);
     ASSERT_EQ(idx.classes.size(), 1u);
     EXPECT_EQ(idx.classes[0].name, "A");
     // Neither earlier line was a declaring line, so the group's class line is the A line.
@@ -60,7 +57,7 @@ TEST(FileScan, Grouping) {
   }
   {
     Lua lua("---@meta\n");
-    auto idx = scan(lua);
+    auto idx = declarations_of(lua);
     EXPECT_TRUE(idx.is_meta);
     EXPECT_TRUE(idx.classes.empty() && idx.aliases.empty() && idx.events.empty());
   }
@@ -83,7 +80,7 @@ TEST(FileScan, ClassRecords) {
       "local t = {}\n"
       "---@class Enumeration\n"
       "local e = {}\n");
-  auto idx = scan(lua);
+  auto idx = declarations_of(lua);
   ASSERT_EQ(idx.classes.size(), 4u);
   const ClassDeclaration& c = idx.classes[0];
   EXPECT_EQ(c.description, "A frame.");
@@ -109,7 +106,7 @@ TEST(FileScan, AliasAndEventRecords) {
       "---@event LOADED \"ADDON_LOADED\"\n---@param isLogin boolean\n\n"
       "--- Unit events.\n---@event UNIT\n---| \"UNIT_HEALTH\" -> unit: string\n---| \"UNIT_POWER\" -> unit: string\n\n"
       "---@event NOTHING\n");
-  auto idx = scan(lua);
+  auto idx = declarations_of(lua);
   ASSERT_EQ(idx.aliases.size(), 4u);
   EXPECT_EQ(idx.aliases[0].typ.to_text(), "\"a\" | \"b\"");
   EXPECT_EQ(idx.aliases[1].typ.to_text(), "\"x\" | \"y\"");
@@ -138,7 +135,7 @@ TEST(FileScan, TablesAttachToClassRecords) {
       "  ---@class B\n"
       "  inner = { w = 1 },\n"
       "}\n");
-  auto idx = scan(lua);
+  auto idx = declarations_of(lua);
   ASSERT_EQ(idx.classes.size(), 3u);
   const ClassDeclaration& a = idx.classes[0];
   EXPECT_EQ(member_names(a), (std::vector<std::string>{"x", "name", "neg", "f", "t", "c"}));
@@ -171,7 +168,7 @@ TEST(FileScan, DeclarationsDeepInNestedBlocksInTextOrder) {
       "end\n"
       "---@class Last\n"
       "local Last = { c = 3 }\n");
-  auto idx = scan(lua);
+  auto idx = declarations_of(lua);
   ASSERT_EQ(idx.classes.size(), 3u);
   EXPECT_EQ(idx.classes[0].name, "Inner");
   EXPECT_EQ(idx.classes[1].name, "Deeper");
@@ -193,7 +190,7 @@ TEST(FileScan, DocCommentsOfFunctionsBetweenDeclarationsRecordNothing) {
       "---@type number\nlocal n = 1\n"
       "---  @alias Wide string\n"
       "---@private\n---@field z number\nlocal t = {}\n");
-  auto idx = scan(lua);
+  auto idx = declarations_of(lua);
   ASSERT_EQ(idx.classes.size(), 2u);
   EXPECT_EQ(idx.classes[0].name, "Spaced");
   EXPECT_EQ(idx.classes[1].name, "Dashes");
@@ -206,11 +203,11 @@ TEST(FileScan, DocCommentsOfFunctionsBetweenDeclarationsRecordNothing) {
 TEST(FileScan, ExactModifierAndConstructorCalls) {
   {
     Lua lua("---@class (exact) A\nlocal A = { x = 1 }\n");
-    EXPECT_TRUE(scan(lua).classes.at(0).members.empty());
+    EXPECT_TRUE(declarations_of(lua).classes.at(0).members.empty());
   }
   {
     Lua lua("local _, ns = ...\n---@class A\nlocal A = ns.NewClass(\"A\")\n");
-    auto idx = scan(lua);
+    auto idx = declarations_of(lua);
     ASSERT_TRUE(idx.classes.at(0).constructor_call);
     const ConstructorCall& call = *idx.classes[0].constructor_call;
     EXPECT_EQ(call.callee_path, (std::vector<std::string>{"__addon_ns__", "NewClass"}));
@@ -220,11 +217,11 @@ TEST(FileScan, ExactModifierAndConstructorCalls) {
   }
   {
     Lua lua("---@class Lib\nlocal L = {}\n---@class B\nlocal B = L.Make(\"B\", x)\n");
-    EXPECT_FALSE(scan(lua).classes.at(1).constructor_call);
+    EXPECT_FALSE(declarations_of(lua).classes.at(1).constructor_call);
   }
   {
     Lua lua("---@class Lib\nlocal L = {}\n---@class B\nlocal B = L.Make(\"B\")\n");
-    EXPECT_EQ(scan(lua).classes.at(1).constructor_call->callee_path, (std::vector<std::string>{"Lib", "Make"}));
+    EXPECT_EQ(declarations_of(lua).classes.at(1).constructor_call->callee_path, (std::vector<std::string>{"Lib", "Make"}));
   }
 }
 
@@ -236,10 +233,10 @@ TEST(FileScan, CallableClasses) {
       "setmetatable(A, { __call = function() end })\n"
       "local mt = {}\nsetmetatable(B, mt)\n"
       "local function f() setmetatable(C, { __call = 1 }) end\n");
-  auto idx = scan(lua);
+  auto idx = declarations_of(lua);
   EXPECT_EQ(idx.callable_classes, std::unordered_set<std::string>{"A"});
   Lua none("local t = {}\nsetmetatable(t, { __call = 1 })\n");
-  EXPECT_TRUE(scan(none).callable_classes.empty());
+  EXPECT_TRUE(declarations_of(none).callable_classes.empty());
 }
 
 TEST(FileScan, WholeTreeScanMatchesTheWalk) {
@@ -271,7 +268,7 @@ TEST(FileScan, WholeTreeScanMatchesTheWalk) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     Lua lua(c.source);
-    const FileAnnotationIndex fast = scan(lua);
+    const FileAnnotationIndex fast = declarations_of(lua);
     EXPECT_TRUE(fast == scan_annotation_declarations_walked(lua.tree, 0));
     std::size_t members = 0;
     for (const ClassDeclaration& d : fast.classes) members += d.members.size();
@@ -291,7 +288,7 @@ TEST(FileScan, BrokenLuaNeverCrashes) {
   for (const char* s : sources) {
     SCOPED_TRACE(s);
     Lua lua(s);
-    (void)scan(lua);
+    (void)declarations_of(lua);
   }
 }
 

@@ -34,7 +34,7 @@ NameToken name_at(const syntax::SyntaxTree& tree, syntax::TextSize at) {
   return {};
 }
 
-std::string describe(const FunctionLocals& locals, const NameResolution* r) {
+std::string describe_resolution(const FunctionLocals& locals, const NameResolution* r) {
   if (!r) return "-";
   if (!r->is_call_local) return "plain";
   return locals.call_locals.at(r->index).key;
@@ -44,7 +44,7 @@ std::string describe(const FunctionLocals& locals, const NameResolution* r) {
 std::string resolution(const Lua& lua, const FunctionLocals& locals, std::string_view needle, std::size_t n = 0) {
   std::size_t at = 0;
   for (std::size_t i = 0; i <= n; ++i) at = lua.tree.source().find(needle, i == 0 ? 0 : at + 1);
-  return describe(locals, locals.resolution_at(name_at(lua.tree, static_cast<syntax::TextSize>(at))));
+  return describe_resolution(locals, locals.resolution_at(name_at(lua.tree, static_cast<syntax::TextSize>(at))));
 }
 
 // What every Name token of the text resolves to, in token order.
@@ -53,7 +53,7 @@ std::vector<std::string> all_resolutions(const syntax::SyntaxTree& tree, const F
   const syntax::TokenTable tokens = tree.tokens();
   for (std::uint32_t i = 0; i < tokens.size(); ++i) {
     if (tokens.kind(i) != syntax::SyntaxKind::Name) continue;
-    out.push_back(describe(locals, locals.resolution_at(NameToken{tokens[i].start, syntax::SyntaxToken(&tree, i).text(), i})));
+    out.push_back(describe_resolution(locals, locals.resolution_at(NameToken{tokens[i].start, syntax::SyntaxToken(&tree, i).text(), i})));
   }
   return out;
 }
@@ -464,7 +464,7 @@ TEST(FunctionLocals, AnswersWhenAskedMatchAResolverThatReadsInOrder) {
       if (tokens.kind(i) != syntax::SyntaxKind::Name) continue;
       const NameToken name{tokens[i].start, syntax::SyntaxToken(&lua.tree, i).text(), i};
       const auto expected = reference.read.find(i);
-      const std::string got = describe(locals, locals.resolution_at(name));
+      const std::string got = describe_resolution(locals, locals.resolution_at(name));
       EXPECT_EQ(got, expected == reference.read.end() ? "-" : expected->second) << name.text << " at " << name.start;
       if (got != "-") ++local_answers;
     }

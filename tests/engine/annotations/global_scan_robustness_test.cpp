@@ -11,6 +11,7 @@
 #include "engine/annotations/global_scan.hpp"
 #include "engine/annotations/scan_fixture.hpp"
 #include "platform/guard.hpp"
+#include "support/repeated_text.hpp"
 
 namespace orvane::engine::annotations {
 namespace {
@@ -61,15 +62,8 @@ std::vector<std::string> robustness_member_path(const ExternalGlobal& g) {
   return path;
 }
 
-std::string repeat(std::string_view piece, int n) {
-  std::string out;
-  out.reserve(piece.size() * static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) out += piece;
-  return out;
-}
-
 TEST(GlobalScanRobustness, BrokenAnnotations) {
-  const std::string deep_type = repeat("table<", 100) + "x" + repeat(">", 100);
+  const std::string deep_type = test::repeated("table<", 100) + "x" + test::repeated(">", 100);
   const std::string source = "---@overload fun(\n---@overload fun(x: ):\n---@param\n---@param  number\n"
                              "---@built-name 0\n---@narrows-arg 18446744073709551615\n"
                              "---@stores-into 18446744073709551616\n---@creates-global -1\n---@class\n"
@@ -93,9 +87,9 @@ TEST(GlobalScanRobustness, HugeAndDeepFiles) {
     one_line += "local t" + n + " = {} t" + n + ".k = " + n + " local f" + n + " = Make('x') G" + n + " = t" + n + " ";
   }
   scan_cleanly(one_line);
-  scan_cleanly(repeat("function f() ", 5000) + repeat("end ", 5000));
-  scan_cleanly("x = " + repeat("{ a = ", 5000) + "1" + repeat(" }", 5000));
-  scan_cleanly("local t = " + repeat("{ [\"k\"] = ", 5000) + "1" + repeat(" }", 5000));
+  scan_cleanly(test::repeated("function f() ", 5000) + test::repeated("end ", 5000));
+  scan_cleanly("x = " + test::repeated("{ a = ", 5000) + "1" + test::repeated(" }", 5000));
+  scan_cleanly("local t = " + test::repeated("{ [\"k\"] = ", 5000) + "1" + test::repeated(" }", 5000));
 }
 
 TEST(GlobalScanRobustness, ManyGlobalsFieldsAndAliases) {
@@ -221,7 +215,7 @@ TEST(GlobalScanRobustness, ScalingInputs) {
   }
   scan_cleanly(methods);
 
-  scan_cleanly(repeat("function f() local x = Make() x.k = 1 function x:m() end G = x ", 5000) + repeat("end ", 5000));
+  scan_cleanly(test::repeated("function f() local x = Make() x.k = 1 function x:m() end G = x ", 5000) + test::repeated("end ", 5000));
 
   std::string wide = "Wide = {\n";
   for (int i = 0; i < 100000; ++i) wide += "  k" + std::to_string(i) + " = function() end,\n";

@@ -34,7 +34,7 @@ struct SharingCase {
   bool shared;
 };
 
-GlobalScanResult scan(const Lua& lua, const GlobalCreators& creators = {}) {
+GlobalScanResult scan_globals_of(const Lua& lua, const GlobalCreators& creators = {}) {
   return scan_globals(lua.tree, 0, std::filesystem::path("a.lua"), false, false, creators);
 }
 
@@ -61,7 +61,7 @@ TEST(GlobalScan, RecordsKeepTheirRareBoxesOnlyWhenSet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     Lua lua(c.source);
-    const GlobalScanResult r = scan(lua);
+    const GlobalScanResult r = scan_globals_of(lua);
     ASSERT_FALSE(r.globals.empty());
     for (const ExternalGlobal& g : r.globals) {
       EXPECT_EQ(g.rare_box.allocated(), c.boxed) << g.name;
@@ -94,7 +94,7 @@ TEST(GlobalScan, RecordListHoldsNoSpareRoom) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     Lua lua(c.source);
-    const GlobalScanResult r = scan(lua, creators);
+    const GlobalScanResult r = scan_globals_of(lua, creators);
     EXPECT_EQ(r.globals.size(), c.records);
     EXPECT_EQ(r.globals.capacity(), r.globals.size());
   }
@@ -117,7 +117,7 @@ TEST(GlobalScan, EqualParameterListsShareOneBlock) {
   }
   source += "---@param t table<string, T1>\nfunction GenericAgain(t) end\n";
   Lua lua(source);
-  const GlobalScanResult r = scan(lua);
+  const GlobalScanResult r = scan_globals_of(lua);
   const auto params = [&](std::string_view name) -> const core::SharedList<ParamInfo>& {
     static const core::SharedList<ParamInfo> kNone;
     const ExternalGlobal* g = record_named(r, name);
@@ -152,7 +152,7 @@ TEST(GlobalScan, EqualInferredGuardsShareOneBlock) {
       "function SetY(y) return y ~= nil end\nfunction Unset(x) return x == nil end\n"
       "function FieldF(x) return x.f ~= nil end\nfunction FieldG(x) return x.g ~= nil end\n"
       "function FieldFAgain(x) return x.f ~= nil end\n");
-  const GlobalScanResult r = scan(lua);
+  const GlobalScanResult r = scan_globals_of(lua);
   const auto guard = [&](std::string_view name) -> const core::SharedOptional<core::InferredGuard>& {
     static const core::SharedOptional<core::InferredGuard> kNone;
     const ExternalGlobal* g = record_named(r, name);
@@ -186,7 +186,7 @@ TEST(GlobalScan, EqualDocumentationFactsShareOneBox) {
       "---Checks.\n---@return boolean done\nfunction CheckLabel() end\n"
       "---Checks.\n---@return number ok\nfunction CheckType() end\n"
       "One = 1\nAlsoOne = 1\nTwo = 2\n");
-  GlobalScanResult r = scan(lua);
+  GlobalScanResult r = scan_globals_of(lua);
   const auto box = [&](std::string_view name) -> const core::SharedColdBox<RareGlobalFacts>& {
     static const core::SharedColdBox<RareGlobalFacts> kNone;
     const ExternalGlobal* g = record_named(r, name);
@@ -223,7 +223,7 @@ TEST(GlobalScan, EqualOwnerPathsAndCallsShareOneBlock) {
       "A.sub.x = 1\nB.sub.y = 2\nA.other.z = 3\nA.sub.deep.w = 4\nfunction B.sub.Run() end\n"
       "F1 = CreateFrame(\"Frame\")\nF2 = CreateFrame(\"Frame\")\nF3 = CreateFrame(\"Button\")\n"
       "F4 = CreateFrame(\"Frame\", nil, UIParent)\nA.sub.f = CreateFrame(\"Frame\")\n");
-  const GlobalScanResult r = scan(lua);
+  const GlobalScanResult r = scan_globals_of(lua);
   const auto record = [&](std::string_view name, std::string_view member) -> const ExternalGlobal* {
     for (const ExternalGlobal& g : r.globals) {
       const auto* field = g.kind.as<global_kind::Field>();
@@ -279,7 +279,7 @@ TEST(GlobalScan, EqualOwnerPathsAndCallsShareOneBlock) {
 // entries are the same as a scan of each alone gives.
 TEST(GlobalScan, GlobalsValuedFromOneTableLocalShareItsEntries) {
   Lua lua("local _, ns = ...\nlocal T = { a = 1, n = { b = \"x\" } }\nT.c = true\nns.value = T\nLib = {}\nLib.data = T\n");
-  const GlobalScanResult r = scan(lua);
+  const GlobalScanResult r = scan_globals_of(lua);
   std::vector<const FieldValueKind*> tables;
   for (const ExternalGlobal& g : r.globals) {
     if (const auto* f = g.kind.as<global_kind::Field>(); f && f->value.kind() == FieldValueKindIndex::Table) {
@@ -292,7 +292,7 @@ TEST(GlobalScan, GlobalsValuedFromOneTableLocalShareItsEntries) {
   EXPECT_EQ(kind_text(*tables[0]), "{a=N:1, n={b=S:\"x\"}, c=B}");
   EXPECT_EQ(*tables[1], *tables[0]);
   Lua alone("local _, ns = ...\nlocal T = { a = 1, n = { b = \"x\" } }\nT.c = true\nns.value = T\n");
-  const GlobalScanResult one = scan(alone);
+  const GlobalScanResult one = scan_globals_of(alone);
   ASSERT_EQ(one.globals.size(), 1u);
   EXPECT_EQ(one.globals[0].kind.as<global_kind::Field>()->value, *tables[0]);
 }
@@ -312,7 +312,7 @@ TEST(GlobalScan, EntryAndNamespaceClass) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     Lua lua(c.source);
-    GlobalScanResult r = scan(lua);
+    GlobalScanResult r = scan_globals_of(lua);
     EXPECT_TRUE(r.globals.empty());
     EXPECT_EQ(r.namespace_class.value_or("-"), c.namespace_class);
   }
@@ -376,7 +376,7 @@ TEST(CreatedGlobals, RecordsComeFirstFromAnywhereInTheFile) {
   GlobalCreators creators;
   creators.emplace("CreateFrame", 2);
   Lua lua("f(CreateFrame(\"Frame\", \"A\"))\nfunction g() local x = CreateFrame(\"Button\", \"B\") end");
-  GlobalScanResult r = scan(lua, creators);
+  GlobalScanResult r = scan_globals_of(lua, creators);
   ASSERT_EQ(r.globals.size(), 3u);
   const ExternalGlobal& a = r.globals[0];
   EXPECT_EQ(a.name, "A");
@@ -389,7 +389,7 @@ TEST(CreatedGlobals, RecordsComeFirstFromAnywhereInTheFile) {
   EXPECT_EQ(a.name_end, call.text_range()->end);
   ASSERT_NE(a.kind.as<global_kind::Value>(), nullptr);
   EXPECT_EQ(kind_text(a.kind.as<global_kind::Value>()->value), "call(CreateFrame|-||)");
-  EXPECT_EQ(scan(lua).globals.size(), 1u);  // only `g`
+  EXPECT_EQ(scan_globals_of(lua).globals.size(), 1u);  // only `g`
 }
 
 TEST(CreatedGlobals, PathMemberRecords) {

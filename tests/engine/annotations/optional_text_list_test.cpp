@@ -12,14 +12,14 @@
 namespace orvane::engine::annotations {
 namespace {
 
-using Texts = std::vector<std::optional<std::string>>;
+using OptionalTexts = std::vector<std::optional<std::string>>;
 
-Texts blanks(std::size_t n) { return Texts(n); }
+OptionalTexts blanks(std::size_t n) { return OptionalTexts(n); }
 
 TEST(OptionalTextList, ReadsAsTheGivenListInEitherForm) {
-  Texts long_with_text = blanks(40);
+  OptionalTexts long_with_text = blanks(40);
   long_with_text[39] = "last";
-  const std::pair<const char*, Texts> cases[] = {
+  const std::pair<const char*, OptionalTexts> cases[] = {
       {"empty", {}},
       {"one blank", blanks(1)},
       {"blanks", blanks(3)},
@@ -37,7 +37,7 @@ TEST(OptionalTextList, ReadsAsTheGivenListInEitherForm) {
     EXPECT_EQ(list, texts);
     EXPECT_EQ(list.size(), texts.size());
     EXPECT_EQ(list.empty(), texts.empty());
-    EXPECT_EQ(Texts(list.begin(), list.end()), texts);
+    EXPECT_EQ(OptionalTexts(list.begin(), list.end()), texts);
     EXPECT_EQ(list, OptionalTextList(texts));
     if (!texts.empty()) {
       EXPECT_EQ(list.front(), texts.front());
@@ -84,13 +84,13 @@ TEST(OptionalTextList, ChangesMoveBetweenFormsAndStayInTheirOwnList) {
   OptionalTextList list = {std::nullopt};
   const OptionalTextList before = list;
   list.push_back("text");
-  EXPECT_EQ(list, (Texts{std::nullopt, "text"}));
+  EXPECT_EQ(list, (OptionalTexts{std::nullopt, "text"}));
   EXPECT_EQ(before, blanks(1));
 
   const OptionalTextList with_text = list;
   list = blanks(3);
   EXPECT_EQ(list, blanks(3));
-  EXPECT_EQ(with_text, (Texts{std::nullopt, "text"}));
+  EXPECT_EQ(with_text, (OptionalTexts{std::nullopt, "text"}));
 
   list.push_back(std::nullopt);
   EXPECT_EQ(list, blanks(4));

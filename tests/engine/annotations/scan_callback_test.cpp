@@ -17,7 +17,7 @@ using Strings = std::vector<std::string>;
 const EventGenerators kGenerators = {{"Generate", GeneratedEvents{1, "Event"}}, {"Second", GeneratedEvents{2, "E"}},
                                      {"Zero", GeneratedEvents{0, "E"}}};
 
-CallbackScan scan(std::string_view text, std::optional<std::string_view> addon = std::nullopt,
+CallbackScan scan_callbacks(std::string_view text, std::optional<std::string_view> addon = std::nullopt,
                   const EventGenerators& generators = kGenerators) {
   const Lua lua(text);
   return scan_callback_receivers(lua.tree, 0, generators, addon);
@@ -54,20 +54,20 @@ TEST(CallbackScan, Registrations) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(scan(c.text).registrations, c.expected);
+    EXPECT_EQ(scan_callbacks(c.text).registrations, c.expected);
   }
 }
 
 TEST(CallbackScan, AddonNamespacePaths) {
   const char* text = "local a, ns = ...\nns.Registry:Generate({ 'OnOpen' })\nns.Events = { 'A' }";
-  const CallbackScan named = scan(text, "MyAddon");
+  const CallbackScan named = scan_callbacks(text, "MyAddon");
   ASSERT_EQ(named.registrations.size(), 1u);
   EXPECT_EQ(named.registrations[0].registry, "MyAddon::__addon_ns__.Registry");
   ASSERT_EQ(named.event_tables.size(), 1u);
   EXPECT_EQ(named.event_tables[0].path, "MyAddon::__addon_ns__.Events");
-  const CallbackScan unnamed = scan(text);
+  const CallbackScan unnamed = scan_callbacks(text);
   EXPECT_EQ(unnamed.registrations[0].registry, "__addon_ns__.Registry");
-  EXPECT_EQ(scan("local ns = select(2, ...)\nns.R:Generate(ns.E)").registrations[0].events_table, "__addon_ns__.E");
+  EXPECT_EQ(scan_callbacks("local ns = select(2, ...)\nns.R:Generate(ns.E)").registrations[0].events_table, "__addon_ns__.E");
 }
 
 TEST(CallbackScan, EventTables) {
@@ -91,7 +91,7 @@ TEST(CallbackScan, EventTables) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(scan(c.text).event_tables, c.expected);
+    EXPECT_EQ(scan_callbacks(c.text).event_tables, c.expected);
   }
 }
 
@@ -106,7 +106,7 @@ TEST(CallbackScan, AnInnerBlockGivesOnlyItsOwnCalls) {
 }
 
 TEST(CallbackScan, NothingWithoutGeneratorsOrABlockRoot) {
-  EXPECT_EQ(scan("R:Generate({ 'A' }) E = { 'A' }", std::nullopt, {}), CallbackScan{});
+  EXPECT_EQ(scan_callbacks("R:Generate({ 'A' }) E = { 'A' }", std::nullopt, {}), CallbackScan{});
   const Lua lua("R:Generate({ 'A' })");
   EXPECT_EQ(scan_callback_receivers(lua.tree, 1, kGenerators, std::nullopt), CallbackScan{});
   EXPECT_EQ(scan_callback_receivers(lua.tree, 1u << 30, kGenerators, std::nullopt), CallbackScan{});

@@ -27,7 +27,7 @@ const char* origin_name(BindingOrigin o) {
 
 // One line per binding: class, name, origin, table node's text, and the site as statement
 // indexes from the innermost block outwards.
-std::string describe(const SelfBinding& b) {
+std::string describe_binding(const SelfBinding& b) {
   std::string out = b.class_name + " '" + b.name + "' " + origin_name(b.origin);
   if (b.table_node) out += " table " + std::string(b.table_node->text());
   out += " site";
@@ -50,7 +50,7 @@ std::vector<std::string> bindings_of(std::string_view source, const ClassNameSet
   for (const SelfBinding& b : bindings) {
     EXPECT_EQ(b.body_block, *definition.block());
     EXPECT_EQ(b.annotated_node, definition);
-    out.push_back(describe(b));
+    out.push_back(describe_binding(b));
   }
   return out;
 }

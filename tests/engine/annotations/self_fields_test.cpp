@@ -35,7 +35,7 @@ std::string describe_field(const ExternalGlobal& g) {
 }
 
 // Every scan's findings, one line each: typed and bare fields, then funcall globals.
-std::vector<std::string> scan_all(std::string_view source, const ClassNameSet& known = kFoo,
+std::vector<std::string> self_field_lines(std::string_view source, const ClassNameSet& known = kFoo,
                                   const ClassFieldSet& excluded = {}, bool implicit_protected = false) {
   Lua lua(source);
   std::vector<std::string> out;
@@ -91,7 +91,7 @@ TEST(SelfFields, ScansOfMethodBodies) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    EXPECT_EQ(scan_all(c.source), c.expected);
+    EXPECT_EQ(self_field_lines(c.source), c.expected);
   }
 }
 
@@ -103,37 +103,37 @@ TEST(SelfFields, ARedeclaredSelfStopsTheScan) {
   };
   for (const char* source : sources) {
     SCOPED_TRACE(source);
-    EXPECT_EQ(scan_all(source), (Lines{"Foo.x: number (bare)"}));
+    EXPECT_EQ(self_field_lines(source), (Lines{"Foo.x: number (bare)"}));
   }
 }
 
 TEST(SelfFields, InstancesMadeWithSetmetatable) {
   // A returned constructor: only its own fields, typed as a Setmetatable binding types them.
-  EXPECT_EQ(scan_all("function Foo.new()\n  return setmetatable({ x = 0, y = nil }, Foo)\nend\n"),
+  EXPECT_EQ(self_field_lines("function Foo.new()\n  return setmetatable({ x = 0, y = nil }, Foo)\nend\n"),
             (Lines{"Foo.x: number (bare)", "Foo.y: any (bare)"}));
   // A local instance: the constructor's fields, then assignments after the binding.
-  EXPECT_EQ(scan_all("function Foo.new()\n  local o = setmetatable({ a = 1 }, Foo)\n  o.b = 'x'\n  o.c = nil\n"
+  EXPECT_EQ(self_field_lines("function Foo.new()\n  local o = setmetatable({ a = 1 }, Foo)\n  o.b = 'x'\n  o.c = nil\n"
                      "  return o\nend\n"),
             (Lines{"Foo.a: number (bare)", "Foo.b: string (bare)", "Foo.c: any (bare)"}));
   // Assignments before the binding do not count; a later one in an enclosing block does.
-  EXPECT_EQ(scan_all("function Foo.new()\n  local o = f()\n  o.early = 1\n  if c then\n    setmetatable(o, Foo)\n"
+  EXPECT_EQ(self_field_lines("function Foo.new()\n  local o = f()\n  o.early = 1\n  if c then\n    setmetatable(o, Foo)\n"
                      "    o.inner = 2\n  end\n  o.outer = 3\nend\n"),
             (Lines{"Foo.inner: number (bare)", "Foo.outer: number (bare)"}));
   // With a pending constructor the binding starts where the constructor was assigned.
-  EXPECT_EQ(scan_all("function Foo.new()\n  local o = { a = 1 }\n  o.early = 1\n  if c then\n    setmetatable(o, Foo)\n"
+  EXPECT_EQ(self_field_lines("function Foo.new()\n  local o = { a = 1 }\n  o.early = 1\n  if c then\n    setmetatable(o, Foo)\n"
                      "  end\nend\n"),
             (Lines{"Foo.a: number (bare)", "Foo.early: number (bare)"}));
   // A field with a declared type or cast in the constructor.
-  EXPECT_EQ(scan_all("function Foo.new()\n  return setmetatable({\n    a = f(), ---@type Frame\n"
+  EXPECT_EQ(self_field_lines("function Foo.new()\n  return setmetatable({\n    a = f(), ---@type Frame\n"
                      "    b = g() --[[@as Tex]],\n  }, Foo)\nend\n"),
             (Lines{"Foo.a: Frame (typed)", "Foo.b: Tex (typed)"}));
 }
 
 TEST(SelfFields, VisibilityAndExclusions) {
-  EXPECT_EQ(scan_all("function Foo:a() self._cache = {} end\n", kFoo, {}, true), (Lines{"Foo._cache: table (bare) v2"}));
-  EXPECT_EQ(scan_all("function Foo:a() self._cache = {} end\n", kFoo, {}, false), (Lines{"Foo._cache: table (bare)"}));
+  EXPECT_EQ(self_field_lines("function Foo:a() self._cache = {} end\n", kFoo, {}, true), (Lines{"Foo._cache: table (bare) v2"}));
+  EXPECT_EQ(self_field_lines("function Foo:a() self._cache = {} end\n", kFoo, {}, false), (Lines{"Foo._cache: table (bare)"}));
   const ClassFieldSet excluded{{"Foo", "typed"}, {"Foo", "bare"}, {"Foo", "call"}};
-  EXPECT_EQ(scan_all("function Foo:a()\n  self.typed = x ---@type number\n  self.bare = 1\n  self.call = f()\n"
+  EXPECT_EQ(self_field_lines("function Foo:a()\n  self.typed = x ---@type number\n  self.bare = 1\n  self.call = f()\n"
                      "  self.kept = 2\nend\n",
                      kFoo, excluded),
             (Lines{"Foo.typed: number (typed)", "Foo.kept: number (bare)"}));

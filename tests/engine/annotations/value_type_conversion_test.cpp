@@ -17,7 +17,7 @@ namespace {
 using core::TableIndex;
 using core::ValueType;
 
-struct Maps {
+struct ConversionMaps {
   std::unordered_map<std::string, TableIndex> classes{{"Frame", TableIndex(3)}, {"secret", TableIndex(9)}};
   std::unordered_map<std::string, ValueType> aliases{{"Id", ValueType::number()}, {"Frame", ValueType::string()}};
 
@@ -74,7 +74,7 @@ TEST(ValueTypeConversion, ByVariant) {
       {"Frame[K]", ValueType::any()},
       {"(number, string)", std::nullopt},
   };
-  Maps maps;
+  ConversionMaps maps;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(shown(maps.resolve(c.text)), shown(c.expected));
@@ -82,7 +82,7 @@ TEST(ValueTypeConversion, ByVariant) {
 }
 
 TEST(ValueTypeConversion, GenericsInScope) {
-  Maps maps;
+  ConversionMaps maps;
   const std::vector<GenericDecl> generics{{"string", std::nullopt}, {"T", "Frame"}, {"...V", std::nullopt}};
   EXPECT_EQ(maps.resolve("string", generics), ValueType::type_variable("string"));
   EXPECT_EQ(maps.resolve("T[K]", generics), ValueType::type_variable("T"));

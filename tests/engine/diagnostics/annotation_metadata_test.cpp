@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/diagnostics/annotation_metadata.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "diagnostic_harness.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -13,13 +13,13 @@ using testing::AnalysedFixture;
 using testing::analyse_fixture;
 using testing::Expected;
 
-std::vector<Diagnostic> run(const AnalysedFixture& a) {
+std::vector<Diagnostic> run_metadata(const AnalysedFixture& a) {
   std::vector<Diagnostic> out;
   rule_annotation_metadata().check_file(a.file, *a.tree, out);
   return out;
 }
 
-struct Case {
+struct MetadataCase {
   std::string name;
   std::string source;
   std::vector<Expected> expected;
@@ -29,7 +29,7 @@ TEST(AnnotationMetadata, RepeatedDeclarations) {
   const std::string_view field = codes::DUPLICATE_DOC_FIELD.code;
   const std::string_view alias = codes::DUPLICATE_DOC_ALIAS.code;
   const std::string_view constructor = codes::DUPLICATE_CONSTRUCTOR.code;
-  const std::vector<Case> cases = {
+  const std::vector<MetadataCase> cases = {
       {"field twice", "---@class Foo\n---@field a number\n---@field a string\nlocal Foo = {}\n",
        {{field, "duplicate @field 'a'", "---@field a string"}}},
       {"one space after the dashes", "--- @class Foo\n--- @field a number\n--- @field a string\nlocal Foo = {}\n",
@@ -72,10 +72,10 @@ TEST(AnnotationMetadata, RepeatedDeclarations) {
        "---@class (partial)  Foo\n---@field a number\n---@field a string\nlocal Foo = {}\n",
        {{field, "duplicate @field 'a'", "---@field a string"}}},
   };
-  for (const Case& c : cases) {
+  for (const MetadataCase& c : cases) {
     SCOPED_TRACE(c.name);
     const AnalysedFixture a = analyse_fixture(c.source);
-    const std::vector<Diagnostic> found = run(a);
+    const std::vector<Diagnostic> found = run_metadata(a);
     testing::expect_diagnostics(a, found, c.expected);
     for (const Diagnostic& d : found) {
       EXPECT_EQ(d.severity, SEVERITY_WARNING);
@@ -87,7 +87,7 @@ TEST(AnnotationMetadata, RepeatedDeclarations) {
 TEST(AnnotationMetadata, AThirdFieldReportsTheSecondLineAgain) {
   const AnalysedFixture a =
       analyse_fixture("---@class Foo\n---@field a number\n---@field a string\n---@field a boolean\nlocal Foo = {}\n");
-  const std::vector<Diagnostic> found = run(a);
+  const std::vector<Diagnostic> found = run_metadata(a);
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0], found[1]);
   EXPECT_EQ(found[0].start, a.at("---@field a string"));
@@ -95,7 +95,7 @@ TEST(AnnotationMetadata, AThirdFieldReportsTheSecondLineAgain) {
 
 TEST(AnnotationMetadata, CallsOfDeprecatedFunctions) {
   const std::string_view code = codes::DEPRECATED.code;
-  const std::vector<Case> cases = {
+  const std::vector<MetadataCase> cases = {
       {"short form", "---@deprecated\nlocal function old() end\nold()\n", {{code, "'old' is deprecated", "old()", 1}}},
       {"long form", "---@deprecated use new()\nlocal function old() end\nold()\n",
        {{code, "'old' is deprecated: use new()", "old()", 1}}},
@@ -105,16 +105,16 @@ TEST(AnnotationMetadata, CallsOfDeprecatedFunctions) {
       {"not deprecated", "local function fresh() end\nfresh()\n", {}},
       {"unknown callee", "unknown_global()\n", {}},
   };
-  for (const Case& c : cases) {
+  for (const MetadataCase& c : cases) {
     SCOPED_TRACE(c.name);
     const AnalysedFixture a = analyse_fixture(c.source);
-    testing::expect_diagnostics(a, run(a), c.expected);
+    testing::expect_diagnostics(a, run_metadata(a), c.expected);
   }
 }
 
 TEST(AnnotationMetadata, ADeprecatedCallPointsAtTheDeclaration) {
   const AnalysedFixture a = analyse_fixture("---@deprecated\nlocal function old() end\nold()\n");
-  const std::vector<Diagnostic> found = run(a);
+  const std::vector<Diagnostic> found = run_metadata(a);
   ASSERT_EQ(found.size(), 1u);
   ASSERT_EQ(found[0].related.size(), 1u);
   EXPECT_EQ(found[0].related[0].message, "Deprecated declaration here");
@@ -125,7 +125,7 @@ TEST(AnnotationMetadata, ADeprecatedCallPointsAtTheDeclaration) {
 TEST(AnnotationMetadata, ParamDocsAgainstTheSignature) {
   const std::string_view duplicate = codes::DUPLICATE_DOC_PARAM.code;
   const std::string_view undefined = codes::UNDEFINED_DOC_PARAM.code;
-  const std::vector<Case> cases = {
+  const std::vector<MetadataCase> cases = {
       {"param twice", "---@param a number\n---@param a string\nlocal function f(a) end\n",
        {{duplicate, "duplicate @param 'a'", "---@param a number"}}},
       {"unknown name", "---@param b number\nlocal function f(a) end\n",
@@ -142,10 +142,10 @@ TEST(AnnotationMetadata, ParamDocsAgainstTheSignature) {
        "---@param b number\nlocal function f(a, b) end\n---@param b number\nlocal function g(a) end\n",
        {{undefined, "@param 'b' does not match any parameter in the function signature", "---@param b number", 1}}},
   };
-  for (const Case& c : cases) {
+  for (const MetadataCase& c : cases) {
     SCOPED_TRACE(c.name);
     const AnalysedFixture a = analyse_fixture(c.source);
-    testing::expect_diagnostics(a, run(a), c.expected);
+    testing::expect_diagnostics(a, run_metadata(a), c.expected);
   }
 }
 
@@ -161,7 +161,7 @@ TEST(AnnotationMetadata, ParamDocsOfALongSignature) {
   source += "---@param a18 string\n---@param zz number\n---@param a2 string\nlocal function f(" + params + ") end\n";
   const AnalysedFixture a = analyse_fixture(source);
   testing::expect_diagnostics(
-      a, run(a),
+      a, run_metadata(a),
       {{codes::DUPLICATE_DOC_PARAM.code, "duplicate @param 'a18'", "---@param a18 number"},
        {codes::UNDEFINED_DOC_PARAM.code, "@param 'zz' does not match any parameter in the function signature",
         "---@param zz number"},
@@ -170,9 +170,9 @@ TEST(AnnotationMetadata, ParamDocsOfALongSignature) {
 
 TEST(AnnotationMetadata, AConstructorWithReturnAnnotations) {
   AnalysedFixture a = analyse_fixture("---@return number\nlocal function make() end\n");
-  ASSERT_TRUE(run(a).empty());
+  ASSERT_TRUE(run_metadata(a).empty());
   for (std::size_t i = 0; i < a.file.functions.size(); ++i) a.file.functions[i].constructor = true;
-  testing::expect_diagnostics(a, run(a),
+  testing::expect_diagnostics(a, run_metadata(a),
                               {{codes::CONSTRUCTOR_RETURN.code,
                                 "@constructor method should not have return annotations (only @return self is allowed)",
                                 "local function make() end"}});
@@ -187,7 +187,7 @@ TEST(AnnotationMetadata, MethodsThatNameTheirClassInsteadOfSelf) {
   const std::string named_message =
       "Method returns 'Foo' instead of 'self'; use '@return self' for methods that return the receiver";
   const std::string get_self = "function Foo:get() return self end";
-  const std::vector<Case> cases = {
+  const std::vector<MetadataCase> cases = {
       {"builder without any return", foo + "---@builds-field 1 string\n---@return Foo\nfunction Foo:add(k) end\n",
        {{builder, builder_message, "function Foo:add(k) end"}}},
       {"returns self", foo + "---@return Foo\n" + get_self + "\n", {{named, named_message, get_self}}},
@@ -200,12 +200,12 @@ TEST(AnnotationMetadata, MethodsThatNameTheirClassInsteadOfSelf) {
       {"another class's name", foo + "---@class Bar\nlocal Bar = {}\n---@return Bar\n" + get_self + "\n", {}},
       {"a plain function", "---@return Foo\nlocal function get(self) return self end\n", {}},
   };
-  for (const Case& c : cases) {
+  for (const MetadataCase& c : cases) {
     SCOPED_TRACE(c.name);
     const AnalysedFixture a = analyse_fixture(c.source);
     const std::vector<std::string_view> codes = {builder, named};
     std::vector<Diagnostic> found;
-    for (Diagnostic& d : run(a))
+    for (Diagnostic& d : run_metadata(a))
       if (d.code == builder || d.code == named) found.push_back(std::move(d));
     testing::expect_diagnostics(a, found, c.expected);
   }
@@ -216,7 +216,7 @@ TEST(AnnotationMetadata, AMethodNamedAsTheClassConstructorMayNotAnnotateReturns)
       "---@class Foo\n---@constructor new\nlocal Foo = {}\n---@return Foo\nfunction Foo:new() end\n";
   const AnalysedFixture a = analyse_fixture(source);
   std::vector<Diagnostic> found;
-  for (Diagnostic& d : run(a))
+  for (Diagnostic& d : run_metadata(a))
     if (d.code == codes::CONSTRUCTOR_RETURN.code) found.push_back(std::move(d));
   testing::expect_diagnostics(
       a, found,

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/diagnostics/argument_count.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "diagnostic_harness.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -13,13 +13,13 @@ using testing::AnalysedFixture;
 using testing::analyse_fixture;
 using testing::Expected;
 
-std::vector<Diagnostic> run(const AnalysedFixture& a) {
+std::vector<Diagnostic> run_argument_count(const AnalysedFixture& a) {
   std::vector<Diagnostic> out;
   rule_argument_count().check_file(a.file, *a.tree, out);
   return out;
 }
 
-struct Case {
+struct ArgumentCountCase {
   std::string name;
   std::string source;
   std::vector<Expected> expected;
@@ -31,7 +31,10 @@ TEST(ArgumentCount, ArgumentsAgainstWhatTheCalleeAccepts) {
   const std::string annotated = "---@param a number\n---@param b string\nlocal function f(a, b) end\n";
   const std::string method =
       "---@class T\nlocal T = {}\n---@param a number\nfunction T:m(a) end\n---@type T\nlocal obj = T\n";
-  const std::vector<Case> cases = {
+  const std::string overloaded =
+      "---@class T\nlocal T = {}\n---@param a number\n---@overload fun(self, a: number, b: string)\n"
+      "function T:m(a) end\n---@type T\nlocal obj = T\n";
+  const std::vector<ArgumentCountCase> cases = {
       {"missing annotated parameter", annotated + "f(1)\n", {{missing, "missing argument for parameter 'b'", "f(1)"}}},
       {"surplus argument", annotated + "f(1, 'x', true)\n",
        {{surplus, "expected at most 2 argument(s) but got 3", "true"}}},
@@ -55,11 +58,15 @@ TEST(ArgumentCount, ArgumentsAgainstWhatTheCalleeAccepts) {
       {"method missing", method + "obj:m()\n", {{missing, "missing argument for parameter 'a'", "obj:m()"}}},
       {"method surplus", method + "obj:m(1, 2)\n", {{surplus, "expected at most 1 argument(s) but got 2", "2"}}},
       {"explicit receiver counts against self", method + "T.m(obj, 1)\n", {}},
+      // An overload's leading self is supplied by a `:` call and passed first by a `.` call.
+      {"an overload's self through both call forms", overloaded + "obj:m(1, 'x')\nT.m(obj, 1, 'x')\n", {}},
+      {"a `:` call missing what the overload needs", overloaded + "obj:m()\n",
+       {{missing, "missing argument for parameter 'a'", "obj:m()"}}},
   };
-  for (const Case& c : cases) {
+  for (const ArgumentCountCase& c : cases) {
     SCOPED_TRACE(c.name);
     const AnalysedFixture a = analyse_fixture(c.source);
-    testing::expect_diagnostics(a, run(a), c.expected);
+    testing::expect_diagnostics(a, run_argument_count(a), c.expected);
   }
 }
 
@@ -74,11 +81,11 @@ TEST(ArgumentCount, ACallableTableCountsWithoutTheTableItself) {
   a.file.tables[0].call_signature = call;
   a.file.tables[0].call_via_metamethod = true;
   testing::expect_diagnostics(
-      a, run(a), {{codes::REDUNDANT_PARAMETER.code, "expected at most 1 argument(s) but got 2", "2"}});
+      a, run_argument_count(a), {{codes::REDUNDANT_PARAMETER.code, "expected at most 1 argument(s) but got 2", "2"}});
   // Without the flag the leading `self` is still not counted: the function starts with self.
   a.file.tables[0].call_via_metamethod = false;
   testing::expect_diagnostics(
-      a, run(a), {{codes::REDUNDANT_PARAMETER.code, "expected at most 1 argument(s) but got 2", "2"}});
+      a, run_argument_count(a), {{codes::REDUNDANT_PARAMETER.code, "expected at most 1 argument(s) but got 2", "2"}});
 }
 
 TEST(ArgumentCount, AReceiverOfTwoClassTablesIsNotChecked) {
@@ -87,7 +94,7 @@ TEST(ArgumentCount, AReceiverOfTwoClassTablesIsNotChecked) {
       "---@param x number\nfunction B.m(x) end\n---@type A|B\nlocal x = A\nx.m(1, 2, 3)\nA.m(1, 2, 3)\n";
   const AnalysedFixture a = analyse_fixture(source);
   testing::expect_diagnostics(
-      a, run(a), {{codes::REDUNDANT_PARAMETER.code, "expected at most 1 argument(s) but got 3", "2", 1}});
+      a, run_argument_count(a), {{codes::REDUNDANT_PARAMETER.code, "expected at most 1 argument(s) but got 3", "2", 1}});
 }
 
 TEST(ArgumentCount, ParameterNamesByPosition) {

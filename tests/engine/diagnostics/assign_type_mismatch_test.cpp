@@ -12,7 +12,7 @@ namespace {
 
 using testing::run_fixture;
 
-struct Case {
+struct AssignCase {
   std::string name;
   std::string source;
   std::vector<std::string> expected;
@@ -20,7 +20,7 @@ struct Case {
 
 TEST(AssignTypeMismatch, ValuesAssignedToDeclaredVariables) {
   const std::string point = "---@class Point\n---@field x number\n---@field y number\n";
-  const std::vector<Case> cases = {
+  const std::vector<AssignCase> cases = {
       {"the declaration's own scalar value is not compared", "---@type string\nlocal s = 1\n", {}},
       {"a later assignment of a wrong type", "---@type string\nlocal s = \"a\"\ns = 2\n",
        {"3:5-3:6: [assign-type-mismatch] cannot assign 'number' to 's' (expected 'string')"}},
@@ -43,7 +43,7 @@ TEST(AssignTypeMismatch, ValuesAssignedToDeclaredVariables) {
         "7:5-7:9: [assign-type-mismatch] cannot assign 'true' to 's' (expected 'string')",
         "6:5-6:8: [assign-type-mismatch] cannot assign 'string' to 'n' (expected 'number')"}},
   };
-  for (const Case& c : cases) {
+  for (const AssignCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(run_fixture(c.source, {.codes = {"assign-type-mismatch"}}), c.expected);
   }
@@ -55,7 +55,7 @@ TEST(AssignTypeMismatch, ExplanationsOfTablesAgainstClasses) {
   const std::string pair = "---@class Pair\n---@field left number\n---@field right string\n";
   const std::string node = "---@class Node\n---@field me Node\n---@field value number\n";
   const std::string named = "---@class Named\n---@field name string\n";
-  const std::vector<Case> cases = {
+  const std::vector<AssignCase> cases = {
       {"a missing field", pair + "---@type Pair\nlocal p = { left = 1 }\n",
        {"5:11-5:23: [assign-type-mismatch] cannot assign '{left: number}' to 'p' (expected 'Pair'); "
         "missing field: right"}},
@@ -79,7 +79,7 @@ TEST(AssignTypeMismatch, ExplanationsOfTablesAgainstClasses) {
        {"7:11-7:25: [assign-type-mismatch] cannot assign '{left: string}' to 'u' (expected 'Pair | Named'); "
         "missing field: name"}},
   };
-  for (const Case& c : cases) {
+  for (const AssignCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(run_fixture(c.source, {.codes = {"assign-type-mismatch"}}), c.expected);
   }

@@ -21,7 +21,7 @@ struct RuleCase {
 
 using testing::run_rule;
 
-void expect_cases(const DiagnosticRule& rule, const std::vector<RuleCase>& cases) {
+void expect_call_cases(const DiagnosticRule& rule, const std::vector<RuleCase>& cases) {
   for (const RuleCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(run_rule(rule, c.source), c.expected);
@@ -29,7 +29,7 @@ void expect_cases(const DiagnosticRule& rule, const std::vector<RuleCase>& cases
 }
 
 TEST(CannotCall, CalleesByTheirType) {
-  expect_cases(rule_cannot_call(), {
+  expect_call_cases(rule_cannot_call(), {
       {"a string", "local s = 'x'\ns()\n", {"2:1-2:4: [cannot-call] cannot call a value of type 'string'"}},
       {"a number", "---@type number\nlocal n\nn()\n", {"3:1-3:4: [cannot-call] cannot call a value of type 'number'"}},
       {"any", "---@type any\nlocal a\na()\n", {}},
@@ -98,7 +98,7 @@ TEST(TypeIsCallable, StoreClassesFollowTheClassMapUntilATableRepeats) {
 TEST(InvalidOp, BinaryOperands) {
   const std::string nilable = "---@type number?\nlocal x\n";
   const std::string str_opt = "---@type string?\nlocal x\n";
-  expect_cases(rule_invalid_op(), {
+  expect_call_cases(rule_invalid_op(), {
       {"nilable number in arithmetic", nilable + "local y = x + 1\n",
        {"3:11-3:16: [invalid-op] cannot apply '+' to 'number?' and 'number'"}},
       {"plain number", "---@type number\nlocal x\nlocal y = x + 1\n", {}},
@@ -118,7 +118,7 @@ TEST(InvalidOp, BinaryOperands) {
 }
 
 TEST(InvalidOp, LengthOperand) {
-  expect_cases(rule_invalid_op(), {
+  expect_call_cases(rule_invalid_op(), {
       {"table", "local t = {}\nlocal n = #t\n", {}},
       {"string", "local s = 'abc'\nlocal n = #s\n", {}},
       {"number", "---@type number\nlocal x\nlocal n = #x\n",

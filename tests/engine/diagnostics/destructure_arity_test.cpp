@@ -2,7 +2,7 @@
 // left for a trailing call, and the callees whose count cannot be known.
 #include <gtest/gtest.h>
 
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/destructure_arity.hpp"
 #include "diagnostic_harness.hpp"
 
@@ -13,13 +13,13 @@ using testing::AnalysedFixture;
 using testing::analyse_fixture;
 using testing::Expected;
 
-std::vector<Diagnostic> run(const AnalysedFixture& a) {
+std::vector<Diagnostic> run_arity(const AnalysedFixture& a) {
   std::vector<Diagnostic> out;
   rule_destructure_arity().check_file(a.file, *a.tree, out);
   return out;
 }
 
-struct Case {
+struct ArityCase {
   std::string name;
   std::string source;
   std::vector<Expected> expected;
@@ -28,7 +28,7 @@ struct Case {
 TEST(DestructureArity, ReturnCountsAgainstTheVariablesLeft) {
   const std::string_view code = codes::UNBALANCED_ASSIGNMENTS.code;
   const std::string two_returns = "---@return number\n---@return string\nlocal function f() end\n";
-  const std::vector<Case> cases = {
+  const std::vector<ArityCase> cases = {
       {"annotated returns", two_returns + "local a, b, c = f()\n",
        {{code, "f() returns 2 values but assigned to 3 variables", "local a, b, c = f()"}}},
       {"enough variables", two_returns + "local a, b = f()\n", {}},
@@ -49,10 +49,10 @@ TEST(DestructureArity, ReturnCountsAgainstTheVariablesLeft) {
       {"a wider overload", "---@overload fun(): number, number\n---@return number\nlocal function f() end\nlocal a, b = f()\n",
        {}},
   };
-  for (const Case& c : cases) {
+  for (const ArityCase& c : cases) {
     SCOPED_TRACE(c.name);
     const AnalysedFixture a = analyse_fixture(c.source);
-    testing::expect_diagnostics(a, run(a), c.expected);
+    testing::expect_diagnostics(a, run_arity(a), c.expected);
   }
 }
 
@@ -60,7 +60,7 @@ TEST(DestructureArity, AnOverloadEndingInAVarargSilencesTheCheck) {
   const std::string source =
       "---@overload fun(): number\n---@return number\nlocal function f() end\nlocal a, b, c = f()\n";
   AnalysedFixture a = analyse_fixture(source);
-  ASSERT_EQ(run(a).size(), 1u);
+  ASSERT_EQ(run_arity(a).size(), 1u);
   bool marked = false;
   for (std::size_t i = 0; i < a.file.functions.size(); ++i) {
     for (core::ResolvedOverload& o : a.file.functions[i].overloads) {
@@ -69,7 +69,7 @@ TEST(DestructureArity, AnOverloadEndingInAVarargSilencesTheCheck) {
     }
   }
   ASSERT_TRUE(marked);
-  EXPECT_TRUE(run(a).empty());
+  EXPECT_TRUE(run_arity(a).empty());
 }
 
 TEST(DestructureArity, OverloadAndAnyHelpers) {

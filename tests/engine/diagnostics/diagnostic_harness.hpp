@@ -12,7 +12,7 @@
 #include "engine/analysis/analysis_context.hpp"
 #include "engine/analysis/ir/analysis_options.hpp"
 #include "engine/analysis/support/test_store_builder.hpp"
-#include "engine/diagnostics/codes/diagnostic.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/diagnostic_rule.hpp"
 #include "syntax/tree.hpp"
 

@@ -9,7 +9,7 @@
 namespace orvane::engine::diagnostics {
 namespace {
 
-struct Case {
+struct DocFieldCase {
   const char* name;
   std::string source;
   std::vector<std::string> lines;
@@ -17,7 +17,7 @@ struct Case {
 
 TEST(DocFieldNoClass, FieldLinesNeedAClassLineInTheirBlock) {
   const std::string message = ": [doc-field-no-class] @field without a preceding @class annotation";
-  const std::vector<Case> cases = {
+  const std::vector<DocFieldCase> cases = {
       {"no class line",
        "---@field a number\n---@field b number\nlocal t = {}\n",
        {"1:1-1:19" + message, "2:1-2:19" + message}},
@@ -28,7 +28,7 @@ TEST(DocFieldNoClass, FieldLinesNeedAClassLineInTheirBlock) {
       {"a class line after the fields counts", "---@field a number\n---@class Z\nlocal z = {}\n", {}},
       {"the end of the file reports", "---@field a number", {"1:1-1:19" + message}},
   };
-  for (const Case& c : cases) {
+  for (const DocFieldCase& c : cases) {
     testing::HarnessOptions options;
     options.codes = {"doc-field-no-class"};
     EXPECT_EQ(testing::run_fixture(c.source, options), c.lines) << c.name;

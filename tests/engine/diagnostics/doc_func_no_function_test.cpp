@@ -11,7 +11,7 @@
 namespace orvane::engine::diagnostics {
 namespace {
 
-using Expected = testing::ExpectedReport;
+using testing::ExpectedReport;
 
 constexpr std::string_view D = "doc-func-no-function";
 
@@ -19,7 +19,7 @@ TEST(DocFuncNoFunction, PlacementOfFunctionTags) {
   struct Case {
     const char* name;
     std::string source;
-    std::vector<Expected> expected;
+    std::vector<ExpectedReport> expected;
   };
   const std::vector<Case> cases = {
       {"above a plain local", "---@param x number\nlocal x = 1\n",

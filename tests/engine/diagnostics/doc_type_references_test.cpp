@@ -10,7 +10,7 @@
 namespace orvane::engine::diagnostics {
 namespace {
 
-struct Case {
+struct TypeReferenceCase {
   const char* name;
   std::string source;
   std::vector<std::string> lines;
@@ -19,7 +19,7 @@ struct Case {
 std::vector<std::string> doc_name_lines(const std::string& source) { return testing::run_fixture(source, "undefined-doc-name"); }
 
 TEST(DocTypeReferences, EachPlaceATypeIsWritten) {
-  const std::vector<Case> cases = {
+  const std::vector<TypeReferenceCase> cases = {
       {"a type line above the statement",
        "---@type Nope\nlocal x = 1\n",
        {"1:1-1:14: [undefined-doc-name] undefined type 'Nope'"}},
@@ -43,13 +43,13 @@ TEST(DocTypeReferences, EachPlaceATypeIsWritten) {
        "---@generic T\n---@param x T\n---@return T\nlocal function f(x)\n  local y = x ---@type T\n  return y\nend\n",
        {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(doc_name_lines(c.source), c.lines) << c.name;
+  for (const TypeReferenceCase& c : cases) EXPECT_EQ(doc_name_lines(c.source), c.lines) << c.name;
 }
 
 // Statements and fields without a comment near them are not read: these sit at the edge of
 // where a statement's or a field's type comment may be.
 TEST(DocTypeReferences, TypeCommentsAtTheEdgesOfTheirStatement) {
-  const std::vector<Case> cases = {
+  const std::vector<TypeReferenceCase> cases = {
       {"behind a `;`", "local y = 1; ---@type Missing\n", {"1:14-1:30: [undefined-doc-name] undefined type 'Missing'"}},
       {"behind the second statement of a line",
        "local a = 1 local b = 2 ---@type Nope\n",
@@ -78,11 +78,11 @@ TEST(DocTypeReferences, TypeCommentsAtTheEdgesOfTheirStatement) {
         "9:3-9:14: [undefined-doc-name] undefined type 'A3'", "12:13-12:24: [undefined-doc-name] undefined type 'A4'",
         "14:1-14:12: [undefined-doc-name] undefined type 'A5'"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(doc_name_lines(c.source), c.lines) << c.name;
+  for (const TypeReferenceCase& c : cases) EXPECT_EQ(doc_name_lines(c.source), c.lines) << c.name;
 }
 
 TEST(DocTypeReferences, WithoutATypeLineTheStatementsFirstTenBytesCarryTheReport) {
-  const std::vector<Case> cases = {
+  const std::vector<TypeReferenceCase> cases = {
       {"ten bytes of the statement",
        "---\t@type Nope\nlocal abcdef = 1\n",
        {"2:1-2:11: [undefined-doc-name] undefined type 'Nope'"}},
@@ -94,7 +94,7 @@ TEST(DocTypeReferences, WithoutATypeLineTheStatementsFirstTenBytesCarryTheReport
        "---\t@type Nope\nlocal a",
        {"2:1-2:8: [undefined-doc-name] undefined type 'Nope'"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(doc_name_lines(c.source), c.lines) << c.name;
+  for (const TypeReferenceCase& c : cases) EXPECT_EQ(doc_name_lines(c.source), c.lines) << c.name;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // where the report and its related item point.
 #include <gtest/gtest.h>
 
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/duplicate_index.hpp"
 #include "diagnostic_harness.hpp"
 
@@ -13,13 +13,13 @@ using testing::AnalysedFixture;
 using testing::analyse_fixture;
 using testing::Expected;
 
-std::vector<Diagnostic> run(const AnalysedFixture& a) {
+std::vector<Diagnostic> run_duplicate_index(const AnalysedFixture& a) {
   std::vector<Diagnostic> out;
   rule_duplicate_index().check_file(a.file, *a.tree, out);
   return out;
 }
 
-struct Case {
+struct DuplicateIndexCase {
   std::string name;
   std::string source;
   std::vector<Expected> expected;
@@ -27,7 +27,7 @@ struct Case {
 
 TEST(DuplicateIndex, KeysThatCollideAndKeysThatDoNot) {
   const std::string_view code = codes::DUPLICATE_INDEX.code;
-  const std::vector<Case> cases = {
+  const std::vector<DuplicateIndexCase> cases = {
       {"three names", "local t = { a = 1, a = 2, a = 3 }\n",
        {{code, "duplicate field 'a'", "a = 2"}, {code, "duplicate field 'a'", "a = 3"}}},
       {"name and bracketed string", "local t = { a = 1, [\"a\"] = 2 }\n",
@@ -41,16 +41,16 @@ TEST(DuplicateIndex, KeysThatCollideAndKeysThatDoNot) {
       {"number keys have no text", "local t = { [1] = 1, [1] = 2 }\n", {}},
       {"name keys are not values", "local a = 'k'\nlocal t = { [a] = 1, [a] = 2 }\n", {}},
   };
-  for (const Case& c : cases) {
+  for (const DuplicateIndexCase& c : cases) {
     SCOPED_TRACE(c.name);
     const AnalysedFixture a = analyse_fixture(c.source);
-    testing::expect_diagnostics(a, run(a), c.expected);
+    testing::expect_diagnostics(a, run_duplicate_index(a), c.expected);
   }
 }
 
 TEST(DuplicateIndex, EveryRepeatPointsAtTheFirstOccurrence) {
   const AnalysedFixture a = analyse_fixture("local t = { a = 1, a = 2, a = 3 }\n");
-  const std::vector<Diagnostic> found = run(a);
+  const std::vector<Diagnostic> found = run_duplicate_index(a);
   ASSERT_EQ(found.size(), 2u);
   for (const Diagnostic& d : found) {
     ASSERT_EQ(d.related.size(), 1u);
@@ -69,7 +69,7 @@ TEST(DuplicateIndex, WideConstructors) {
   for (int i = 1; i <= 40; ++i) source += "k" + std::to_string(i) + " = 1, ";
   source += "k1 = 2, k30 = 2 }\nlocal u = { k1 = 1, k30 = 1 }\n";
   const AnalysedFixture a = analyse_fixture(source);
-  const std::vector<Diagnostic> found = run(a);
+  const std::vector<Diagnostic> found = run_duplicate_index(a);
   const std::string_view code = codes::DUPLICATE_INDEX.code;
   testing::expect_diagnostics(a, found,
                               {{code, "duplicate field 'k1'", "k1 = 2"}, {code, "duplicate field 'k30'", "k30 = 2"}});
@@ -82,7 +82,7 @@ TEST(DuplicateIndex, WideConstructors) {
 
 TEST(DuplicateIndex, KeysHoldingAReplacementCharacterAreSkipped) {
   const AnalysedFixture a = analyse_fixture("local t = { [\"\xEF\xBF\xBD\"] = 1, [\"\xEF\xBF\xBD\"] = 2 }\n");
-  EXPECT_TRUE(run(a).empty());
+  EXPECT_TRUE(run_duplicate_index(a).empty());
 }
 
 }  // namespace

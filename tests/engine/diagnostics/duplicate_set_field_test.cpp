@@ -2,7 +2,7 @@
 // the read test that separates them.
 #include <gtest/gtest.h>
 
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/duplicate_set_field.hpp"
 #include "diagnostic_harness.hpp"
 
@@ -13,7 +13,7 @@ using testing::AnalysedFixture;
 using testing::analyse_fixture;
 using testing::Expected;
 
-std::vector<Diagnostic> run(const AnalysedFixture& a) {
+std::vector<Diagnostic> run_duplicate_set_field(const AnalysedFixture& a) {
   std::vector<Diagnostic> out;
   rule_duplicate_set_field().check_file(a.file, *a.tree, out);
   return out;
@@ -54,7 +54,7 @@ std::vector<Write> writes_of_a(std::vector<std::pair<int, std::uint32_t>> nth_an
   return out;
 }
 
-struct Case {
+struct SetFieldCase {
   std::string name;
   std::string body;
   std::vector<Write> writes;
@@ -66,7 +66,7 @@ TEST(DuplicateSetField, ConsecutiveWritesAndWhatSeparatesThem) {
   const std::string message = "field 'a' already set on 'Frame'";
   const Write t_b{"t", "b", 0, 0, 2};
   const Write u_b{"u", "b", 1, 0, 2};
-  const std::vector<Case> cases = {
+  const std::vector<SetFieldCase> cases = {
       {"directly after", "t.a = 1\nt.a = 2\n", writes_of_a({{0, 1}, {1, 2}}), {{code, message, "t.a", 1}}},
       {"three in a row", "t.a = 1\nt.a = 2\nt.a = 3\n", writes_of_a({{0, 1}, {1, 2}, {2, 3}}),
        {{code, message, "t.a", 1}, {code, message, "t.a", 2}}},
@@ -95,10 +95,10 @@ TEST(DuplicateSetField, ConsecutiveWritesAndWhatSeparatesThem) {
       {"unnamed table", "local v = {}\nv.a = 1\nv.a = 2\n",
        {Write{"v", "a", 2, 0, 1}, Write{"v", "a", 2, 1, 2}}, {}},
   };
-  for (const Case& c : cases) {
+  for (const SetFieldCase& c : cases) {
     SCOPED_TRACE(c.name);
     const AnalysedFixture a = with_writes(c.body, c.writes);
-    testing::expect_diagnostics(a, run(a), c.expected);
+    testing::expect_diagnostics(a, run_duplicate_set_field(a), c.expected);
   }
 }
 
@@ -119,13 +119,13 @@ TEST(DuplicateSetField, OnTheBuildsOwnRecords) {
   for (const auto& [body, expected] : cases) {
     SCOPED_TRACE(body);
     const AnalysedFixture a = analyse_fixture(kClasses + body);
-    testing::expect_diagnostics(a, run(a), expected);
+    testing::expect_diagnostics(a, run_duplicate_set_field(a), expected);
   }
 }
 
 TEST(DuplicateSetField, TheRepeatPointsAtTheWriteBefore) {
   const AnalysedFixture a = with_writes("t.a = 1\nt.a = 2\nt.a = 3\n", writes_of_a({{0, 1}, {1, 2}, {2, 3}}));
-  const std::vector<Diagnostic> found = run(a);
+  const std::vector<Diagnostic> found = run_duplicate_set_field(a);
   ASSERT_EQ(found.size(), 2u);
   for (int i = 0; i < 2; ++i) {
     ASSERT_EQ(found[i].related.size(), 1u);

@@ -13,7 +13,7 @@ namespace {
 
 using testing::run_fixture;
 
-struct Case {
+struct FieldTypeCase {
   std::string name;
   std::string source;
   std::vector<std::string> expected;
@@ -22,7 +22,7 @@ struct Case {
 const std::string CLASS_C = "---@class C\n---@field name string\nlocal C = {}\n";
 
 TEST(FieldTypeMismatch, AssignmentsToDeclaredFields) {
-  const std::vector<Case> cases = {
+  const std::vector<FieldTypeCase> cases = {
       {"a wrong type", CLASS_C + "C.name = 1\n",
        {"4:10-4:11: [field-type-mismatch] expected `string` for field 'name', got `number`"}},
       {"a fitting value", CLASS_C + "C.name = \"x\"\n", {}},
@@ -30,7 +30,7 @@ TEST(FieldTypeMismatch, AssignmentsToDeclaredFields) {
        CLASS_C + "---@type string|nil\nlocal maybe\nC.name = maybe\n",
        {"6:10-6:15: [field-type-mismatch] expected `string` for field 'name', got `string?`"}},
   };
-  for (const Case& c : cases) {
+  for (const FieldTypeCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(run_fixture(c.source, {.codes = {"field-type-mismatch"}}), c.expected);
   }
@@ -38,7 +38,7 @@ TEST(FieldTypeMismatch, AssignmentsToDeclaredFields) {
 
 TEST(FieldTypeMismatch, ConstructorsOfDeclaredLocalsAndArrays) {
   const std::string child = "---@class Base\n---@field id number\n---@class Child: Base\n---@field name string\n";
-  const std::vector<Case> cases = {
+  const std::vector<FieldTypeCase> cases = {
       {"a local declared as the class", CLASS_C + "---@type C\nlocal c = {name = 5}\n",
        {"5:12-5:20: [field-type-mismatch] expected `string` for field 'name', got `number`"}},
       {"a parent's field is not compared for a local", child + "---@type Child\nlocal c = {id = \"x\"}\n", {}},
@@ -48,7 +48,7 @@ TEST(FieldTypeMismatch, ConstructorsOfDeclaredLocalsAndArrays) {
        child + "---@type Child[]\nlocal list = {{id = \"x\"}}\n",
        {"6:16-6:24: [field-type-mismatch] expected `number` for field 'id', got `string`"}},
   };
-  for (const Case& c : cases) {
+  for (const FieldTypeCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(run_fixture(c.source, {.codes = {"field-type-mismatch"}}), c.expected);
   }
@@ -60,7 +60,7 @@ TEST(FieldTypeMismatch, IntersectionFieldsSettledByResolution) {
   const std::string classes =
       "---@class A\n---@field a number\n---@class B\n---@field b number\n---@class Box\n---@field v A & B\n"
       "local Box = {}\n---@type A\nlocal onlyA\n";
-  const std::vector<Case> cases = {
+  const std::vector<FieldTypeCase> cases = {
       {"only written directly", classes + "Box.v = onlyA\n",
        {"10:9-10:14: [field-type-mismatch] expected `A & B` for field 'v', got `A`"}},
       {"also defined through a call's result",
@@ -68,7 +68,7 @@ TEST(FieldTypeMismatch, IntersectionFieldsSettledByResolution) {
                  "Box.v = onlyA\n",
        {}},
   };
-  for (const Case& c : cases) {
+  for (const FieldTypeCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(run_fixture(c.source, {.codes = {"field-type-mismatch"}}), c.expected);
   }

@@ -12,21 +12,21 @@
 namespace orvane::engine::diagnostics {
 namespace {
 
-using Expected = testing::ExpectedReport;
+using testing::ExpectedReport;
 
 constexpr std::string_view G = "redundant-class-generic";
-constexpr std::string_view M = "malformed-annotation";
+constexpr std::string_view MALFORMED = "malformed-annotation";
 
 const std::string BOX = "---@class Box<T>\nlocal Box = {}\n";
 
-struct Case {
+struct AnnotationCheckCase {
   const char* name;
   std::string source;
-  std::vector<Expected> expected;
+  std::vector<ExpectedReport> expected;
 };
 
-void run_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
+void run_annotation_check_cases(const std::vector<AnnotationCheckCase>& cases) {
+  for (const AnnotationCheckCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(testing::run_rule(rule_function_annotation_checks(), c.source),
               testing::expect_lines(c.source, c.expected));
@@ -34,7 +34,7 @@ void run_cases(const std::vector<Case>& cases) {
 }
 
 TEST(FunctionAnnotationChecks, ClassGenericsOnMethods) {
-  run_cases({
+  run_annotation_check_cases({
       {"generic repeated on a method", BOX + "---@generic T\n---@param x T\nfunction Box:put(x) end\n",
        {{G, "`@generic T` is already a type parameter on the class \u2014 remove it and use class-level generics",
          "---@generic T"}}},
@@ -46,16 +46,16 @@ TEST(FunctionAnnotationChecks, ClassGenericsOnMethods) {
 }
 
 TEST(FunctionAnnotationChecks, ProjectionsAndTupleUnions) {
-  run_cases({
+  run_annotation_check_cases({
       {"params projection on a named parameter", "---@generic F\n---@param x params<F>\nfunction call(x) end\n",
-       {{M, "params<F> projection is only allowed in the vararg slot (`@param ... params<F>`)", "---@param x params<F>"}}},
+       {{MALFORMED, "params<F> projection is only allowed in the vararg slot (`@param ... params<F>`)", "---@param x params<F>"}}},
       {"params projection in the vararg slot", "---@generic F\n---@param ... params<F>\nfunction call(...) end\n", {}},
       {"params projection in a return", "---@generic F\n---@return params<F>\nfunction call() end\n",
-       {{M, "params<F> projection cannot appear in @return (it expands multiple positions, not one)",
+       {{MALFORMED, "params<F> projection cannot appear in @return (it expands multiple positions, not one)",
          "---@return params<F>"}}},
       {"tuple union mixed with another return",
        "---@return (number, string) | (nil, string)\n---@return boolean\nfunction f() end\n",
-       {{M, "cannot mix tuple-union @return with other @return annotations \u2014 use a single tuple-union line with "
+       {{MALFORMED, "cannot mix tuple-union @return with other @return annotations \u2014 use a single tuple-union line with "
             "`---|` continuations to list additional cases",
          "---@return (number, string) | (nil, string)\n---@return boolean"}}},
       {"one tuple union with continuations", "---@return (number, string)\n---| (nil, string)\nfunction f() end\n", {}},
@@ -63,19 +63,19 @@ TEST(FunctionAnnotationChecks, ProjectionsAndTupleUnions) {
 }
 
 TEST(FunctionAnnotationChecks, ClassTypeParameters) {
-  run_cases({
+  run_annotation_check_cases({
       {"self return on a class without parameters", "---@class Plain\nlocal Plain = {}\n---@return self<T>\nfunction Plain:m() end\n",
-       {{M, "@return self<...> requires the method's class to declare type parameters", "---@return self<T>"},
+       {{MALFORMED, "@return self<...> requires the method's class to declare type parameters", "---@return self<T>"},
         {"undefined-doc-name", "undefined type 'T'", "---@return self<T>"}}},
       {"self return with too many arguments", BOX + "---@return self<T, U>\nfunction Box:m() end\n",
-       {{M, "@return self<...> expects 1 type argument(s) to match the class, found 2", "---@return self<T, U>"},
+       {{MALFORMED, "@return self<...> expects 1 type argument(s) to match the class, found 2", "---@return self<T, U>"},
         {"undefined-doc-name", "undefined type 'U'", "---@return self<T, U>"}}},
       {"self return matching the class", BOX + "---@return self<string>\nfunction Box:m() end\n", {}},
       {"requires a name the class lacks", BOX + "---@requires U: string\nfunction Box:m() end\n",
-       {{M, "@requires references `U`, which is not a type parameter of the method's class", "---@requires U: string"}}},
+       {{MALFORMED, "@requires references `U`, which is not a type parameter of the method's class", "---@requires U: string"}}},
       {"requires a class parameter lowers the constraint", BOX + "---@requires T: string\nfunction Box:m() end\n", {}},
       {"keyof self on a plain function", "---@generic K: keyof self\n---@param k K\nfunction pick(k) end\n",
-       {{M, "`@generic K: keyof self` requires the function to be a method on a class \u2014 `self` has no receiver here",
+       {{MALFORMED, "`@generic K: keyof self` requires the function to be a method on a class \u2014 `self` has no receiver here",
          "---@generic K: keyof self"}}},
       {"keyof self on a method", BOX + "---@generic K: keyof self\n---@param k K\nfunction Box:pick(k) end\n", {}},
   });

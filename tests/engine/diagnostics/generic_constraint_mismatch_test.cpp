@@ -18,7 +18,7 @@ struct ConstraintCase {
   std::vector<std::string> expected;
 };
 
-void expect_cases(const DiagnosticRule& rule, const std::vector<ConstraintCase>& cases) {
+void expect_constraint_cases(const DiagnosticRule& rule, const std::vector<ConstraintCase>& cases) {
   for (const ConstraintCase& c : cases) {
     SCOPED_TRACE(c.name);
     const testing::AnalysedFixture fixture = testing::analyse_fixture(c.source);
@@ -31,7 +31,7 @@ void expect_cases(const DiagnosticRule& rule, const std::vector<ConstraintCase>&
 const std::string NUMERIC = "---@generic T: number\n---@param v T\n---@return T\nlocal function id(v) return v end\n";
 
 TEST(GenericConstraintMismatch, CallBindings) {
-  expect_cases(rule_generic_constraint_mismatch(), {
+  expect_constraint_cases(rule_generic_constraint_mismatch(), {
       {"fits", NUMERIC + "local a = id(1)\n", {}},
       {"string for number", NUMERIC + "local a = id('x')\n",
        {"5:14-5:17: [generic-constraint-mismatch] type `string` does not satisfy constraint `number` on generic `T`"}},
@@ -45,7 +45,7 @@ TEST(GenericConstraintMismatch, KeyOfSelfNamesAFieldOfTheReceiver) {
   const std::string store =
       "---@class Store\n---@field gold number\n---@field wood number\nlocal Store = {}\n"
       "---@generic K: keyof self\n---@param key K\nfunction Store:get(key) end\n";
-  expect_cases(rule_generic_constraint_mismatch(), {
+  expect_constraint_cases(rule_generic_constraint_mismatch(), {
       {"a field", store + "Store:get('gold')\n", {}},
       {"no field", store + "Store:get('iron')\n",
        {"8:11-8:17: [generic-constraint-mismatch] type `\"iron\"` does not satisfy constraint `keyof self` on "
@@ -56,7 +56,7 @@ TEST(GenericConstraintMismatch, KeyOfSelfNamesAFieldOfTheReceiver) {
 
 TEST(GenericConstraintMismatch, GenericClassVariables) {
   const std::string box = "---@class Box<T: number, U: string>\nlocal Box = {}\n";
-  expect_cases(rule_generic_constraint_mismatch(), {
+  expect_constraint_cases(rule_generic_constraint_mismatch(), {
       {"fits", box + "---@type Box<number, string>\nlocal b\n", {}},
       {"second argument", box + "---@type Box<number, boolean>\nlocal b\n",
        {"4:7-4:8: [generic-constraint-mismatch] type `boolean` does not satisfy constraint `string` on generic `U`"}},
@@ -67,7 +67,7 @@ TEST(ParamConstraintMismatch, RequirementsOfTheCallee) {
   const std::string lib =
       "local lib = {}\n---@generic T\n---@requires T: number\n---@param v T\nfunction lib.sum(v) end\n"
       "---@generic T\n---@requires T: number\n---@param v T\nlocal function total(v) end\n";
-  expect_cases(rule_param_constraint_mismatch(), {
+  expect_constraint_cases(rule_param_constraint_mismatch(), {
       {"fits", lib + "lib.sum(1)\ntotal(2)\n", {}},
       {"on the field name", lib + "lib.sum('x')\n",
        {"10:5-10:8: [param-constraint-mismatch] sum() requires `T` to be `number`, but it is `string`"}},

@@ -13,7 +13,7 @@
 namespace orvane::engine::diagnostics {
 namespace {
 
-struct Case {
+struct GroupedReturnCase {
   const char* name;
   std::string source;
   std::vector<std::string> lines;
@@ -26,7 +26,7 @@ std::vector<std::string> grouped_lines(const std::string& source) {
 const std::string kFlagged = "---@return (true, string) | (false, nil)\nlocal function f(s)\n";
 
 TEST(GroupedReturnMismatch, TuplesAgainstTheAlternatives) {
-  const std::vector<Case> cases = {
+  const std::vector<GroupedReturnCase> cases = {
       {"true with a string", kFlagged + "  return true, 'a'\nend\n", {}},
       {"false with nil", kFlagged + "  return false, nil\nend\n", {}},
       {"false with a string",
@@ -54,7 +54,7 @@ TEST(GroupedReturnMismatch, TuplesAgainstTheAlternatives) {
        {}},
       {"no alternatives", "---@return boolean\n---@return string\nlocal function f()\n  return false, 'a'\nend\n", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(grouped_lines(c.source), c.lines) << c.name;
+  for (const GroupedReturnCase& c : cases) EXPECT_EQ(grouped_lines(c.source), c.lines) << c.name;
 }
 
 TEST(GroupedReturnMismatch, ValuesFromOneCallMayBeNarrowerThanTheirTypes) {

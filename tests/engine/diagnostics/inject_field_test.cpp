@@ -12,14 +12,14 @@ namespace {
 
 using testing::run_fixture;
 
-struct Case {
+struct InjectCase {
   std::string name;
   std::string source;
   std::vector<std::string> expected;
 };
 
 TEST(InjectField, AssignmentsOfFieldsTheClassDoesNotDeclare) {
-  const std::vector<Case> cases = {
+  const std::vector<InjectCase> cases = {
       {"a class with declared fields", "---@class D\n---@field a number\nlocal D = {}\nD.b = 1\n",
        {"4:1-4:4: [inject-field] injecting undefined field 'b' into class 'D'"}},
       {"a declared field", "---@class D\n---@field a number\nlocal D = {}\nD.a = 1\n", {}},
@@ -33,7 +33,7 @@ TEST(InjectField, AssignmentsOfFieldsTheClassDoesNotDeclare) {
       {"a field a parent declares", "---@class A\n---@field a number\n---@class B: A\n---@field b number\nlocal B = {}\nB.a = 2\n",
        {}},
   };
-  for (const Case& c : cases) {
+  for (const InjectCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(run_fixture(c.source, {.codes = {"inject-field"}}), c.expected);
   }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "diagnostic_harness.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/known_doc_names.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -18,7 +18,7 @@ Diagnostic make(const DiagnosticCode& code, std::string message, std::uint64_t s
   return out.front();
 }
 
-std::vector<std::string> messages(const std::vector<Diagnostic>& list) {
+std::vector<std::string> coded_messages(const std::vector<Diagnostic>& list) {
   std::vector<std::string> out;
   for (const Diagnostic& d : list) out.push_back(std::string(d.code) + ": " + d.message);
   return out;
@@ -65,7 +65,7 @@ TEST(KnownDocNames, DropKeepsTheOrderOfTheRest) {
       make(codes::UNUSED_LOCAL, "last", 5),
   };
   drop_known_doc_name_diagnostics(list, a.file);
-  EXPECT_EQ(messages(list), (std::vector<std::string>{"unused-local: first", "undefined-doc-name: undefined type 'Unknown'",
+  EXPECT_EQ(coded_messages(list), (std::vector<std::string>{"unused-local: first", "undefined-doc-name: undefined type 'Unknown'",
                                                       "unused-local: last"}));
   std::vector<Diagnostic> empty;
   drop_known_doc_name_diagnostics(empty, a.file);

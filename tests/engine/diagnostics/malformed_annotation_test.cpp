@@ -11,25 +11,25 @@
 namespace orvane::engine::diagnostics {
 namespace {
 
-using Expected = testing::ExpectedReport;
+using testing::ExpectedReport;
 
 constexpr std::string_view M = "malformed-annotation";
 
-struct Case {
+struct MalformedCase {
   const char* name;
   std::string source;
-  std::vector<Expected> expected;
+  std::vector<ExpectedReport> expected;
 };
 
-void run_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
+void run_malformed_cases(const std::vector<MalformedCase>& cases) {
+  for (const MalformedCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(testing::run_rule(rule_malformed_annotation(), c.source), testing::expect_lines(c.source, c.expected));
   }
 }
 
 TEST(MalformedAnnotation, TagsAndSkippedLines) {
-  run_cases({
+  run_malformed_cases({
       {"unknown tag", "---@paramm x number\nlocal x = 1\n", {{M, "unknown annotation '@paramm'", "paramm"}}},
       {"spaced form, same bytes", "--- @paramm x number\n", {{M, "unknown annotation '@paramm'", "paramm"}}},
       {"tag at the end of the text", "---@bogus", {{M, "unknown annotation '@bogus'", "bogus"}}},
@@ -46,7 +46,7 @@ TEST(MalformedAnnotation, TagsAndSkippedLines) {
 }
 
 TEST(MalformedAnnotation, NamesAndTypes) {
-  run_cases({
+  run_malformed_cases({
       {"param without type", "---@param x\n", {{M, "@param requires a type after the parameter name", "param"}}},
       {"param empty", "---@param   \n", {{M, "@param requires a name and type", "param"}}},
       {"param complete", "---@param x number\n", {}},
@@ -83,7 +83,7 @@ TEST(MalformedAnnotation, NamesAndTypes) {
 }
 
 TEST(MalformedAnnotation, ClassAndEnumLines) {
-  run_cases({
+  run_malformed_cases({
       {"bracketed name", "---@class Foo[]\n",
        {{M, "@class name 'Foo[]' looks like a type expression; did you mean '@type Foo[]'?", "class"}}},
       {"parent without colon", "---@class Foo Bar\n",
@@ -101,7 +101,7 @@ TEST(MalformedAnnotation, ClassAndEnumLines) {
 }
 
 TEST(MalformedAnnotation, IndexTags) {
-  run_cases({
+  run_malformed_cases({
       {"builds-field zero", "---@builds-field 0 string\n",
        {{M, "@builds-field parameter index must be >= 1 (1-based)", "builds-field"}}},
       {"builds-field double zero", "---@builds-field 00 string\n",
@@ -134,7 +134,7 @@ TEST(MalformedAnnotation, IndexTags) {
 }
 
 TEST(MalformedAnnotation, ListsFlavorsAndSecretTags) {
-  run_cases({
+  run_malformed_cases({
       {"flavor missing comma", "---@flavor-narrows retail classic\n",
        {{M, "@flavor-narrows is missing a ',' before 'classic'", "flavor-narrows"}}},
       {"flavor unknown", "---@flavor-narrows retail, tbc, wrath\n",
@@ -176,7 +176,7 @@ TEST(MalformedAnnotation, ListsFlavorsAndSecretTags) {
 }
 
 TEST(MalformedAnnotation, CastLines) {
-  run_cases({
+  run_malformed_cases({
       {"field path target", "local self = {}\n---@cast self.x string\n",
        {{M, "@cast target must be a variable name, not a field path", "self.x"}}},
       {"long form field path", "local t = {}\nlocal v = t --[[@cast t[1] string]]\n",
@@ -188,7 +188,7 @@ TEST(MalformedAnnotation, CastLines) {
 }
 
 TEST(MalformedAnnotation, CorrelatedReferencesFollowTheClassAbove) {
-  run_cases({
+  run_malformed_cases({
       {"unknown field of the class above",
        "---@class Foo\n---@field a number\n---@field b number\n---@correlated a, c\nlocal Foo = {}\n",
        {{M, "@correlated references unknown field 'c' on class 'Foo'", "c\n", 0, 1}}},
@@ -216,7 +216,7 @@ TEST(MalformedAnnotation, DeepNestingIsReportedOnceOverTheComment) {
   type += "number";
   for (int i = 0; i < 65; ++i) type += ">";
   const std::string comment = "---@type " + type;
-  run_cases({
+  run_malformed_cases({
       {"65 levels", comment + "\nlocal x\n",
        {{M, "type nested more than 64 levels deep; it reads as `any` past that depth", comment}}},
   });
@@ -224,7 +224,7 @@ TEST(MalformedAnnotation, DeepNestingIsReportedOnceOverTheComment) {
   for (int i = 0; i < 30; ++i) shallow += "table<string, ";
   shallow += "number";
   for (int i = 0; i < 30; ++i) shallow += ">";
-  run_cases({{"30 levels with many brackets", "---@type " + shallow + "\nlocal x\n", {}}});
+  run_malformed_cases({{"30 levels with many brackets", "---@type " + shallow + "\nlocal x\n", {}}});
 }
 
 TEST(MalformedAnnotation, DiagnosticsCarryTheWarningSeverity) {

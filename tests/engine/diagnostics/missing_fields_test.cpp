@@ -21,7 +21,7 @@ struct FieldsCase {
 
 using testing::run_rule;
 
-void expect_cases(const DiagnosticRule& rule, const std::vector<FieldsCase>& cases) {
+void expect_fields_cases(const DiagnosticRule& rule, const std::vector<FieldsCase>& cases) {
   for (const FieldsCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(run_rule(rule, c.source), c.expected);
@@ -33,7 +33,7 @@ std::string point_class(const std::string& y_field) {
 }
 
 TEST(MissingFields, AnnotatedLocals) {
-  expect_cases(rule_missing_fields(), {
+  expect_fields_cases(rule_missing_fields(), {
       {"one missing", point_class("---@field y number") + "---@type Point\nlocal p = { x = 1 }\n",
        {"5:11-5:20: [missing-fields] missing required field 'y' in class 'Point'"}},
       {"optional field", point_class("---@field y? number") + "---@type Point\nlocal p = { x = 1 }\n", {}},
@@ -53,7 +53,7 @@ TEST(MissingFields, AnnotatedLocals) {
 // A field the code sets on a local of the class after making it is not required of the
 // class's literals.
 TEST(MissingFields, FieldsSetLaterThroughALocalOfTheClass) {
-  expect_cases(rule_missing_fields(), {
+  expect_fields_cases(rule_missing_fields(), {
       {"set after the literal", point_class("---@field y number") + "---@type Point\nlocal p = { x = 1 }\np.y = 2\n",
        {}},
       {"another field set later",
@@ -69,7 +69,7 @@ TEST(MissingFields, ArgumentsOfClassTypedParameters) {
   const std::string classes =
       "---@class A\n---@field a1 number\n---@field a2 number\n"
       "---@class B\n---@field b1 number\n";
-  expect_cases(rule_missing_fields(), {
+  expect_fields_cases(rule_missing_fields(), {
       {"one class", point_class("---@field y number") + "---@param p Point\nlocal function f(p) end\nf({ x = 1 })\n",
        {"6:3-6:12: [missing-fields] missing required field 'y' in class 'Point'"}},
       {"fits one of two", classes + "---@param v A|B\nlocal function f(v) end\nf({ b1 = 1 })\n", {}},
@@ -105,7 +105,7 @@ const std::string VAULT =
     "---@class Vault\n---@field private code string\n---@field protected owner string\nlocal Vault = {}\n";
 
 TEST(AccessModifier, PrivateAndProtectedReads) {
-  expect_cases(rule_access_modifier(), {
+  expect_fields_cases(rule_access_modifier(), {
       {"inside a method", VAULT + "function Vault:open()\n  return self.code, self.owner\nend\n", {}},
       {"outside any method", VAULT + "---@type Vault\nlocal v\nlocal c = v.code\nlocal o = v.owner\n",
        {"7:13-7:17: [access-private] 'code' is private and cannot be accessed here",
@@ -141,7 +141,7 @@ TEST(AccessModifier, NamesBoundToAClass) {
   const std::string vault =
       "---@class Vault\n---@field private code string\n---@field protected owner string\n"
       "---@field inner Vault\nlocal V = {}\n";
-  expect_cases(rule_access_modifier(), {
+  expect_fields_cases(rule_access_modifier(), {
       {"private through the bound local", vault + "local c = V.code\n", {}},
       {"protected through a local bound to a derived class",
        vault + "---@class Bank : Vault\nlocal B = {}\nlocal o = B.owner\n", {}},

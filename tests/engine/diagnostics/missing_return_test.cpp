@@ -11,14 +11,14 @@
 namespace orvane::engine::diagnostics {
 namespace {
 
-struct Case {
+struct MissingReturnCase {
   const char* name;
   const char* source;
   std::vector<std::string> lines;
 };
 
 TEST(MissingReturn, BodiesThatCanRunOffTheirEnd) {
-  const std::vector<Case> cases = {
+  const std::vector<MissingReturnCase> cases = {
       {"an if without else", "---@return string\nlocal function f(c)\n  if c then return 'a' end\nend\n",
        {"2:1-3:21: [missing-return] function with return type annotation is missing a return statement"}},
       {"both branches return",
@@ -36,7 +36,7 @@ TEST(MissingReturn, BodiesThatCanRunOffTheirEnd) {
        "---@return string\nlocal function a_function_with_a_rather_long_name(first, second)\nend\n",
        {"2:1-2:41: [missing-return] function with return type annotation is missing a return statement"}},
   };
-  for (const Case& c : cases)
+  for (const MissingReturnCase& c : cases)
     EXPECT_EQ(testing::run_fixture(c.source, {.codes = {"missing-return"}}), c.lines) << c.name;
 }
 

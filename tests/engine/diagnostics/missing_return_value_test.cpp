@@ -11,14 +11,14 @@
 namespace orvane::engine::diagnostics {
 namespace {
 
-struct Case {
+struct ReturnValueCase {
   const char* name;
   const char* source;
   std::vector<std::string> lines;
 };
 
 TEST(MissingReturnValue, CountsAgainstTheAnnotations) {
-  const std::vector<Case> cases = {
+  const std::vector<ReturnValueCase> cases = {
       {"one value short", "---@return string\n---@return number\nlocal function f()\n  return 'a'\nend\n",
        {"4:3-4:13: [missing-return-value] expected 2 return value(s) but got 1"}},
       {"a trailing call may supply the rest",
@@ -40,7 +40,7 @@ TEST(MissingReturnValue, CountsAgainstTheAnnotations) {
       {"no annotations", "local function f()\n  return 1, 2\nend\n", {}},
       {"a return outside any function", "return 1\n", {}},
   };
-  for (const Case& c : cases) {
+  for (const ReturnValueCase& c : cases) {
     EXPECT_EQ(testing::run_fixture(c.source, {.codes = {"missing-return-value", "implicit-nil-return",
                                                         "redundant-return-value"}}),
               c.lines)

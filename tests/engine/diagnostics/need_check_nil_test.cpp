@@ -16,7 +16,7 @@ struct NilCase {
   std::vector<std::string> expected;
 };
 
-void expect_cases(const std::vector<NilCase>& cases, std::string_view code) {
+void expect_nil_cases(const std::vector<NilCase>& cases, std::string_view code) {
   testing::HarnessOptions options;
   options.codes = {code};
   for (const NilCase& c : cases) EXPECT_EQ(testing::run_fixture(c.source, options), c.expected) << c.what;
@@ -36,7 +36,7 @@ TEST(NeedCheckNil, AccessesOnPossiblyNilValues) {
       {"negation and not are never reported", "---@type number?\nlocal n\nlocal a, b = -n, not n\n", none},
       {"non-nil value", "local t = { x = 1 }\nlocal v = t.x\n", none},
   };
-  expect_cases(cases, "need-check-nil");
+  expect_nil_cases(cases, "need-check-nil");
 }
 
 TEST(NeedCheckNil, CallsOnValuesThatMayBeNilOrAFunction) {
@@ -51,7 +51,7 @@ TEST(NeedCheckNil, CallsOnValuesThatMayBeNilOrAFunction) {
                        "local v = f and f()\n",
        none},
   };
-  expect_cases(cases, "need-check-nil");
+  expect_nil_cases(cases, "need-check-nil");
 }
 
 TEST(NeedCheckNil, MethodCallOnPossiblyNilIsReportedOnceAtTheName) {
@@ -75,7 +75,7 @@ TEST(NeedCheckNil, FunctionDeclaredOnAPossiblyNilRoot) {
       {"root checked first", "---@type table?\nlocal t\nif t then\n  function t.f() end\nend\n", none},
       {"root that is a table", "local t = {}\nfunction t.f() end\n", none},
   };
-  expect_cases(cases, "need-check-nil");
+  expect_nil_cases(cases, "need-check-nil");
 }
 
 TEST(NilIndex, KeysWhoseTypeIncludesNil) {
@@ -93,7 +93,7 @@ TEST(NilIndex, KeysWhoseTypeIncludesNil) {
        "---@generic K\n---@param k K?\nlocal function f(k)\n  local t = {}\n  return t[k]\nend\n", none},
       {"global _G", "---@type string?\nlocal k\nlocal v = _G[k]\n", none},
   };
-  expect_cases(cases, "nil-index");
+  expect_nil_cases(cases, "nil-index");
 }
 
 }  // namespace

@@ -28,14 +28,14 @@ struct ConditionCase {
   std::vector<std::string> expected;
 };
 
-void expect_cases(const std::vector<ConditionCase>& cases) {
+void expect_condition_cases(const std::vector<ConditionCase>& cases) {
   for (const ConditionCase& c : cases) EXPECT_EQ(condition_lines(c.source), c.expected) << c.what;
 }
 
 const std::vector<std::string> kNone;
 
 TEST(RedundantCondition, TypeTests) {
-  expect_cases({
+  expect_condition_cases({
       {"string is a string", "---@type string\nlocal x = \"a\"\nif type(x) == \"string\" then end\n",
        {"3:4-3:23: [redundant-condition] condition is always true"}},
       {"~= turns the verdict round", "---@type string\nlocal x = \"a\"\nif type(x) ~= \"string\" then end\n",
@@ -51,7 +51,7 @@ TEST(RedundantCondition, TypeTests) {
 }
 
 TEST(RedundantCondition, Comparisons) {
-  expect_cases({
+  expect_condition_cases({
       {"x == x", "---@type number\nlocal x = 1\nif x == x then end\n", kNone},
       {"x < x", "local function f(x)\n  if x < x then end\nend\n",
        {"2:6-2:11: [redundant-condition] condition is always false"}},
@@ -70,7 +70,7 @@ TEST(RedundantCondition, Comparisons) {
 }
 
 TEST(RedundantCondition, TruthinessAndNot) {
-  expect_cases({
+  expect_condition_cases({
       {"not of a table", "local t = {}\nif not t then end\n",
        {"2:4-2:9: [redundant-condition] condition is always false (`not` of always-truthy `table`)"}},
       {"not not of a table", "local t = {}\nif not not t then end\n",
@@ -90,7 +90,7 @@ TEST(RedundantCondition, TruthinessAndNot) {
 // `a and <test>`: only an always-falsy `a` decides the condition; any other `a`, and any
 // comparison or `not` alone, leaves it open.
 TEST(RedundantCondition, AndOfATest) {
-  expect_cases({
+  expect_condition_cases({
       {"false and a test", "local x = 1\nif false and x == 1 then end\n",
        {"2:4-2:20: [redundant-condition] condition is always falsy (`false`)"}},
       {"nil and a not", "local x = 1\nif nil and not x then end\n",
@@ -106,7 +106,7 @@ TEST(RedundantCondition, AndOfATest) {
 }
 
 TEST(RedundantCondition, LoopExemptions) {
-  expect_cases({
+  expect_condition_cases({
       {"set in an earlier loop",
        "local found = false\nfor i = 1, 3 do\n  if i == 2 then found = true end\nend\nif found then end\n", kNone},
       {"set in the enclosing loop",

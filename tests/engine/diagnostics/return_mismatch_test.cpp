@@ -14,7 +14,7 @@
 namespace orvane::engine::diagnostics {
 namespace {
 
-struct Case {
+struct ReturnMismatchCase {
   const char* name;
   const char* source;
   std::vector<std::string> lines;
@@ -39,7 +39,7 @@ std::vector<std::string> mismatch_lines(const std::string& source) {
 }
 
 TEST(ReturnMismatch, ValuesAgainstTheirDeclaredTypes) {
-  const std::vector<Case> cases = {
+  const std::vector<ReturnMismatchCase> cases = {
       {"number for string",
        "---@return string\nlocal function f()\n  return 1\nend\n",
        {"3:10-3:11: [return-mismatch] expected return type `string`, got `number`"}},
@@ -56,7 +56,7 @@ TEST(ReturnMismatch, ValuesAgainstTheirDeclaredTypes) {
        {"4:10-4:14: [return-mismatch] expected return type `string`, got `true`",
         "3:20-3:21: [return-mismatch] expected return type `string`, got `number`"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(mismatch_lines(c.source), c.lines) << c.name;
+  for (const ReturnMismatchCase& c : cases) EXPECT_EQ(mismatch_lines(c.source), c.lines) << c.name;
 }
 
 TEST(ReturnMismatch, PointsBackAtTheDeclaration) {
@@ -82,7 +82,7 @@ TEST(ReturnMismatch, FunctionsDeclaredToReturnNothing) {
 }
 
 TEST(ReturnMismatch, NilThatCannotReachTheReturn) {
-  const std::vector<Case> cases = {
+  const std::vector<ReturnMismatchCase> cases = {
       {"checked before the return",
        "---@param x string?\n---@return string\nlocal function f(x)\n  if x then return x end\n  return 'a'\nend\n",
        {}},
@@ -90,7 +90,7 @@ TEST(ReturnMismatch, NilThatCannotReachTheReturn) {
        "---@param x string?\n---@return string\nlocal function f(x)\n  return x\nend\n",
        {"4:10-4:11: [return-mismatch] expected return type `string`, got `string?`"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(mismatch_lines(c.source), c.lines) << c.name;
+  for (const ReturnMismatchCase& c : cases) EXPECT_EQ(mismatch_lines(c.source), c.lines) << c.name;
 }
 
 TEST(ReturnMismatch, AReturnOnlyOverloadThatAdmitsNilDropsIt) {

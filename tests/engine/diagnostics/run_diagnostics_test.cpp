@@ -10,7 +10,7 @@
 
 #include "diagnostic_harness.hpp"
 #include "engine/annotations/annotation_block.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/run_diagnostics.hpp"
 #include "engine/diagnostics/string_literal_key.hpp"
 #include "syntax/parser.hpp"
@@ -67,7 +67,7 @@ const std::array<RuleAccessor, 2> kTypeRules = {
 };
 const RuleTables kFakes{kFileRules, kSyntaxRules, kTypeRules};
 
-std::vector<std::string> messages(const std::vector<Diagnostic>& diagnostics) {
+std::vector<std::string> message_texts(const std::vector<Diagnostic>& diagnostics) {
   std::vector<std::string> out;
   for (const Diagnostic& d : diagnostics) out.push_back(d.message);
   return out;
@@ -92,14 +92,14 @@ TEST(RunDiagnostics, PhasesRunInTableOrderAndSyntaxRulesInterleaveByNodeInPreOrd
   }
   expected.push_back("type-a saw 0");
   expected.push_back("type-b saw 1");
-  EXPECT_EQ(messages(run_diagnostics_with_rules(file, tree, kFakes)), expected);
+  EXPECT_EQ(message_texts(run_diagnostics_with_rules(file, tree, kFakes)), expected);
 }
 
 TEST(RunDiagnostics, EmptyFileVisitsTheRootBlockOnceWithEverySyntaxRule) {
   const syntax::SyntaxTree tree = syntax::parser::parse("");
   const analysis::FileAnalysis file;
   const std::array<RuleAccessor, 0> none{};
-  EXPECT_EQ(messages(run_diagnostics_with_rules(file, tree, RuleTables{none, kSyntaxRules, none})),
+  EXPECT_EQ(message_texts(run_diagnostics_with_rules(file, tree, RuleTables{none, kSyntaxRules, none})),
             (std::vector<std::string>{"syntax-a@0", "syntax-b@0"}));
 }
 
@@ -147,7 +147,7 @@ TEST(RunDiagnostics, SyntaxRulesSeeOnlyTheKindsTheyNameAndKeepTableOrderPerNode)
   // Two calls, the file's block and the branch's.
   EXPECT_EQ(kinded, 4u);
   const std::array<RuleAccessor, 0> no_rules{};
-  EXPECT_EQ(messages(run_diagnostics_with_rules(file, tree, RuleTables{no_rules, syntax_rules, no_rules})), expected);
+  EXPECT_EQ(message_texts(run_diagnostics_with_rules(file, tree, RuleTables{no_rules, syntax_rules, no_rules})), expected);
 }
 
 // Each production syntax rule, visiting every node itself, reports what the runner reports
@@ -210,7 +210,7 @@ TEST(RunDiagnostics, DeduplicationKeepsTheFirstOfEachCodeAndRange) {
   const syntax::SyntaxTree tree = syntax::parser::parse("x = 1\n");
   const analysis::FileAnalysis file;
   const std::vector<Diagnostic> out = run_diagnostics_with_rules(file, tree, RuleTables{rules, none, none});
-  EXPECT_EQ(messages(out), (std::vector<std::string>{"first", "same code, other end", "same code, other start",
+  EXPECT_EQ(message_texts(out), (std::vector<std::string>{"first", "same code, other end", "same code, other start",
                                                      "other code, same range", "a lookalike code"}));
 }
 
@@ -255,7 +255,7 @@ TEST(RunDiagnostics, LimitNoticesOnOneRangeAreAllKept) {
   const analysis::FileAnalysis file;
   const std::array<RuleAccessor, 0> none{};
   const std::vector<Diagnostic> out = run_diagnostics_with_rules(file, tree, RuleTables{none, none, none});
-  EXPECT_EQ(messages(out), (std::vector<std::string>{"too long", "too long"}));
+  EXPECT_EQ(message_texts(out), (std::vector<std::string>{"too long", "too long"}));
 }
 
 TEST(RunDiagnostics, MetaFileRunsOnlyAnnotationRulesAndKeepsOnlyParserNotices) {

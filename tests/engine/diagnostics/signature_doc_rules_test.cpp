@@ -14,21 +14,21 @@
 namespace orvane::engine::diagnostics {
 namespace {
 
-using Expected = testing::ExpectedReport;
+using testing::ExpectedReport;
 
 constexpr std::string_view P = "missing-param-annotation";
 constexpr std::string_view R = "missing-return-annotation";
 constexpr std::string_view I = "incomplete-signature-doc";
 
-struct Case {
+struct SignatureDocCase {
   const char* name;
   std::string source;
-  std::vector<Expected> missing;
-  std::vector<Expected> incomplete;
+  std::vector<ExpectedReport> missing;
+  std::vector<ExpectedReport> incomplete;
 };
 
-void run_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
+void run_signature_doc_cases(const std::vector<SignatureDocCase>& cases) {
+  for (const SignatureDocCase& c : cases) {
     SCOPED_TRACE(c.name);
     const auto a = testing::analyse_fixture(c.source);
     EXPECT_EQ(testing::run_rule(rule_missing_annotation(), a), testing::expect_lines(c.source, c.missing));
@@ -44,11 +44,11 @@ void run_cases(const std::vector<Case>& cases) {
   }
 }
 
-const Expected RETURN_MISSING{R, "function returns a value but has no `@return` annotation", "function"};
-const Expected RETURN_INCOMPLETE{I, "function returns a value but has no '@return' annotation", "function"};
+const ExpectedReport RETURN_MISSING{R, "function returns a value but has no `@return` annotation", "function"};
+const ExpectedReport RETURN_INCOMPLETE{I, "function returns a value but has no '@return' annotation", "function"};
 
 TEST(SignatureDocRules, ParametersAndReturns) {
-  run_cases({
+  run_signature_doc_cases({
       {"undocumented global", "function Addon_Do(x, _, self) return x end\n",
        {{P, "parameter `x` has no `@param` annotation", "x,", 0, 1}, RETURN_MISSING},
        {}},
@@ -79,7 +79,7 @@ TEST(SignatureDocRules, ParametersAndReturns) {
 }
 
 TEST(SignatureDocRules, ReturnsOfNestedFunctionsAndBareReturns) {
-  run_cases({
+  run_signature_doc_cases({
       {"value returned by a nested function", "function Outer()\n  local f = function() return 1 end\n  return\nend\n",
        {}, {}},
       {"bare return with semicolon", "function Outer() return; end\n", {}, {}},
@@ -90,7 +90,7 @@ TEST(SignatureDocRules, ReturnsOfNestedFunctionsAndBareReturns) {
 }
 
 TEST(SignatureDocRules, MethodsAndDottedNames) {
-  run_cases({
+  run_signature_doc_cases({
       {"implicit self shifts the positions", "M = {}\n---@param a string\nfunction M:method(a) end\n", {}, {}},
       // A dotted or method name is checked only when the global-declaration scan records its
       // definition: a method of a global table is, one of a table local is not.

@@ -17,7 +17,7 @@
 namespace orvane::engine::diagnostics {
 namespace {
 
-struct Case {
+struct FlowCase {
   const char* source;
   std::vector<std::string> lines;
 };
@@ -30,12 +30,12 @@ std::vector<std::string> lines_of(RuleAccessor rule, const std::string& source) 
       fixture, run_diagnostics_with_rules(fixture.file, *fixture.tree, RuleTables{none, syntax_rules, none}));
 }
 
-void expect_cases(RuleAccessor rule, const std::vector<Case>& cases) {
-  for (const Case& c : cases) EXPECT_EQ(lines_of(rule, c.source), c.lines) << c.source;
+void expect_flow_cases(RuleAccessor rule, const std::vector<FlowCase>& cases) {
+  for (const FlowCase& c : cases) EXPECT_EQ(lines_of(rule, c.source), c.lines) << c.source;
 }
 
 TEST(StatementFlow, EmptyBodiesOfLoopsAndBranches) {
-  expect_cases(&rule_statement_flow,
+  expect_flow_cases(&rule_statement_flow,
                {
                    {"while x do end", {"1:1-1:15: [empty-block] empty block"}},
                    {"while x do -- later\nend", {}},
@@ -52,7 +52,7 @@ TEST(StatementFlow, EmptyBodiesOfLoopsAndBranches) {
 }
 
 TEST(StatementFlow, CodeAfterBreakAndReturn) {
-  expect_cases(&rule_statement_flow,
+  expect_flow_cases(&rule_statement_flow,
                {
                    {"while x do break; a = 1; b = 2 end",
                     {"1:19-1:24: [code-after-break] unreachable code after break statement"}},
@@ -71,7 +71,7 @@ TEST(StatementFlow, CodeAfterBreakAndReturn) {
 }
 
 TEST(StatementFlow, BareReturnEndingAFunction) {
-  expect_cases(&rule_statement_flow,
+  expect_flow_cases(&rule_statement_flow,
                {
                    {"local function f() g() return end",
                     {"1:24-1:30: [redundant-return] redundant return statement at end of function"}},
@@ -84,7 +84,7 @@ TEST(StatementFlow, BareReturnEndingAFunction) {
 }
 
 TEST(StatementFlow, CountedLoopsThatCannotRun) {
-  expect_cases(
+  expect_flow_cases(
       &rule_statement_flow,
       {
           {"for i = 10, 1 do g() end",
@@ -110,7 +110,7 @@ TEST(StatementFlow, CountedLoopsThatCannotRun) {
 }
 
 TEST(StatementFlow, ValueCountsOfAssignments) {
-  expect_cases(&rule_statement_flow,
+  expect_flow_cases(&rule_statement_flow,
                {
                    {"local a, b = 1", {"1:1-1:15: [unbalanced-assignments] 2 variable(s) but only 1 value(s)"}},
                    {"a = 1, 2", {"1:8-1:9: [redundant-value] 2 value(s) assigned to 1 variable(s)"}},
@@ -127,7 +127,7 @@ TEST(StatementFlow, ValueCountsOfAssignments) {
 TEST(NotPrecedence, NotOnTheLeftOfAComparison) {
   const std::string tail =
       " \u2014 the 'not' applies only to the LHS, not the whole comparison. Add parentheses to clarify intent.";
-  expect_cases(&rule_not_precedence,
+  expect_flow_cases(&rule_not_precedence,
                {
                    {"x = not a == b", {"1:5-1:15: [not-precedence] 'not' binds tighter than '=='" + tail}},
                    {"x = not a ~= b", {"1:5-1:15: [not-precedence] 'not' binds tighter than '~='" + tail}},

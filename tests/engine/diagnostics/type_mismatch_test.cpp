@@ -14,14 +14,14 @@ namespace {
 
 using testing::run_fixture;
 
-struct Case {
+struct MismatchCase {
   std::string name;
   std::string source;
   std::vector<std::string> expected;
 };
 
-void expect_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
+void expect_mismatch_cases(const std::vector<MismatchCase>& cases) {
+  for (const MismatchCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(run_fixture(c.source, {.codes = {"type-mismatch", "need-check-nil"}}), c.expected);
   }
@@ -33,7 +33,7 @@ const std::string NUMBER_PARAM = "---@param n number\nlocal function f(n) end\n"
 const std::string MAYBE_STRING = "---@type string|nil\nlocal v\n";
 
 TEST(TypeMismatch, ArgumentsAgainstParameterTypesAndNil) {
-  expect_cases({
+  expect_mismatch_cases({
       {"a number for a string", STRING_PARAM + "f(1)\n",
        {"3:3-3:4: [type-mismatch] expected `string` for parameter 's', got `number`"}},
       {"a fitting argument", STRING_PARAM + "f(\"x\")\n", {}},
@@ -52,7 +52,7 @@ TEST(TypeMismatch, ArgumentsAgainstParameterTypesAndNil) {
 TEST(TypeMismatch, FlowFactsNarrowTheirOwnArgumentsOnly) {
   const std::string number_or_string = "---@type number|string\nlocal x\n";
   const std::string maybe_field = "---@type { v: string|nil }\nlocal t\n";
-  expect_cases({
+  expect_mismatch_cases({
       {"a non-nil test", STRING_PARAM + MAYBE_STRING + "if v ~= nil then f(v) end\n", {}},
       {"an early return", STRING_PARAM + MAYBE_STRING + "if not v then return end\nf(v)\n", {}},
       {"a type test", STRING_PARAM + number_or_string + "if type(x) == \"string\" then f(x) end\n", {}},
@@ -67,7 +67,7 @@ TEST(TypeMismatch, FlowFactsNarrowTheirOwnArgumentsOnly) {
 
 TEST(TypeMismatch, KnownStringValuesAgainstLiteralParametersAndTypeVariables) {
   const std::string modes = "---@param mode \"a\"|\"b\"\nlocal function g(mode) end\n";
-  expect_cases({
+  expect_mismatch_cases({
       {"a known value among the literals", modes + "g(\"a\")\n", {}},
       {"a known value outside them", modes + "g(\"c\")\n",
        {"3:3-3:6: [type-mismatch] expected `\"a\" | \"b\"` for parameter 'mode', got `\"c\"`"}},
@@ -81,7 +81,7 @@ const std::string POINT =
     "---@param p Point\nlocal function h(p) end\n";
 
 TEST(TypeMismatch, TableLiteralsLeaveMissingFieldsToTheirOwnRule) {
-  expect_cases({
+  expect_mismatch_cases({
       {"only a missing field", POINT + "h({x = 1, y = 2})\n", {}},
       {"a missing field and a wrong type", POINT + "h({x = \"a\", y = 2})\n",
        {"7:3-7:19: [type-mismatch] expected `Point` for parameter 'p', got `{x: string, y: number}`; missing field: "
@@ -94,7 +94,7 @@ TEST(TypeMismatch, GenericArgumentsOfAnAcceptedClassInstance) {
       "---@class Box<T>\n---@field v T\nlocal Box = {}\n"
       "---@param b Box<number>\nlocal function take(b) end\n"
       "---@type Box<string>\nlocal bs\ntake(bs)\n";
-  expect_cases({{"string for number", source,
+  expect_mismatch_cases({{"string for number", source,
                  {"8:6-8:8: [type-mismatch] expected `Box<number>` for parameter 'b', got `Box<string>`"}}});
 }
 

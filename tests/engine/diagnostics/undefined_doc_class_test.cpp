@@ -22,13 +22,13 @@ std::vector<std::string> class_problems(const std::string& source) {
   return testing::diagnostic_lines(fixture, out, {"undefined-doc-class", "invalid-class-parent", "circle-doc-class"});
 }
 
-struct Case {
+struct DocClassCase {
   std::string source;
   std::vector<std::string> expected;
 };
 
 TEST(UndefinedDocClass, Parents) {
-  const std::vector<Case> cases = {
+  const std::vector<DocClassCase> cases = {
       {"---@class A: table\n---@class B: any\n---@class C: unknown\n", {}},
       {"---@class A: string\n", {"1:1-1:20: [invalid-class-parent] cannot inherit from non-class type 'string'"}},
       {"---@class Base\n---@class A: Base\n", {}},
@@ -50,11 +50,11 @@ TEST(UndefinedDocClass, Parents) {
       {"---@alias S string\n---@class A: S\n",
        {"2:1-2:15: [invalid-class-parent] cannot inherit from non-class type 'S' (resolves to `string`)"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(class_problems(c.source), c.expected) << c.source;
+  for (const DocClassCase& c : cases) EXPECT_EQ(class_problems(c.source), c.expected) << c.source;
 }
 
 TEST(UndefinedDocClass, Cycles) {
-  const std::vector<Case> cases = {
+  const std::vector<DocClassCase> cases = {
       {"---@class A: B\n---@class B: A\n",
        {"1:1-1:15: [circle-doc-class] circular inheritance: A -> B", "2:1-2:15: [circle-doc-class] circular inheritance: B -> A"}},
       {"---@class A: A\n", {"1:1-1:15: [circle-doc-class] circular inheritance: A -> "}},
@@ -64,7 +64,7 @@ TEST(UndefinedDocClass, Cycles) {
       {"---@class A: B, C\n---@class B\n---@class C: A\n",
        {"1:1-1:18: [circle-doc-class] circular inheritance: A -> C", "3:1-3:15: [circle-doc-class] circular inheritance: C -> A"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(class_problems(c.source), c.expected) << c.source;
+  for (const DocClassCase& c : cases) EXPECT_EQ(class_problems(c.source), c.expected) << c.source;
 }
 
 // A later declaration of a name walks from its own parents.
@@ -97,7 +97,7 @@ TEST(UndefinedDocClass, LongHierarchyIntoACycle) {
 // A finding lands on the first `---@class` line in the file that begins with the class's
 // name and holds the parent as a whole word.
 TEST(UndefinedDocClass, WhereFindingsLand) {
-  const std::vector<Case> cases = {
+  const std::vector<DocClassCase> cases = {
       {"---@class B: Missing\n---@class A: Missing\n",
        {"1:1-1:21: [undefined-doc-class] undefined class 'Missing'",
         "2:1-2:21: [undefined-doc-class] undefined class 'Missing'"}},
@@ -113,7 +113,7 @@ TEST(UndefinedDocClass, WhereFindingsLand) {
        {"1:1-1:22: [undefined-doc-class] undefined class 'MissingX'",
         "2:1-2:21: [undefined-doc-class] undefined class 'Missing'"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(class_problems(c.source), c.expected) << c.source;
+  for (const DocClassCase& c : cases) EXPECT_EQ(class_problems(c.source), c.expected) << c.source;
 }
 
 TEST(UndefinedDocClass, ThroughTheRunner) {

@@ -29,14 +29,14 @@ std::vector<std::string> undefined_fields(const std::string& source, analysis::S
   return diagnostic_lines(fixture, out);
 }
 
-struct Case {
+struct UndefinedFieldCase {
   const char* name;
   std::string source;
   std::vector<std::string> expected;
 };
 
-void run_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
+void run_undefined_field_cases(const std::vector<UndefinedFieldCase>& cases) {
+  for (const UndefinedFieldCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(undefined_fields(c.source), c.expected) << c.source;
   }
@@ -45,7 +45,7 @@ void run_cases(const std::vector<Case>& cases) {
 const std::string kFoo = "---@class Foo\n---@field a Foo\nlocal Foo = {}\n---@type Foo\nlocal obj = Foo\n";
 
 TEST(UndefinedField, ClassReceivers) {
-  run_cases({
+  run_undefined_field_cases({
       {"missing field of a class", kFoo + "print(obj.b)\n", {"6:11-6:12: [undefined-field] undefined field 'b' on class 'Foo'"}},
       {"declared field", kFoo + "print(obj.a)\n", {}},
       {"method name", kFoo + "obj:run()\n", {"6:5-6:8: [undefined-field] undefined field 'run' on class 'Foo'"}},
@@ -70,7 +70,7 @@ TEST(UndefinedField, ClassReceivers) {
 }
 
 TEST(UndefinedField, KeyTypesAdmitNames) {
-  run_cases({
+  run_undefined_field_cases({
       {"string keys admit every name", "---@class Bag\n---@field [string] number\n---@type Bag\nlocal b\nprint(b.any)\n", {}},
   });
 }
@@ -106,17 +106,17 @@ analysis::StoreRef store_with_string_table() {
 }
 
 TEST(UndefinedField, StringReceivers) {
-  const std::vector<Case> cases = {
+  const std::vector<UndefinedFieldCase> cases = {
       {"field of a string local", "local s = 'abc'\nprint(s.foo)\n",
        {"2:9-2:12: [undefined-field] undefined field 'foo' on type 'string'"}},
       {"called access", "local s = 'abc'\ns.foo()\n", {}},
       {"method on a literal", "print(('abc'):foo())\n", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(undefined_fields(c.source, store_with_string_table()), c.expected) << c.name;
+  for (const UndefinedFieldCase& c : cases) EXPECT_EQ(undefined_fields(c.source, store_with_string_table()), c.expected) << c.name;
 }
 
 TEST(UndefinedField, PrivateLocalTables) {
-  run_cases({
+  run_undefined_field_cases({
       {"used only through fields", "local t = {a = 1}\nprint(t.a, t.b)\n",
        {"2:14-2:15: [undefined-field] undefined field 'b' on 't'"}},
       {"also used as a value", "local t = {a = 1}\nprint(t.a, t.b)\nreturn t\n", {}},
@@ -201,7 +201,7 @@ TEST(UndefinedField, ThroughTheRunner) {
 
 TEST(UndefinedField, IntersectionReceivers) {
   const std::string classes = "---@class P\n---@field p number\n---@class Q\n---@field q number\n";
-  run_cases({
+  run_undefined_field_cases({
       {"declared intersection", classes + "---@type P & Q\nlocal v\nprint(v.p, v.q, v.r)\n",
        {"7:19-7:20: [undefined-field] undefined field 'r' on type 'P & Q'"}},
   });
@@ -229,14 +229,14 @@ analysis::StoreRef store_with_open_class() {
 }
 
 TEST(UndefinedField, OpenReceivers) {
-  const std::vector<Case> cases = {
+  const std::vector<UndefinedFieldCase> cases = {
       {"closed class", "print(shut.zz)\n", {"1:12-1:14: [undefined-field] undefined field 'zz' on class 'Shut'"}},
       {"open class", "print(open.zz)\n", {}},
       {"field of an open receiver's field", "print(open.inner.zz)\n", {}},
       {"the same table reached through a local", "local s = open.inner\nprint(s.zz)\n",
        {"2:9-2:11: [undefined-field] undefined field 'zz' on class 'Shut'"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(undefined_fields(c.source, store_with_open_class()), c.expected) << c.name;
+  for (const UndefinedFieldCase& c : cases) EXPECT_EQ(undefined_fields(c.source, store_with_open_class()), c.expected) << c.name;
 }
 
 TEST(UndefinedField, OpenReceiverChainIsBounded) {

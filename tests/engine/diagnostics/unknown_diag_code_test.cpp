@@ -11,16 +11,16 @@
 namespace orvane::engine::diagnostics {
 namespace {
 
-using Expected = testing::ExpectedReport;
+using testing::ExpectedReport;
 
 constexpr std::string_view U = "unknown-diag-code";
-constexpr std::string_view M = "malformed-annotation";
+constexpr std::string_view MALFORMED_DIRECTIVE = "malformed-annotation";
 
 TEST(UnknownDiagCode, CodeListsAndMissingColons) {
   struct Case {
     const char* name;
     std::string source;
-    std::vector<Expected> expected;
+    std::vector<ExpectedReport> expected;
   };
   const std::vector<Case> cases = {
       {"one unknown among known", "---@diagnostic disable-next-line: undefined-global, undefined-fild\n",
@@ -29,9 +29,9 @@ TEST(UnknownDiagCode, CodeListsAndMissingColons) {
       {"codes compare case-sensitively", "---@diagnostic disable: Unused-Local\n",
        {{U, "unknown diagnostic code 'Unused-Local'", "Unused-Local"}}},
       {"missing colon", "---@diagnostic disable-next-line undefined-global\n",
-       {{M, "Missing ':' after @diagnostic disable-next-line", "disable-next-line", 17, 1}}},
+       {{MALFORMED_DIRECTIVE, "Missing ':' after @diagnostic disable-next-line", "disable-next-line", 17, 1}}},
       {"kind alone", "---@diagnostic disable\nlocal x = 1\n",
-       {{M, "Missing ':' after @diagnostic disable", "disable", 7, 1}}},
+       {{MALFORMED_DIRECTIVE, "Missing ':' after @diagnostic disable", "disable", 7, 1}}},
       {"other first word", "---@diagnostic foo bar\n", {}},
       {"empty pieces skipped", "---@diagnostic disable: a,,b\n",
        {{U, "unknown diagnostic code 'a'", "a,", 0, 1}, {U, "unknown diagnostic code 'b'", ",b", 1, 1}}},

@@ -10,7 +10,7 @@
 namespace orvane::engine::diagnostics {
 namespace {
 
-struct Case {
+struct LocalTypeCase {
   const char* name;
   std::string source;
   std::vector<std::string> lines;
@@ -19,7 +19,7 @@ struct Case {
 std::vector<std::string> local_type_lines(const std::string& source) { return testing::run_fixture(source, "unknown-local-type"); }
 
 TEST(UnknownLocalType, VersionsWithoutAUsableType) {
-  const std::vector<Case> cases = {
+  const std::vector<LocalTypeCase> cases = {
       {"a bare declaration yields to a later assignment",
        "local x\nx = nil --[[@as any]]\n",
        {"2:1-2:2: [unknown-local-type] local 'x' has type `any`"}},
@@ -43,7 +43,7 @@ TEST(UnknownLocalType, VersionsWithoutAUsableType) {
        "---@type any?\nlocal x\n",
        {"2:7-2:8: [unknown-local-type] local 'x' is annotated `any?`"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(local_type_lines(c.source), c.lines) << c.name;
+  for (const LocalTypeCase& c : cases) EXPECT_EQ(local_type_lines(c.source), c.lines) << c.name;
 }
 
 // The offsets already reported are kept in a short list and then in a set: a local

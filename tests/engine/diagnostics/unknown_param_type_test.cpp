@@ -1,7 +1,7 @@
 // The unknown-param-type rule: parameters of unknown or `any` type, annotated or not.
 #include <gtest/gtest.h>
 
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/unknown_param_type.hpp"
 #include "diagnostic_harness.hpp"
 
@@ -12,7 +12,7 @@ using testing::AnalysedFixture;
 using testing::analyse_fixture;
 using testing::Expected;
 
-std::vector<Diagnostic> run(const AnalysedFixture& a) {
+std::vector<Diagnostic> run_param_types(const AnalysedFixture& a) {
   std::vector<Diagnostic> out;
   rule_unknown_param_type().check_file(a.file, *a.tree, out);
   return out;
@@ -36,7 +36,7 @@ TEST(UnknownParamType, ParametersWithoutAUsableType) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     const AnalysedFixture a = analyse_fixture(c.source);
-    const std::vector<Diagnostic> found = run(a);
+    const std::vector<Diagnostic> found = run_param_types(a);
     testing::expect_diagnostics(a, found, c.expected);
     for (const Diagnostic& d : found) EXPECT_EQ(d.severity, SEVERITY_HINT);
   }
@@ -50,15 +50,15 @@ TEST(UnknownParamType, AnUntypedImplicitSelfIsReportedOverTheWrittenName) {
     if (f.args.size() != 2) continue;
     for (auto& version : a.file.symbols[f.args[0].value()].versions) version.resolved.reset();
   }
-  testing::expect_diagnostics(a, run(a),
+  testing::expect_diagnostics(a, run_param_types(a),
                               {{codes::UNKNOWN_PARAM_TYPE.code, "implicit parameter 'self' has an unknown type", "M:m"}});
 }
 
 TEST(UnknownParamType, AnnotationOnlyFilesAreNotChecked) {
   AnalysedFixture a = analyse_fixture("local function f(a) end\n");
-  ASSERT_FALSE(run(a).empty());
+  ASSERT_FALSE(run_param_types(a).empty());
   a.file.is_meta_file = true;
-  EXPECT_TRUE(run(a).empty());
+  EXPECT_TRUE(run_param_types(a).empty());
 }
 
 }  // namespace

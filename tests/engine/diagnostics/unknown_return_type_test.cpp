@@ -10,7 +10,7 @@
 namespace orvane::engine::diagnostics {
 namespace {
 
-struct Case {
+struct ReturnTypeCase {
   const char* name;
   std::string source;
   std::vector<std::string> lines;
@@ -19,7 +19,7 @@ struct Case {
 std::vector<std::string> return_type_lines(const std::string& source) { return testing::run_fixture(source, "unknown-return-type"); }
 
 TEST(UnknownReturnType, DeclaredReturns) {
-  const std::vector<Case> cases = {
+  const std::vector<ReturnTypeCase> cases = {
       {"one line per declared return",
        "---@return any\n---@return number\n---@return any\nlocal function f() end\n",
        {"1:1-1:15: [unknown-return-type] return value 1 is annotated `any`",
@@ -31,11 +31,11 @@ TEST(UnknownReturnType, DeclaredReturns) {
        "---@return any?\nlocal function f() end\n",
        {"1:1-1:16: [unknown-return-type] return value 1 is annotated `any?`"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(return_type_lines(c.source), c.lines) << c.name;
+  for (const ReturnTypeCase& c : cases) EXPECT_EQ(return_type_lines(c.source), c.lines) << c.name;
 }
 
 TEST(UnknownReturnType, ReturnedValues) {
-  const std::vector<Case> cases = {
+  const std::vector<ReturnTypeCase> cases = {
       {"the second value of a return",
        "local function f(a) return 1, a end\n",
        {"1:31-1:32: [unknown-return-type] return value has an unknown type"}},
@@ -47,7 +47,7 @@ TEST(UnknownReturnType, ReturnedValues) {
        "local M = {}\n---@type any\nreturn M\n",
        {"3:8-3:9: [unknown-return-type] return value is annotated `any`"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(return_type_lines(c.source), c.lines) << c.name;
+  for (const ReturnTypeCase& c : cases) EXPECT_EQ(return_type_lines(c.source), c.lines) << c.name;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The unused-vararg rule, visited over every node as the runner's walk does.
 #include <gtest/gtest.h>
 
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/unused_vararg.hpp"
 #include "diagnostic_harness.hpp"
 
@@ -12,7 +12,7 @@ using testing::AnalysedFixture;
 using testing::analyse_fixture;
 using testing::Expected;
 
-std::vector<Diagnostic> run(const AnalysedFixture& a) {
+std::vector<Diagnostic> run_unused_vararg(const AnalysedFixture& a) {
   std::vector<Diagnostic> out;
   for (const syntax::SyntaxNode node : a.tree->root().descendant_nodes())
     rule_unused_vararg().check_node(*a.tree, node.index(), a.file, out);
@@ -41,7 +41,7 @@ TEST(UnusedVararg, DeclaredAndUnusedVarargs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     const AnalysedFixture a = analyse_fixture(c.source);
-    const std::vector<Diagnostic> found = run(a);
+    const std::vector<Diagnostic> found = run_unused_vararg(a);
     testing::expect_diagnostics(a, found, c.expected);
     for (const Diagnostic& d : found) EXPECT_EQ(d.severity, SEVERITY_HINT);
   }

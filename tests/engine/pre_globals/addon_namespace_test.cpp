@@ -19,7 +19,7 @@ using testing::run_on_both;
 using testing::StorePair;
 using testing::TestStoreBuilder;
 
-core::ExternalLocation at(std::string path) { return core::ExternalLocation{std::move(path), 0, 1, 0, 0, std::nullopt}; }
+core::ExternalLocation location_in(std::string path) { return core::ExternalLocation{std::move(path), 0, 1, 0, 0, std::nullopt}; }
 
 TEST(AddonNamespace, NamespaceFieldsNamedLikeClassesMergeIntoThem) {
   TestStoreBuilder b;
@@ -69,9 +69,9 @@ Namespace namespace_of_two_classes() {
   model::TableInfo& ns = b.table_at(n.ns);
   for (const char* name : {"near_a", "in_b", "nowhere", "method"}) ns.fields.insert_or_assign(name, model::FieldInfo{});
   model::StringMap<core::ExternalLocation> located;
-  located["near_a"] = at("a/util.lua");
-  located["in_b"] = at("b/core.lua");
-  located["method"] = at("a/core.lua");
+  located["near_a"] = location_in("a/util.lua");
+  located["in_b"] = location_in("b/core.lua");
+  located["method"] = location_in("a/core.lua");
   model::IdMap<TableIndex, model::StringMap<core::ExternalLocation>> field_locations;
   field_locations.emplace(n.ns, located);
   b.fields().field_locations = FieldLocations::from_map(std::move(field_locations));
@@ -85,7 +85,7 @@ Namespace namespace_of_two_classes() {
     f.args = {b.symbol(self)};
     const FunctionIndex id = b.function(f);
     b.fields().namespace_functions.push_back(id);
-    return std::make_pair(id, at(std::move(path)));
+    return std::make_pair(id, location_in(std::move(path)));
   };
   auto [mapped, mapped_at] = method_in("a/core.lua");
   auto [unmapped, unmapped_at] = method_in("c/other.lua");

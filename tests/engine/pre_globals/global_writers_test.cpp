@@ -25,7 +25,7 @@ GlobalWriterMaps collect(const PreResolvedGlobals& store, const testing::ViewMap
   return collect_global_writers(testing::view_over(store, maps, addon, false, stub_symbols_end), globals);
 }
 
-std::vector<std::string> paths_of(const WriterEntry& entry) {
+std::vector<std::string> writer_paths(const WriterEntry& entry) {
   std::vector<std::string> out;
   for (const WriterFile& w : entry.writers) out.push_back(w.path);
   return out;
@@ -59,7 +59,7 @@ TEST(GlobalWriters, GlobalsWrittenByFiles) {
   maps.excluded.insert(excluded);
   const GlobalWriterMaps got = collect(store, maps, globals, stubbed.position() + 1);
   ASSERT_TRUE(got.global_writers.contains(open));
-  EXPECT_EQ(paths_of(got.global_writers.at(open)), (std::vector<std::string>{"a.lua", "z/b.lua"}));
+  EXPECT_EQ(writer_paths(got.global_writers.at(open)), (std::vector<std::string>{"a.lua", "z/b.lua"}));
   EXPECT_FALSE(got.global_writers.contains(stubbed));
   EXPECT_FALSE(got.global_writers.contains(declared));
   EXPECT_FALSE(got.global_writers.contains(excluded));
@@ -87,8 +87,8 @@ TEST(GlobalWriters, NameLookupsStayWithTheirGlobals) {
   const testing::ViewMaps maps;
   const GlobalWriterMaps got = collect(store, maps, globals);
   ASSERT_EQ(got.global_writers.size(), 2u);
-  EXPECT_EQ(paths_of(got.global_writers.at(first)), (std::vector<std::string>{"f.lua"}));
-  EXPECT_EQ(paths_of(got.global_writers.at(last)), (std::vector<std::string>{"l.lua"}));
+  EXPECT_EQ(writer_paths(got.global_writers.at(first)), (std::vector<std::string>{"f.lua"}));
+  EXPECT_EQ(writer_paths(got.global_writers.at(last)), (std::vector<std::string>{"l.lua"}));
   EXPECT_FALSE(got.global_writers.contains(addon));
 }
 
@@ -160,7 +160,7 @@ TEST(GlobalWriters, PlainValuesOnlyJoinEntriesThatOtherWritesCreate) {
   const GlobalWriterMaps got = collect(store, maps, both);
   ASSERT_TRUE(got.field_writers.contains(c.open_values[0]));
   const WriterEntry& entry = got.field_writers.at(c.open_values[0]);
-  EXPECT_EQ(paths_of(entry), (std::vector<std::string>{"a.lua", "b.lua"}));
+  EXPECT_EQ(writer_paths(entry), (std::vector<std::string>{"a.lua", "b.lua"}));
   EXPECT_EQ(entry.writers[0].tag, 0);
   EXPECT_EQ(entry.writers[1].tag, 2);
 }
@@ -235,7 +235,7 @@ TEST(GlobalWriters, WriterMapKeepsOrderThroughDrops) {
   map.entry(ExprId::global(64), false).writers.push_back({"g.lua", 0});
   ASSERT_EQ(map.size(), 40u);
   EXPECT_TRUE(map.at(ExprId::global(64)).in_addon_namespace);
-  EXPECT_EQ(paths_of(map.at(ExprId::global(64))), (std::vector<std::string>{"f.lua", "g.lua"}));
+  EXPECT_EQ(writer_paths(map.at(ExprId::global(64))), (std::vector<std::string>{"f.lua", "g.lua"}));
 
   std::vector<ExprId> dropped = {ExprId::global(5), ExprId::global(9999)};
   for (std::uint64_t i = 0; i < 40; i += 3) dropped.push_back(ExprId::global(i * 64));

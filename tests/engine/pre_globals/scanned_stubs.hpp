@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -71,6 +72,13 @@ inline ScannedStubs scan_stub_folder(const std::filesystem::path& root) {
 
 inline analysis::model::PreResolvedGlobals build_scanned(const ScannedStubs& scanned) {
   return build_stub_store(scanned.globals, scanned.classes, scanned.aliases, {}, {});
+}
+
+// The stub store of one stub file holding `text`.
+inline analysis::model::StoreRef stub_store_of(std::string_view text) {
+  ScannedStubs scanned;
+  scan_stub_text(scanned, "/stubs/api.lua", text);
+  return std::make_shared<const analysis::model::PreResolvedGlobals>(build_scanned(scanned));
 }
 
 }  // namespace orvane::engine::pre_globals::testing

@@ -164,6 +164,33 @@ TEST(SignatureFunctions, ReturnShapes) {
   EXPECT_EQ(build(store, DeclaredSignature{}).function->overloads.size(), 0u);
 }
 
+// A declared overload as a file's own would be: a typed "..." only marks it variadic (kept as a
+// parameter it was one more required argument), and an optional parameter admits nil.
+TEST(SignatureFunctions, DeclaredOverloadParameters) {
+  run_on_both(with_classes(), [](PreResolvedGlobals& store) {
+    const std::vector<annotations::OverloadSig> overloads =
+        annotations::parse_overload_signatures({"fun(self, name: string, n?: number, ...: string): Foo"});
+    ASSERT_EQ(overloads.size(), 1u);
+    const std::vector<ParamEntry> params = {param("object", "table"), param("name", "string")};
+    DeclaredSignature sig;
+    sig.is_method = true;
+    sig.params = params;
+    sig.overloads = overloads;
+    Built f = build(store, sig);
+    ASSERT_EQ(f.function->overloads.size(), 1u);
+    const core::ResolvedOverload& o = f.function->overloads[0];
+    std::vector<std::string> names;
+    for (const core::ResolvedOverloadParam& p : o.params) names.emplace_back(p.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"self", "name", "n"}));
+    EXPECT_TRUE(o.is_vararg);
+    EXPECT_EQ(o.params[1].typ, ValueType::string());
+    EXPECT_FALSE(o.params[1].optional);
+    EXPECT_EQ(o.params[2].typ, ValueType::union_of({ValueType::number(), ValueType::nil()}));
+    EXPECT_TRUE(o.params[2].optional);
+    EXPECT_EQ(o.returns, std::vector<ValueType>{ValueType::table(store.classes.at("Foo"))});
+  });
+}
+
 // The self and built forms among the returns: the first `self<...>` gives the type arguments
 // (beside plain returns too), the first `built:Parent` the parent, and a name that only starts
 // like `built` is a plain return, beside which `self` takes a slot typed by the owner class.

@@ -24,7 +24,7 @@ const testing::ScannedStubs& fixture_scan() {
   return scanned;
 }
 
-std::vector<std::uint8_t> stored_bytes(const PreResolvedGlobals& store) {
+std::vector<std::uint8_t> record_bytes(const PreResolvedGlobals& store) {
   auto bytes = platform::binary::encode_record(
       [&](platform::binary::Encoder& e) { blob::Codec<PreResolvedGlobals>::write(e, store); });
   EXPECT_TRUE(bytes.ok());
@@ -51,7 +51,7 @@ TEST(StubFixtureBuild, ClassesLocationsAndFrozenStore) {
     EXPECT_EQ(table_at(store.tables, table).name, std::optional<std::string>(name)) << name;
     ASSERT_TRUE(store.class_locations.contains(name)) << name;
   }
-  EXPECT_EQ(std::filesystem::path(store.class_locations.at("Frame").path).filename(), "Frame.lua");
+  EXPECT_EQ(std::filesystem::path(store.class_locations.at("Frame").path.str()).filename(), "Frame.lua");
   EXPECT_TRUE(has_parent(store, "Frame", "Region"));
   EXPECT_TRUE(has_parent(store, "ShownFrame", "ShowMixin"));
   // Classes naming each other as parents end the build; each lists the other.
@@ -84,9 +84,9 @@ TEST(StubFixtureBuild, TwoBuildsGiveEqualStoredForms) {
   const testing::ScannedStubs& scanned = fixture_scan();
   const PreResolvedGlobals first = testing::build_scanned(scanned);
   const PreResolvedGlobals second = testing::build_scanned(scanned);
-  const std::vector<std::uint8_t> a = stored_bytes(first);
+  const std::vector<std::uint8_t> a = record_bytes(first);
   EXPECT_FALSE(a.empty());
-  EXPECT_EQ(a, stored_bytes(second));
+  EXPECT_EQ(a, record_bytes(second));
   EXPECT_EQ(first.anchored_paths, second.anchored_paths);
   EXPECT_EQ(first.creates_global_args, second.creates_global_args);
 }

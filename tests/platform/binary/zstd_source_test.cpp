@@ -1,5 +1,6 @@
-// Decoding straight out of a zstd stream: records larger than the read buffer,
-// several frames, and damaged, cut or short compressed data.
+// Decoding straight out of a zstd stream, inline and with the decompression on a thread of its
+// own (both must answer alike): records larger than the read buffer, several frames, and
+// damaged, cut or short compressed data.
 #include "platform/binary/zstd_source.hpp"
 
 #include <gtest/gtest.h>
@@ -57,12 +58,28 @@ Payload sample() {
   return Payload{{"first", big, "ünïcödé"}, 0xDEADBEEFCAFEF00D};
 }
 
-TEST(ZstdSource, DecodesRecordsAcrossBufferRunsAndFrames) {
+struct Decoding {
+  const char* name;
+  Result<Payload> (*decode)(const Bytes& compressed);
+};
+
+class ZstdSourceTest : public ::testing::TestWithParam<Decoding> {
+ protected:
+  static Result<Payload> decode(const Bytes& compressed) { return GetParam().decode(compressed); }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Decodings, ZstdSourceTest,
+    ::testing::Values(Decoding{"inline", [](const Bytes& c) { return decode_zstd(c, decode_payload); }},
+                      Decoding{"read_ahead", [](const Bytes& c) { return decode_zstd_read_ahead(c, decode_payload); }}),
+    [](const ::testing::TestParamInfo<Decoding>& info) { return std::string(info.param.name); });
+
+TEST_P(ZstdSourceTest, DecodesRecordsAcrossBufferRunsAndFrames) {
   const Payload expected = sample();
   const Bytes payload = encode_payload(expected);
   ASSERT_GT(payload.size(), 3 * DECODE_READ_BUFFER_SIZE);
 
-  const auto whole = decode_zstd(compress(payload), decode_payload);
+  const auto whole = decode(compress(payload));
   ASSERT_TRUE(whole.ok()) << whole.failure().message;
   EXPECT_EQ(*whole, expected);
 
@@ -70,17 +87,17 @@ TEST(ZstdSource, DecodesRecordsAcrossBufferRunsAndFrames) {
   const std::size_t cut = payload.size() / 3;
   const Bytes two_frames = concat(compress(Bytes(payload.begin(), payload.begin() + cut)),
                                   compress(Bytes(payload.begin() + cut, payload.end())));
-  const auto split = decode_zstd(two_frames, decode_payload);
+  const auto split = decode(two_frames);
   ASSERT_TRUE(split.ok()) << split.failure().message;
   EXPECT_EQ(*split, expected);
 
   // Whatever follows the records is never read.
-  const auto trailing = decode_zstd(concat(compress(payload), Bytes{'j', 'u', 'n', 'k'}), decode_payload);
+  const auto trailing = decode(concat(compress(payload), Bytes{'j', 'u', 'n', 'k'}));
   ASSERT_TRUE(trailing.ok()) << trailing.failure().message;
   EXPECT_EQ(*trailing, expected);
 }
 
-TEST(ZstdSource, DamagedOrShortStreamsFailAsReadErrors) {
+TEST_P(ZstdSourceTest, DamagedOrShortStreamsFailAsReadErrors) {
   const Bytes payload = encode_payload(sample());
   const Bytes frame = compress(payload);
   struct Case {
@@ -97,7 +114,7 @@ TEST(ZstdSource, DamagedOrShortStreamsFailAsReadErrors) {
       {"nothing", Bytes{}, "io error: failed to fill whole buffer"},
   };
   for (const Case& c : cases) {
-    const auto r = decode_zstd(c.compressed, decode_payload);
+    const auto r = decode(c.compressed);
     ASSERT_FALSE(r.ok()) << c.name;
     if (c.message.back() == ' ') {
       EXPECT_EQ(r.failure().message.rfind(c.message, 0), 0u) << c.name << ": " << r.failure().message;
@@ -108,12 +125,12 @@ TEST(ZstdSource, DamagedOrShortStreamsFailAsReadErrors) {
   }
 }
 
-TEST(ZstdSource, FlippedBytesNeverCrash) {
+TEST_P(ZstdSourceTest, FlippedBytesNeverCrash) {
   const Bytes frame = compress(encode_payload(sample()));
   for (std::size_t at = 0; at < frame.size(); at += 1 + frame.size() / 64) {
     Bytes damaged = frame;
     damaged[at] ^= 0x5A;
-    const auto r = decode_zstd(damaged, decode_payload);
+    const auto r = decode(damaged);
     if (!r.ok()) {
       EXPECT_EQ(r.failure().message.rfind("io error: ", 0), 0u) << r.failure().message;
     }

@@ -15,10 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Workspace {
+struct ScratchFolder {
   fs::path root = fs::temp_directory_path() / ("orvane_changed_" + std::to_string(::getpid()));
-  Workspace() { fs::create_directories(root); }
-  ~Workspace() {
+  ScratchFolder() { fs::create_directories(root); }
+  ~ScratchFolder() {
     std::error_code ec;
     fs::remove_all(root, ec);
   }
@@ -56,7 +56,7 @@ std::vector<fs::path> paths_of(const std::vector<ChangedFile>& changed) {
 }
 
 TEST(ChangedFiles, SuffixSchemeAndConfigurationFilters) {
-  Workspace ws;
+  ScratchFolder ws;
   const auto toc = ws.write("A.toc", "## Title: A\n");
   const auto xml = ws.write("A.xml", "<Ui/>");
   const auto rc = ws.write(".orvanerc.json", "{}");
@@ -76,7 +76,7 @@ TEST(ChangedFiles, SuffixSchemeAndConfigurationFilters) {
 }
 
 TEST(ChangedFiles, OnlyNewOrChangedContentIsSelected) {
-  Workspace ws;
+  ScratchFolder ws;
   const auto toc = ws.write("A.toc", "## Title: A\n");
   const auto xml = ws.write("A.xml", "<Ui/>");
   KnownFileHashes known = {{toc.string(), file_content_hash(toc)}};
@@ -93,7 +93,7 @@ TEST(ChangedFiles, OnlyNewOrChangedContentIsSelected) {
 }
 
 TEST(ChangedFiles, DeletedFileHashesToZeroOnce) {
-  Workspace ws;
+  ScratchFolder ws;
   const auto rc = ws.root / ".orvanerc.json";
   const std::vector<std::string> uris = {ws.uri(".orvanerc.json")};
   KnownFileHashes known = {{rc.string(), 42}};
@@ -105,7 +105,7 @@ TEST(ChangedFiles, DeletedFileHashesToZeroOnce) {
 }
 
 TEST(ChangedFiles, HashCoversLengthAndBytes) {
-  Workspace ws;
+  ScratchFolder ws;
   const auto a = ws.write("a.xml", "abc");
   const auto b = ws.write("b.xml", "abd");
   const auto empty = ws.write("c.xml", "");

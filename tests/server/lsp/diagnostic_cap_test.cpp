@@ -12,11 +12,6 @@ namespace {
 
 using namespace harness;
 
-std::string framed(const Json& message) {
-  const std::string body = message.dump();
-  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
 // The bodies of the framed messages in `out`.
 std::vector<Json> messages_of(const std::string& out) {
   std::vector<Json> messages;

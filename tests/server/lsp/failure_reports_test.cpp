@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using Tag = IsolationPhase::Tag;
 
-const std::vector<fs::path> kRoots = {"/ws/one", "/ws/two"};
+const std::vector<fs::path> kTwoRoots = {"/ws/one", "/ws/two"};
 
 InternalErrorReport report(IsolationPhase phase, std::optional<fs::path> file, std::string message = "boom") {
   return InternalErrorReport{std::move(phase), std::move(message), std::move(file)};
@@ -75,14 +75,14 @@ TEST(InternalErrorWindow, DuplicatesAreCountedOnce) {
   auto text = compose_internal_error_message(
       {report(IsolationPhase::analyzing(), "/ws/one/a.lua"), report(IsolationPhase::analyzing(), "/ws/one/a.lua"),
        report(IsolationPhase::answering("textDocument/hover"), "/ws/one/a.lua")},
-      kRoots, state);
+      kTwoRoots, state);
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, "orvane_ls hit an internal error analyzing a.lua. Its diagnostics and other features are "
                    "unavailable until it changes. Please report it at " +
                        std::string(kIssueTrackerAddress) + kTail +
                        "boom) It hit 1 more internal error too (a.lua): see the log.");
   // The same keys on a later turn show nothing.
-  EXPECT_FALSE(compose_internal_error_message({report(IsolationPhase::analyzing(), "/ws/one/a.lua")}, kRoots, state));
+  EXPECT_FALSE(compose_internal_error_message({report(IsolationPhase::analyzing(), "/ws/one/a.lua")}, kTwoRoots, state));
   EXPECT_EQ(state.windows_shown, 1);
 }
 
@@ -92,7 +92,7 @@ TEST(InternalErrorWindow, FurtherReportsNameAtMostThreeFiles) {
   for (int i = 0; i < 5; ++i) {
     reports.push_back(report(IsolationPhase::analyzing(), fs::path(fmt::format("/ws/two/f{}.lua", i))));
   }
-  auto text = compose_internal_error_message(reports, kRoots, state);
+  auto text = compose_internal_error_message(reports, kTwoRoots, state);
   ASSERT_TRUE(text);
   EXPECT_TRUE(text->starts_with("orvane_ls hit an internal error rebuilding the cross-file index. Other files may "
                                 "see out-of-date declarations until the next change. Please report"));
@@ -102,13 +102,13 @@ TEST(InternalErrorWindow, FurtherReportsNameAtMostThreeFiles) {
   auto no_names = compose_internal_error_message(
       {report(IsolationPhase::answering("a"), std::nullopt), report(IsolationPhase::answering("b"), std::nullopt),
        report(IsolationPhase::answering("c"), "/elsewhere/x.lua")},
-      kRoots, state);
+      kTwoRoots, state);
   ASSERT_TRUE(no_names);
   EXPECT_TRUE(no_names->starts_with("orvane_ls hit an internal error answering a. Please report"));
   EXPECT_TRUE(no_names->ends_with("It hit 2 more internal errors too (/elsewhere/x.lua): see the log."));
   auto none = compose_internal_error_message(
       {report(IsolationPhase::answering("d"), std::nullopt), report(IsolationPhase::answering("e"), std::nullopt)},
-      kRoots, state);
+      kTwoRoots, state);
   EXPECT_TRUE(none->ends_with("It hit 1 more internal error too: see the log."));
 }
 
@@ -116,11 +116,11 @@ TEST(InternalErrorWindow, FailureTextIsCutAtACharacterBoundary) {
   InternalErrorReportState state;
   std::string long_text = std::string(299, 'x') + "\xC3\xA9";  // 301 bytes, é spans 299..300
   auto text = compose_internal_error_message({report(IsolationPhase::answering("m"), std::nullopt, long_text)},
-                                             kRoots, state);
+                                             kTwoRoots, state);
   EXPECT_TRUE(text->ends_with("(" + std::string(299, 'x') + "\u2026)"));
   std::string exact(300, 'y');
   auto whole = compose_internal_error_message({report(IsolationPhase::answering("n"), std::nullopt, exact)},
-                                              kRoots, state);
+                                              kTwoRoots, state);
   EXPECT_TRUE(whole->ends_with("(" + exact + ")"));
 }
 
@@ -128,21 +128,21 @@ TEST(InternalErrorWindow, AtMostFiveWindowsPerRun) {
   InternalErrorReportState state;
   for (int i = 0; i < 5; ++i) {
     auto text = compose_internal_error_message({report(IsolationPhase::answering(fmt::format("m{}", i)), std::nullopt)},
-                                               kRoots, state);
+                                               kTwoRoots, state);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->ends_with(" Further internal errors are only logged."), i == 4);
   }
-  EXPECT_FALSE(compose_internal_error_message({report(IsolationPhase::answering("m9"), std::nullopt)}, kRoots, state));
+  EXPECT_FALSE(compose_internal_error_message({report(IsolationPhase::answering("m9"), std::nullopt)}, kTwoRoots, state));
   EXPECT_TRUE(state.reported.count({std::nullopt, IsolationPhase::answering("m9")}));
 }
 
 TEST_F(FailureReports, ReportSendsOneErrorWindow) {
   auto [tx, rx] = platform::channel<Message>();
   InternalErrorReportState state;
-  report_internal_errors(tx, kRoots, state);
+  report_internal_errors(tx, kTwoRoots, state);
   EXPECT_EQ(rx.try_recv().status(), platform::RecvStatus::Empty);
   record_isolated_failure(IsolationPhase::applying_edit(), fs::path("/ws/one/sub/b.lua"), "bad range");
-  report_internal_errors(tx, kRoots, state);
+  report_internal_errors(tx, kTwoRoots, state);
   auto got = rx.try_recv();
   ASSERT_TRUE(got.ok());
   const auto& note = std::get<Notification>(*got);

@@ -22,6 +22,12 @@ namespace orvane::server::lsp::harness {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// LSP framing of one message, as a client writes it to the server's standard input.
+inline std::string framed(const Json& message) {
+  const std::string body = message.dump();
+  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
 struct TempDir {
   fs::path path;
   TempDir() {
@@ -165,6 +171,24 @@ inline Json change_params(const std::string& uri, int line, int from, int to, co
                           {{"start", {{"line", line}, {"character", from}}},
                            {"end", {{"line", line}, {"character", to}}}}},
                          {"text", text}}})}};
+}
+
+// The diagnostic messages of the next publication for `uri`.
+inline std::vector<std::string> next_messages(Client& client, const std::string& uri) {
+  while (true) {
+    Json p = client.wait_notification("textDocument/publishDiagnostics");
+    if (p["uri"] != uri) continue;
+    std::vector<std::string> out;
+    for (const auto& d : p["diagnostics"]) out.push_back(d["message"].get<std::string>());
+    return out;
+  }
+}
+
+// didChangeWatchedFiles parameters: each file changed.
+inline Json watched_changes(const std::vector<std::string>& uris) {
+  Json changes = Json::array();
+  for (const auto& uri : uris) changes.push_back({{"uri", uri}, {"type", 2}});
+  return {{"changes", changes}};
 }
 
 inline bool saw_request(const std::vector<Message>& messages, const std::string& method) {

@@ -12,8 +12,8 @@ namespace orvane::server::lsp {
 namespace {
 
 using engine::annotations::DiagnosticDirective;
-using engine::diagnostics::Diagnostic;
-using engine::diagnostics::RelatedInfo;
+using engine::diagnostic_codes::Diagnostic;
+using engine::diagnostic_codes::RelatedInfo;
 
 constexpr std::string_view kUri = "file:///w/a.lua";
 // Ten lines of ten bytes each ("line N...\n").

@@ -22,17 +22,12 @@ TEST(ServerEnd, ExitWithoutShutdownEndsAtOnceAsAFailure) {
   EXPECT_EQ(outcome->failure().message, "the client sent `exit` without `shutdown` first");
 }
 
-std::string frame(const Json& message) {
-  const std::string body = message.dump();
-  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
 TEST(ServerEnd, ExitStatusOfTheServerProcess) {
   const std::string handshake =
-      frame({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", {{"capabilities", Json::object()}}}}) +
-      frame({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", Json::object()}});
-  const std::string shutdown = frame({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "shutdown"}});
-  const std::string exit = frame({{"jsonrpc", "2.0"}, {"method", "exit"}});
+      framed({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", {{"capabilities", Json::object()}}}}) +
+      framed({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", Json::object()}});
+  const std::string shutdown = framed({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "shutdown"}});
+  const std::string exit = framed({{"jsonrpc", "2.0"}, {"method", "exit"}});
   const struct {
     const char* name;
     std::string input;

@@ -95,12 +95,6 @@ TEST(StubStartUp, AProviderOnAFolderGivesTheServerItsStubsOrTheEmptyStore) {
   }
 }
 
-// LSP framing of one message.
-std::string framed(const Json& message) {
-  const std::string body = message.dump();
-  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
 TEST(StubStartUp, TheRealBinaryRunsWithoutABlobAndEndsOnABrokenOne) {
   TempDir install;
   const fs::path binary = install.path / "bin" / "orvane_ls";

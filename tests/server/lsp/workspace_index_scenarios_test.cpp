@@ -156,17 +156,6 @@ bool wait_until(Done done) {
   return true;
 }
 
-// The diagnostic messages of the next publication for `uri`.
-std::vector<std::string> next_messages(Client& client, const std::string& uri) {
-  while (true) {
-    Json p = client.wait_notification("textDocument/publishDiagnostics");
-    if (p["uri"] != uri) continue;
-    std::vector<std::string> out;
-    for (const auto& d : p["diagnostics"]) out.push_back(d["message"].get<std::string>());
-    return out;
-  }
-}
-
 // URIs other than `edited` published within a short window after the loop caught up.
 std::vector<std::string> others_published_soon(Client& client, const std::string& edited) {
   client.wait_for_loop();
@@ -179,8 +168,6 @@ std::vector<std::string> others_published_soon(Client& client, const std::string
   }
   return out;
 }
-
-Json watched(const std::string& uri) { return {{"changes", Json::array({{{"uri", uri}, {"type", 2}}})}}; }
 
 TEST(WorkspaceIndexScenarios, BodyEditRebuildsNothingWhileADeclarationEditDoes) {
   TempDir root;
@@ -297,7 +284,7 @@ TEST(WorkspaceIndexScenarios, ReaderOfAClosedFilesFieldFollowsItsChangesOnDisk) 
 
   // A body change of the writer: its facts are dropped and only its reader goes again.
   root.write("writer.lua", "Shared.count = 5\nlocal note = 1\n");
-  client.notify("workspace/didChangeWatchedFiles", watched(root.uri("writer.lua")));
+  client.notify("workspace/didChangeWatchedFiles", watched_changes({root.uri("writer.lua")}));
   EXPECT_EQ(next_messages(client, reader), number_call);
   client.wait_for_loop();
   EXPECT_EQ(record->analyses_of("reader.lua"), reader_analyses + 1);
@@ -306,7 +293,7 @@ TEST(WorkspaceIndexScenarios, ReaderOfAClosedFilesFieldFollowsItsChangesOnDisk) 
 
   // The field becomes a function: the layer is rebuilt and the reader sees the new type.
   root.write("writer.lua", "Shared.count = function() end\n");
-  client.notify("workspace/didChangeWatchedFiles", watched(root.uri("writer.lua")));
+  client.notify("workspace/didChangeWatchedFiles", watched_changes({root.uri("writer.lua")}));
   EXPECT_EQ(next_messages(client, reader), std::vector<std::string>{});
   EXPECT_GT(record->read(&Record::globals_builds), builds);
   client.shutdown();

@@ -18,12 +18,12 @@ namespace fs = std::filesystem;
 
 // base/ws holds the configuration; base/shared is a library folder outside it;
 // base/wsx is a sibling whose name begins with the root's name.
-struct Workspace {
+struct MembershipFolders {
   fs::path base = fs::temp_directory_path() / ("orvane_membership_" + std::to_string(::getpid()));
   fs::path ws = base / "ws";
   std::shared_ptr<const ConfigView> config;
 
-  Workspace() {
+  MembershipFolders() {
     fs::create_directories(ws);
     fs::create_directories(base / "shared");
     std::ofstream(ws / ".orvanerc.json") << R"({
@@ -34,7 +34,7 @@ struct Workspace {
     scan.folders = {ws};
     config = make_project_config_loader()->load(scan, nullptr);
   }
-  ~Workspace() {
+  ~MembershipFolders() {
     std::error_code ec;
     fs::remove_all(base, ec);
   }
@@ -43,14 +43,14 @@ struct Workspace {
 };
 
 TEST(WorkspaceMembership, LoadedConfigurationHasItsRules) {
-  Workspace w;
+  MembershipFolders w;
   ASSERT_EQ(w.config->reports().size(), 1u);
   EXPECT_FALSE(w.config->reports()[0].load_error.has_value());
   EXPECT_EQ(w.config->external_library_paths(), (std::vector<fs::path>{w.path("shared"), w.path("ws/gen/keep")}));
 }
 
 TEST(WorkspaceMembership, UriFilters) {
-  Workspace w;
+  MembershipFolders w;
   struct Case {
     std::string uri;
     bool passes;
@@ -80,7 +80,7 @@ TEST(WorkspaceMembership, UriFilters) {
 }
 
 TEST(WorkspaceMembership, NoRootEntriesClaimNothing) {
-  Workspace w;
+  MembershipFolders w;
   WorkspaceScan scan;
   scan.folders = {w.path("shared")};  // holds no configuration file
   auto bare = make_project_config_loader()->load(scan, nullptr);
@@ -95,7 +95,7 @@ TEST(WorkspaceMembership, NoRootEntriesClaimNothing) {
 }
 
 TEST(WorkspaceMembership, WorkspaceFiles) {
-  Workspace w;
+  MembershipFolders w;
   std::vector<fs::path> table = {w.path("ws/src/a.lua"), w.path("elsewhere/listed.lua"), w.path("ws/gen/old.lua")};
   std::sort(table.begin(), table.end());
   const std::vector<fs::path> roots = {w.ws};

@@ -41,8 +41,8 @@ std::optional<ValueType> if_usable(std::optional<ValueType> type) {
   return type;
 }
 
-ValueType harvest_fresh(const ValueType& type, const FileAnalysis& analysis, const PreResolvedGlobals& index,
-                        const HarvestTableMap& table_map, std::string_view path) {
+ValueType harvest_with_file_types(const ValueType& type, const FileAnalysis& analysis, const PreResolvedGlobals& index,
+                                  const HarvestTableMap& table_map, std::string_view path) {
   HarvestContext ctx(table_map, std::string(path));
   return harvest_expr_type(type, analysis, index, 0, &analysis, ctx);
 }
@@ -218,7 +218,7 @@ class FileHarvester {
       symbols.insert(holder->first);
       if (holder->second) working = *holder->second;
     }
-    const ValueType self_contained = harvest_fresh(working, analysis_, index_, table_map_, path_);
+    const ValueType self_contained = harvest_with_file_types(working, analysis_, index_, table_map_, path_);
     return if_usable(harvest_table_shape(working, self_contained, analysis_, index_, symbols, path_, table_map_));
   }
 
@@ -249,7 +249,7 @@ class FileHarvester {
       std::optional<ValueType> type;
       if (const std::optional<ExprId> call = call_at(site.offset, check)) {
         if (std::optional<ValueType> resolved = resolved_type(analysis_, *call))
-          type = if_usable(harvest_fresh(*resolved, analysis_, index_, table_map_, path_));
+          type = if_usable(harvest_with_file_types(*resolved, analysis_, index_, table_map_, path_));
       }
       out_.call_site_types.insert_or_assign(site.offset, std::move(type));
     }
@@ -271,7 +271,7 @@ class FileHarvester {
     std::vector<ValueType> types = expr_result_types(analysis_, *call);
     if (types.empty()) return std::nullopt;
     for (ValueType& type : types) {
-      type = harvest_fresh(type, analysis_, index_, table_map_, path_);
+      type = harvest_with_file_types(type, analysis_, index_, table_map_, path_);
       if (type.contains_any()) return std::nullopt;
     }
     return types;
@@ -378,7 +378,7 @@ void FileHarvester::add_path_write(const queries::HarvestedAccess& access, const
       break;
   }
   std::optional<ValueType> harvested =
-      if_usable(harvest_fresh(type.widen_literals(), analysis_, index_, table_map_, path_));
+      if_usable(harvest_with_file_types(type.widen_literals(), analysis_, index_, table_map_, path_));
   if (harvested) append_once(std::move(*harvested));
 }
 

@@ -34,7 +34,7 @@ bool store_param_open(const model::PreResolvedGlobals& index, const model::Funct
   return version && !version->resolved;
 }
 
-ValueType harvest_fresh(const ValueType& type, const HarvestParts& parts) {
+ValueType harvest_signature_type(const ValueType& type, const HarvestParts& parts) {
   HarvestContext ctx(parts.table_map, parts.file_path, parts.type_params);
   return harvest_expr_type(type, parts.analysis, parts.index, 0, &parts.analysis, ctx);
 }
@@ -67,7 +67,7 @@ HarvestedParams harvest_param_types(const model::PreResolvedGlobals& index, mode
     if (store_param_open(index, s, i) && i < f.args.size()) {
       const model::SymbolVersion* version = param_version(analysis.symbol(f.args[i]), f.args, i);
       if (version && version->resolved) {
-        ValueType harvested = harvest_fresh(*version->resolved, parts);
+        ValueType harvested = harvest_signature_type(*version->resolved, parts);
         if (!harvested.contains_any()) {
           entry = std::move(harvested);
           if (analysis.resolve.inferred_params.contains(f.args[i]))
@@ -84,8 +84,8 @@ HarvestedParams harvest_param_types(const model::PreResolvedGlobals& index, mode
 core::ResolvedOverload harvest_return_record(const core::ResolvedOverload& overload, const HarvestParts& parts) {
   core::ResolvedOverload copy = overload;
   for (core::ResolvedOverloadParam& param : copy.params)
-    if (param.typ) param.typ = harvest_fresh(*param.typ, parts);
-  for (ValueType& r : copy.returns) r = harvest_fresh(r, parts);
+    if (param.typ) param.typ = harvest_signature_type(*param.typ, parts);
+  for (ValueType& r : copy.returns) r = harvest_signature_type(r, parts);
   return copy;
 }
 

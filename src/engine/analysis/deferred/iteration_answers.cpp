@@ -21,7 +21,7 @@ const HarvestRef* answer_of(const IterationResults* results, const DeferredKey& 
 }
 
 template <class Map, class Key>
-auto find_in(const Map& map, const Key& key) -> const typename Map::mapped_type* {
+auto find_answer(const Map& map, const Key& key) -> const typename Map::mapped_type* {
   auto it = map.find(key);
   return it == map.end() ? nullptr : &it->second;
 }
@@ -91,19 +91,20 @@ bool request_answers_equal(const DeferredKey& key, const DeferredQuery& query, c
         } else if constexpr (std::is_same_v<Q, DeferredQuery::FieldName>) {
           return found_equal(x ? x->fields() : nullptr, y ? y->fields() : nullptr,
                                [&](const TableFields& l, const TableFields& r) {
-                                 return found_equal(find_in(l, q.field), find_in(r, q.field), merged_fields_equal);
+                                 return found_equal(find_answer(l, q.field), find_answer(r, q.field),
+                                                    merged_fields_equal);
                                });
         } else if constexpr (std::is_same_v<Q, DeferredQuery::FunctionSignature>) {
-          auto read = [&](const FileHarvest& h) { return find_in(h.function_signatures, q.function); };
+          auto read = [&](const FileHarvest& h) { return find_answer(h.function_signatures, q.function); };
           return file_answers_equal(x, y, read, signatures_equal);
         } else if constexpr (std::is_same_v<Q, DeferredQuery::GlobalType>) {
-          auto read = [&](const FileHarvest& h) { return find_in(h.global_types, q.symbol); };
+          auto read = [&](const FileHarvest& h) { return find_answer(h.global_types, q.symbol); };
           return file_answers_equal(x, y, read, types_equal);
         } else if constexpr (std::is_same_v<Q, DeferredQuery::CallSiteType>) {
-          auto read = [&](const FileHarvest& h) { return find_in(h.call_site_types, q.offset); };
+          auto read = [&](const FileHarvest& h) { return find_answer(h.call_site_types, q.offset); };
           return file_answers_equal(x, y, read, types_equal);
         } else if constexpr (std::is_same_v<Q, DeferredQuery::CallReturns>) {
-          auto read = [&](const FileHarvest& h) { return find_in(h.call_returns, std::pair{q.first, q.second}); };
+          auto read = [&](const FileHarvest& h) { return find_answer(h.call_returns, std::pair{q.first, q.second}); };
           return file_answers_equal(x, y, read,
                              [](const std::optional<std::vector<ValueType>>& l,
                                 const std::optional<std::vector<ValueType>>& r) {
@@ -111,7 +112,7 @@ bool request_answers_equal(const DeferredKey& key, const DeferredQuery& query, c
                                return !l || type_lists_equal(*l, *r);
                              });
         } else if constexpr (std::is_same_v<Q, DeferredQuery::KeyedReturns>) {
-          auto read = [&](const FileHarvest& h) { return find_in(h.path_writes, std::pair{q.kind, q.id}); };
+          auto read = [&](const FileHarvest& h) { return find_answer(h.path_writes, std::pair{q.kind, q.id}); };
           return file_answers_equal(x, y, read,
                              [](const PathWriteHarvest& l, const PathWriteHarvest& r) {
                                return l.stores_function == r.stores_function && l.other_access == r.other_access &&
@@ -119,7 +120,7 @@ bool request_answers_equal(const DeferredKey& key, const DeferredQuery& query, c
                              });
         } else {
           static_assert(std::is_same_v<Q, DeferredQuery::TableName>);
-          auto read = [&](const FileHarvest& h) { return find_in(h.table_fields, q.table); };
+          auto read = [&](const FileHarvest& h) { return find_answer(h.table_fields, q.table); };
           return file_answers_equal(x, y, read, table_fields_equal);
         }
       },

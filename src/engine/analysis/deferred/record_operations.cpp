@@ -125,7 +125,7 @@ const ValueType* store_constant(const model::PreResolvedGlobals& store, ExprId i
   return constant ? &constant->type : nullptr;
 }
 
-bool is_nil_constant(const AnalysisData& file, ExprId id) {
+bool is_nil_constant_in(const AnalysisData& file, ExprId id) {
   const auto* constant = file.expr(id).as<model::Expr::Constant>();
   return constant && constant->type.is(TypeKind::Nil);
 }
@@ -161,7 +161,7 @@ std::optional<MethodTypeRequest> method_request_for_field(const model::PreResolv
     if (!other.is_global()) locals.push_back(other);
   }
   if (locals.empty()) return std::nullopt;
-  if (!std::all_of(locals.begin(), locals.end(), [&](ExprId id) { return is_nil_constant(file, id); })) {
+  if (!std::all_of(locals.begin(), locals.end(), [&](ExprId id) { return is_nil_constant_in(file, id); })) {
     return std::nullopt;
   }
   return MethodTypeRequest{value, nullptr};

@@ -29,7 +29,7 @@ ProbeResult<T> from_probe(std::optional<T> read) {
 }
 
 template <class Map, class Key>
-auto find_in(const Map& map, const Key& key) -> const typename Map::mapped_type* {
+auto find_mapped(const Map& map, const Key& key) -> const typename Map::mapped_type* {
   auto it = map.find(key);
   return it == map.end() ? nullptr : &it->second;
 }
@@ -61,7 +61,7 @@ struct TableQuestion {
   const TableFields* fields_in(const HarvestRef& harvest) const {
     if (key.is_name()) return harvest.fields();
     const FileHarvest* file = harvest.file();
-    return file ? find_in(file->table_fields, table) : nullptr;
+    return file ? find_mapped(file->table_fields, table) : nullptr;
   }
 };
 
@@ -140,7 +140,7 @@ std::optional<HarvestedSignature> resolve_deferred_by_global_id(const model::Sto
 std::optional<ValueType> resolve_deferred_by_global_name(const model::StoreRef& index, model::SymbolIndex symbol) {
   // The declaring file of a deferred global is its value site's.
   if (!index->deferred_global_keys.contains(symbol)) return std::nullopt;
-  const model::ValueGlobalSite* site = find_in(index->value_global_sites, symbol);
+  const model::ValueGlobalSite* site = find_mapped(index->value_global_sites, symbol);
   if (!site) return std::nullopt;
   const std::uint64_t id = symbol.value();
   const DeferredKey key = DeferredKey::file(site->path);
@@ -148,7 +148,8 @@ std::optional<ValueType> resolve_deferred_by_global_name(const model::StoreRef& 
       index, key, DeferredQuery{DeferredQuery::GlobalType{id}},
       [&](const DeferredState& state, const PathSet* excluded) { return probe_global_type(state, key, excluded, id); },
       [&](const HarvestRef& harvest) {
-        return read_file_harvest<OptionalType>(harvest, [&](const FileHarvest& h) { return find_in(h.global_types, id); });
+        return read_file_harvest<OptionalType>(harvest,
+                                               [&](const FileHarvest& h) { return find_mapped(h.global_types, id); });
       }));
 }
 
@@ -164,7 +165,7 @@ std::optional<ValueType> resolve_deferred_for_build(const model::StoreRef& index
         },
         [&](const HarvestRef& harvest) {
           return read_file_harvest<OptionalType>(
-              harvest, [&](const FileHarvest& h) { return find_in(h.call_site_types, offset); });
+              harvest, [&](const FileHarvest& h) { return find_mapped(h.call_site_types, offset); });
         }));
     // Sites that disagree, or one that says nothing, leave the build without a type.
     if (!type) return std::nullopt;
@@ -190,7 +191,8 @@ std::optional<std::vector<ValueType>> resolve_deferred_call(const model::StoreRe
         return probe_call_returns(state, key, excluded, first, second);
       },
       [&](const HarvestRef& harvest) {
-        return read_file_harvest<Value>(harvest, [&](const FileHarvest& h) { return find_in(h.call_returns, names); });
+        return read_file_harvest<Value>(harvest,
+                                        [&](const FileHarvest& h) { return find_mapped(h.call_returns, names); });
       });
   if (!result.is_found()) return std::nullopt;
   return std::move(result.value);
@@ -214,7 +216,7 @@ std::optional<std::vector<std::vector<ValueType>>> resolve_deferred_by_key(
         },
         [&](const HarvestRef& harvest) {
           const FileHarvest* file = harvest.file();
-          const PathWriteHarvest* write = file ? find_in(file->path_writes, std::pair{kind, id}) : nullptr;
+          const PathWriteHarvest* write = file ? find_mapped(file->path_writes, std::pair{kind, id}) : nullptr;
           if (!write) return ProbeResult<KeyedReturns>::absent();
           return ProbeResult<KeyedReturns>::found(
               KeyedReturns{write->types, write->stores_function || write->other_access});
@@ -249,7 +251,7 @@ std::optional<ValueType> resolve_deferred_by_name(const model::StoreRef& index, 
       [&](const DeferredState& s, const PathSet* ex) { return probe_table_field_type(s, q.key, ex, table, field); },
       [&](const DeferredState& s, const PathSet* ex) { return probe_fields_field_type(s, q.key, ex, field); },
       [&](const TableFields& fields) -> OptionalType {
-        const MergedField* merged = find_in(fields, q.field);
+        const MergedField* merged = find_mapped(fields, q.field);
         return merged ? merged->type : std::nullopt;
       }));
 }

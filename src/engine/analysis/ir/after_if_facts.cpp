@@ -21,7 +21,8 @@ using syntax::SyntaxNode;
 
 namespace {
 
-void record_failed_condition(AnalysisContext& ctx, const AstExpr& condition, ScopeIndex scope, TextRange chain) {
+void record_failed_condition_after_if(AnalysisContext& ctx, const AstExpr& condition, ScopeIndex scope,
+                                      TextRange chain) {
   const NarrowingHooks& hooks = narrowing_hooks(ctx);
   hooks.record_false_condition_facts(ctx, condition, scope);
   const std::optional<ScopeRange> enclosing = narrowest_range_of_scope(ctx, scope, chain.start, RangeTie::First);
@@ -109,7 +110,7 @@ void process_after_if_record(AnalysisContext& ctx, const AfterIfRecord& record) 
     conditions.reserve(k);
     for_each_if_branch(chain, [&](const SyntaxNode& b) {
       conditions.push_back(b.condition_expression());
-      if (conditions.back()) record_failed_condition(ctx, *conditions.back(), scope, range);
+      if (conditions.back()) record_failed_condition_after_if(ctx, *conditions.back(), scope, range);
       return conditions.size() < k;
     });
   }

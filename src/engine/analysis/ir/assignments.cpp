@@ -33,14 +33,14 @@ using syntax::SyntaxNode;
 
 namespace {
 
-bool is_access_kind(SyntaxKind kind) {
+bool is_name_or_access_kind(SyntaxKind kind) {
   return kind == SyntaxKind::NameRef || kind == SyntaxKind::DotAccess || kind == SyntaxKind::MethodCall ||
          kind == SyntaxKind::BracketAccess;
 }
 
 std::optional<SyntaxNode> first_access_child(const SyntaxNode& node) {
   for (const syntax::SyntaxElement child : node.children())
-    if (child.is_node() && is_access_kind(child.kind())) return child.as_node();
+    if (child.is_node() && is_name_or_access_kind(child.kind())) return child.as_node();
   return std::nullopt;
 }
 
@@ -77,7 +77,7 @@ void lower_target_keys(AnalysisContext& ctx, const SyntaxNode& target, ScopeInde
   stack.push(target);
   while (!stack.empty()) {
     const SyntaxNode node = stack.pop();
-    if (!is_access_kind(node.kind())) continue;
+    if (!is_name_or_access_kind(node.kind())) continue;
     bool bracket = false;
     for (const syntax::SyntaxElement child : node.children()) {
       if (child.is_token()) {
@@ -92,7 +92,7 @@ void lower_target_keys(AnalysisContext& ctx, const SyntaxNode& target, ScopeInde
         const TextRange range = node_range(child_node);
         ctx.index_key_sites.push_back(ExprSite{lowered, range.start, range.end});
         bracket = false;
-      } else if (is_access_kind(child_node.kind())) {
+      } else if (is_name_or_access_kind(child_node.kind())) {
         stack.push(child_node);
       }
     }
@@ -403,10 +403,10 @@ void handle_assignment(StatementSite& site) {
   // The targets are read in place: counted first, as each one's record holds the count.
   std::size_t count = 0;
   for (const syntax::SyntaxElement child : variables->children())
-    if (child.is_node() && is_access_kind(child.kind())) ++count;
+    if (child.is_node() && is_name_or_access_kind(child.kind())) ++count;
   std::size_t i = 0;
   for (const syntax::SyntaxElement child : variables->children())
-    if (child.is_node() && is_access_kind(child.kind())) statement.target(i++, child.as_node(), count);
+    if (child.is_node() && is_name_or_access_kind(child.kind())) statement.target(i++, child.as_node(), count);
   statement.correlations.commit(site.ctx);
 }
 

@@ -13,9 +13,10 @@ bool is_branch(std::span<const ScopeIndex> branches, ScopeIndex scope) {
   return std::find(branches.begin(), branches.end(), scope) != branches.end();
 }
 
-bool counts(const AnalysisContext& ctx, std::span<const ScopeIndex> branches, SymbolIndex symbol,
+// `sorted` is the branches in id order: a chain can have thousands.
+bool counts(const AnalysisContext& ctx, const std::vector<ScopeIndex>& sorted, SymbolIndex symbol,
             std::uint64_t version) {
-  return !symbol.is_global() && !is_branch(branches, ctx.symbol(symbol).scope) &&
+  return !symbol.is_global() && !std::binary_search(sorted.begin(), sorted.end(), ctx.symbol(symbol).scope) &&
          !version_is_refinement(ctx, symbol, version);
 }
 
@@ -35,11 +36,13 @@ BranchAssignmentList branch_assignments(const AnalysisContext& ctx, std::span<co
     ctx.ir_state.scope_versions.for_each(branch, [&](const model::VersionKey&) { ++logged; });
   BranchAssignmentList out;
   if (logged == 0) return out;
+  std::vector<ScopeIndex> sorted(branches.begin(), branches.end());
+  std::sort(sorted.begin(), sorted.end());
   std::vector<model::VersionKey> made;
   made.reserve(logged);
   for (ScopeIndex branch : branches)
     ctx.ir_state.scope_versions.for_each(branch, [&](const model::VersionKey& entry) {
-      if (counts(ctx, branches, entry.first, entry.second)) made.push_back(entry);
+      if (counts(ctx, sorted, entry.first, entry.second)) made.push_back(entry);
     });
   std::sort(made.begin(), made.end());
   made.erase(std::unique(made.begin(), made.end()), made.end());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/analysis/ir/chain_shortcuts.hpp"
 #include "engine/analysis/ir/lowering.hpp"
 #include "engine/analysis/ir/narrowing_hooks.hpp"
 #include "engine/analysis/ir/never_returns.hpp"
@@ -41,7 +42,7 @@ bool block_exits(const AnalysisContext& ctx, ScopeIndex scope, const SyntaxNode&
   });
 }
 
-void push_condition(AnalysisContext& ctx, ExprId expr, const AstExpr& condition, bool else_returns) {
+void push_branch_condition(AnalysisContext& ctx, ExprId expr, const AstExpr& condition, bool else_returns) {
   const TextRange range = node_range(condition.node());
   ctx.ir.conditions.push_back(ConditionRecord{0, std::nullopt, expr, range.start, range.end, 0,
                                               static_cast<std::uint8_t>(else_returns ? 1 : 0)});
@@ -134,10 +135,19 @@ void handle_if_chain(StatementSite& site) {
 
   note_lazy_assignment(ctx, branches, outer);
 
+  // The earlier conditions a branch records as failed, in order. One whose failure records
+  // nothing is left out: each branch would only repeat the walk of all earlier conditions.
+  std::vector<std::size_t> failed;
+  const NarrowingHooks& hooks = narrowing_hooks(ctx);
   for (std::size_t i = 0; i < branches.size(); ++i) {
     Branch& b = branches[i];
+    if (i >= 1) {
+      const std::optional<AstExpr>& previous = branches[i - 1].condition;
+      if (previous && !(ChainShortcuts::skip_inert_failed_conditions && hooks.failure_records_nothing(*previous)))
+        failed.push_back(i - 1);
+    }
     if (i == 0 && b.condition) {
-      push_condition(ctx, narrow_with_stack_growth(ctx, *b.condition, outer).value, *b.condition, else_returns);
+      push_branch_condition(ctx, narrow_with_stack_growth(ctx, *b.condition, outer).value, *b.condition, else_returns);
     }
     if (!b.block) continue;
     const ScopeIndex scope = ctx.open_scope(outer, false);
@@ -145,10 +155,10 @@ void handle_if_chain(StatementSite& site) {
     b.returns = block_exits(ctx, outer, *b.block);
     if (i >= 1) {
       const TextRange range = node_range(b.node);
-      for (std::size_t j = 0; j < i; ++j)
-        if (branches[j].condition) record_failed_condition(ctx, *branches[j].condition, outer, scope, range);
+      for (std::size_t j : failed) record_failed_condition(ctx, *branches[j].condition, outer, scope, range);
       if (b.condition)
-        push_condition(ctx, narrow_with_stack_growth(ctx, *b.condition, scope).value, *b.condition, else_returns);
+        push_branch_condition(ctx, narrow_with_stack_growth(ctx, *b.condition, scope).value, *b.condition,
+                              else_returns);
     }
     if (b.condition) record_held_condition(ctx, *b.condition, i == 0 ? outer : scope, scope, *b.block);
     site.walk.push_frame(site.function, site.method_owner, *b.block, scope, true);
@@ -157,7 +167,6 @@ void handle_if_chain(StatementSite& site) {
   std::optional<ScopeIndex> else_scope;
   if (else_block) {
     else_scope = ctx.open_scope(outer, false);
-    const NarrowingHooks& hooks = narrowing_hooks(ctx);
     const TextRange range = node_range(*else_block);
     for (const Branch& b : branches) {
       if (!b.condition) continue;
@@ -186,7 +195,6 @@ void handle_if_chain(StatementSite& site) {
     for (std::size_t i = returning; i < branches.size(); ++i)
       if (branches[i].scope) record.branch_scopes.push_back(*branches[i].scope);
     if (returning == 0 && !branches.empty() && branches[0].condition) {
-      const NarrowingHooks& hooks = narrowing_hooks(ctx);
       record.fallthrough_facts = hooks.negated_condition_facts(ctx, *branches[0].condition, outer);
       if (branches[0].block)
         record.fallthrough_facts = hooks.facts_kept_by_block(ctx, std::move(record.fallthrough_facts), *branches[0].block);

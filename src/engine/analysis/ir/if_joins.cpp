@@ -52,17 +52,24 @@ struct Joined {
   SymbolIndex symbol;
   std::uint64_t before = 0;
   std::optional<SymbolIndex> alias;
-  bool assigned_in(ScopeIndex branch, const BranchAssignmentList& list, const BranchAssignments& entry) const {
-    for (const auto& [scope, version] : list.versions_of(entry))
-      if (scope == branch) return true;
-    return false;
-  }
 };
 
-ExprId branch_value(AnalysisContext& ctx, const Joined& j, const BranchAssignmentList& list,
-                    const BranchAssignments& entry, ScopeIndex branch) {
+// Which branches (by position in the record) assigned the entry's symbol; `positions` is
+// the branch scopes with their positions, in scope order.
+std::vector<bool> assigned_branches(const BranchAssignmentList& list, const BranchAssignments& entry,
+                                    const std::vector<std::pair<ScopeIndex, std::size_t>>& positions) {
+  std::vector<bool> assigned(positions.size(), false);
+  for (const auto& [scope, version] : list.versions_of(entry)) {
+    auto it = std::lower_bound(positions.begin(), positions.end(), std::pair{scope, std::size_t{0}});
+    if (it != positions.end() && it->first == scope) assigned[it->second] = true;
+  }
+  return assigned;
+}
+
+// `visible` is the symbol's visible version in the branch, read when it assigned there.
+ExprId branch_value(AnalysisContext& ctx, const Joined& j, bool assigned, std::uint64_t visible, ScopeIndex branch) {
   const SymbolIndex s = j.symbol;
-  if (j.assigned_in(branch, list, entry)) return ctx.push_expr(Expr::SymbolRef{s, visible_version(ctx, s, branch)});
+  if (assigned) return ctx.push_expr(Expr::SymbolRef{s, visible});
   const ExprId base = ctx.push_expr(Expr::SymbolRef{s, j.before});
   // An empty fact map answers no at every scope: its walk up the scope chain is skipped.
   if ((!ctx.facts.non_nil.empty() && ctx.facts.find_flag_fact(ctx.facts.non_nil, ctx.scopes, s, branch)) ||
@@ -170,18 +177,25 @@ void join_if_chain(AnalysisContext& ctx, const WalkState& walk, const IfRecord& 
   const bool loop_body = ctx.scope(record.scope).is_loop;
   const std::vector<ScopeIndex> function_bodies = loop_body ? function_bodies_in(ctx, record.scope)
                                                             : std::vector<ScopeIndex>{};
+  std::vector<std::pair<ScopeIndex, std::size_t>> positions;
+  positions.reserve(record.branch_scopes.size());
+  for (std::size_t b = 0; b < record.branch_scopes.size(); ++b) positions.emplace_back(record.branch_scopes[b], b);
+  std::sort(positions.begin(), positions.end());
   std::vector<SymbolIndex> group;
   // One buffer for every join of the thread: the merge keeps its own copy of the values.
   static thread_local std::vector<ExprId> values;
   for (std::size_t i = 0; i < assigned.size(); ++i) {
     const BranchAssignments& entry = assigned[i];
     const Joined& j = joined[i];
-    if (record.has_fallthrough &&
-        std::all_of(record.branch_scopes.begin(), record.branch_scopes.end(),
-                    [&](ScopeIndex b) { return j.assigned_in(b, list, entry); }))
+    const std::vector<bool> in_branch = assigned_branches(list, entry, positions);
+    if (record.has_fallthrough && std::all_of(in_branch.begin(), in_branch.end(), [](bool b) { return b; }))
       group.push_back(j.symbol);
+    // Read before any merge value is pushed, as the values read them one by one.
+    const std::vector<std::uint64_t> visible =
+        visible_versions_in_children(ctx, j.symbol, record.scope, record.branch_scopes, in_branch);
     values.clear();
-    for (ScopeIndex branch : record.branch_scopes) values.push_back(branch_value(ctx, j, list, entry, branch));
+    for (std::size_t b = 0; b < record.branch_scopes.size(); ++b)
+      values.push_back(branch_value(ctx, j, in_branch[b], visible[b], record.branch_scopes[b]));
     if (record.has_fallthrough) values.push_back(fallthrough_value(ctx, j, record));
     const ExprId merge = ctx.push_expr(Expr::BranchMerge{values});
     const std::uint64_t merged = append_version(ctx, j.symbol, ctx.version(j.symbol, j.before).def, record.scope, merge);

@@ -20,8 +20,8 @@ using syntax::SyntaxNode;
 
 namespace {
 
-void push_condition(AnalysisContext& ctx, std::uint8_t kind, std::optional<ScopeIndex> scope, ExprId expr,
-                    const SyntaxNode& condition) {
+void push_loop_condition(AnalysisContext& ctx, std::uint8_t kind, std::optional<ScopeIndex> scope, ExprId expr,
+                         const SyntaxNode& condition) {
   const TextRange range = node_range(condition);
   ctx.ir.conditions.push_back(ConditionRecord{kind, scope, expr, range.start, range.end, 1, 0});
 }
@@ -57,12 +57,12 @@ void handle_while(StatementSite& site) {
   if (condition) lowered = narrow_with_stack_growth(ctx, *condition, site.scope).value;
   const std::optional<SyntaxNode> block = node.block();
   if (!block) {
-    if (condition) push_condition(ctx, 0, std::nullopt, *lowered, condition->node());
+    if (condition) push_loop_condition(ctx, 0, std::nullopt, *lowered, condition->node());
     return;
   }
   const ScopeIndex body = ctx.open_scope(site.scope, true);
   if (condition) {
-    push_condition(ctx, 1, body, *lowered, condition->node());
+    push_loop_condition(ctx, 1, body, *lowered, condition->node());
     const NarrowingHooks& hooks = narrowing_hooks(ctx);
     hooks.record_condition_facts(ctx, *condition, site.scope, body, true);
     hooks.record_comparison_facts(ctx, *condition, site.scope, body, true);
@@ -83,7 +83,7 @@ void handle_repeat(StatementSite& site) {
   if (!block) {
     if (const std::optional<AstExpr> condition = node.first_child_expression()) {
       const ExprId lowered = narrow_with_stack_growth(ctx, *condition, site.scope).value;
-      push_condition(ctx, 0, std::nullopt, lowered, condition->node());
+      push_loop_condition(ctx, 0, std::nullopt, lowered, condition->node());
     }
     return;
   }
@@ -144,7 +144,7 @@ void lower_until_condition(AnalysisContext& ctx, const BlockFrame& removed) {
   if (!condition) return;
   const std::size_t before = ctx.exprs.size();
   const ExprId lowered = narrow_with_stack_growth(ctx, *condition, removed.scope).value;
-  push_condition(ctx, 1, removed.scope, lowered, condition->node());
+  push_loop_condition(ctx, 1, removed.scope, lowered, condition->node());
   if (ctx.ir_state.conditional) ctx.conditional_exprs.insert_range(before, ctx.exprs.size());
 }
 

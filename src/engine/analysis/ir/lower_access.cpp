@@ -21,10 +21,10 @@ using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 using syntax::SyntaxToken;
 
-namespace {
-
 // Out of line: the fallback of many paths, whose frames would all carry its append.
-[[gnu::noinline]] ExprId unknown(AnalysisContext& ctx) { return ctx.push_expr(Expr::Unknown{}); }
+[[gnu::noinline]] ExprId push_unknown_expr(AnalysisContext& ctx) { return ctx.push_expr(Expr::Unknown{}); }
+
+namespace {
 
 std::optional<SyntaxNode> child_node(const SyntaxNode& node, std::size_t wanted) {
   std::size_t seen = 0;
@@ -48,7 +48,7 @@ std::optional<SyntaxNode> child_node(const SyntaxNode& node, std::size_t wanted)
 [[gnu::always_inline]] inline ExprId lower_node(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
   if (node.kind() == SyntaxKind::NameRef && !cast_may_apply(ctx, node.tree())) return lower_name(ctx, node, scope);
   if (auto expr = AstExpr::cast(node)) return lower_value(ctx, *expr, scope);
-  return unknown(ctx);
+  return push_unknown_expr(ctx);
 }
 
 // A DotAccess or MethodCall read in one pass: its first node child (the receiver) and
@@ -188,12 +188,12 @@ ExprId apply_flag_views(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex sco
 // the name's text and start: no walk of its children for the token.
 [[gnu::noinline, gnu::flatten]] ExprId lower_name(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
   const std::optional<TextRange> range = node.text_range();
-  if (!range) return unknown(ctx);
+  if (!range) return push_unknown_expr(ctx);
   // Both read before the lookup, so the node's record is loaded once.
   const std::string_view text = node.text();
   const TextSize token_start = range->start;
   const SymbolIndex symbol = lookup_name_text(ctx, text, scope);
-  if (symbol == NO_NAME_SYMBOL) return unknown(ctx);
+  if (symbol == NO_NAME_SYMBOL) return push_unknown_expr(ctx);
   const ScopeFacts& f = ctx.facts;
   // Facts reassigned since they were made apply to none of the reads that follow.
   if (!f.reassignments.empty() && f.reassigned_since_facts(ctx.scopes, symbol, scope))
@@ -225,7 +225,7 @@ bool is_addon_namespace_select(const AnalysisContext& ctx, const SyntaxNode& nod
   } else if (receiver_node) {
     receiver = lower_node(ctx, *receiver_node, scope);
   } else {
-    receiver = unknown(ctx);
+    receiver = push_unknown_expr(ctx);
   }
   if (!parts.name) return receiver;
   if (receiver_node) record_receiver_span(ctx, receiver, *receiver_node, 0);
@@ -236,7 +236,7 @@ bool is_addon_namespace_select(const AnalysisContext& ctx, const SyntaxNode& nod
 
 [[gnu::noinline]] ExprId lower_method_callee(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
   const AccessParts parts = access_parts(node, SyntaxKind::Colon);
-  if (!parts.receiver) return unknown(ctx);
+  if (!parts.receiver) return push_unknown_expr(ctx);
   const ExprId receiver = lower_node(ctx, *parts.receiver, scope);
   record_receiver_span(ctx, receiver, *parts.receiver, 1);
   if (!parts.name) return receiver;
@@ -251,7 +251,7 @@ bool is_addon_namespace_select(const AnalysisContext& ctx, const SyntaxNode& nod
       return lower_global_name(ctx, *key, key_node ? node_range_in_line(*key_node).start : 0, scope);
     if (key_node) lower_node(ctx, *key_node, scope);
     if (auto g = lookup_name(ctx, SymbolNameRef::name("_G"), scope)) ctx.referenced_symbols.insert(*g);
-    return unknown(ctx);
+    return push_unknown_expr(ctx);
   }
 
   ExprId receiver;
@@ -259,7 +259,7 @@ bool is_addon_namespace_select(const AnalysisContext& ctx, const SyntaxNode& nod
     receiver = lower_node(ctx, *receiver_node, scope);
     record_receiver_span(ctx, receiver, *receiver_node, 0);
   } else {
-    receiver = unknown(ctx);
+    receiver = push_unknown_expr(ctx);
   }
   ExprId key;
   if (key_node) {
@@ -267,7 +267,7 @@ bool is_addon_namespace_select(const AnalysisContext& ctx, const SyntaxNode& nod
     const TextRange range = node_range_in_line(*key_node);
     ctx.index_key_sites.push_back(ExprSite{key, range.start, range.end});
   } else {
-    key = unknown(ctx);
+    key = push_unknown_expr(ctx);
   }
   std::optional<std::string> constant = node.bracket_constant_key();
   std::optional<std::string> key_text = constant;
@@ -295,7 +295,7 @@ ExprId lower_var(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
     case SyntaxKind::DotAccess: return lower_dot_access(ctx, node, scope);
     case SyntaxKind::MethodCall: return lower_method_callee(ctx, node, scope);
     case SyntaxKind::BracketAccess: return lower_bracket_access(ctx, node, scope);
-    default: return unknown(ctx);
+    default: return push_unknown_expr(ctx);
   }
 }
 
@@ -309,7 +309,7 @@ bool is_g_name_ref(const SyntaxNode& node) { return is_g_name_node(node); }
 ExprId lower_global_name(AnalysisContext& ctx, std::string_view name, TextSize token_start, ScopeIndex scope) {
   if (auto g = lookup_name(ctx, SymbolNameRef::name("_G"), scope)) ctx.referenced_symbols.insert(*g);
   const std::optional<SymbolIndex> symbol = lookup_name(ctx, SymbolNameRef::name(name), scope);
-  if (!symbol) return unknown(ctx);
+  if (!symbol) return push_unknown_expr(ctx);
   return record_reference(ctx, *symbol, read_version(ctx, *symbol, scope), token_start);
 }
 

@@ -15,6 +15,10 @@ ExprId lower_var(AnalysisContext& ctx, syntax::SyntaxNode node, ScopeIndex scope
 // lower_var of a NameRef.
 ExprId lower_name(AnalysisContext& ctx, syntax::SyntaxNode node, ScopeIndex scope);
 
+// Appends an Unknown expression: the fallback of every lowering. Out of line, so that the
+// frames of the forms falling back to it need not carry its append.
+ExprId push_unknown_expr(AnalysisContext& ctx);
+
 // `_G` from the scope is the store's global table (not a file's own `_G`).
 bool scope_resolves_g_to_stub(const AnalysisData& data, ScopeIndex scope);
 bool is_g_name_ref(const syntax::SyntaxNode& node);

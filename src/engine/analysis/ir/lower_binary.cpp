@@ -8,6 +8,8 @@
 
 #include "engine/analysis/expr_queries.hpp"
 #include "engine/analysis/flavor_facts.hpp"
+#include "engine/analysis/ir/chain_shortcuts.hpp"
+#include "engine/analysis/ir/kept_condition_cells.hpp"
 #include "engine/analysis/ir/lowering.hpp"
 #include "engine/analysis/ir/narrowing_hooks.hpp"
 #include "engine/analysis/names.hpp"
@@ -128,7 +130,7 @@ class AndOrLowering {
       apply();
     }
     const std::size_t before = ctx_.exprs.size();
-    const ExprId rhs = lower_value(ctx_, right_, scope_);
+    const ExprId rhs = lower_right();
     const std::size_t after = ctx_.exprs.size();
     mark_appended(before, after);
     if (has_facts) undo();
@@ -136,6 +138,15 @@ class AndOrLowering {
   }
 
  private:
+  // A name or a literal holds no condition of its own, and stores nothing in the cells.
+  ExprId lower_right() {
+    if (!ChainShortcuts::keep_condition_cells || right_.kind() == AstExpr::Kind::Literal ||
+        (right_.kind() == AstExpr::Kind::Var && right_.node().kind() == syntax::SyntaxKind::NameRef))
+      return lower_value(ctx_, right_, scope_);
+    const KeptConditionCells kept(ctx_.narrowing_state);
+    return lower_value(ctx_, right_, scope_);
+  }
+
   // The condition's own facts, made where the lists stay: a list moved in and the empty
   // one it replaced cost more than the asking.
   std::vector<ConditionFact> first_symbol_facts() const {

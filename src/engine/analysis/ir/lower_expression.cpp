@@ -19,10 +19,6 @@ using syntax::SyntaxNode;
 
 namespace {
 
-// Out of line: the fallback of every form, and inlined its append would set up
-// the dispatch's frame for all of them.
-[[gnu::noinline]] ExprId unknown(AnalysisContext& ctx) { return ctx.push_expr(Expr::Unknown{}); }
-
 // The forms below stay out of line: inlined, their frames would be set up on every
 // dispatch, and most expressions are names, calls and operators.
 
@@ -63,7 +59,7 @@ namespace {
     return id;
   }
   if (nil) return ctx.push_expr(Expr::Constant{core::ValueType::nil()});
-  return unknown(ctx);
+  return push_unknown_expr(ctx);
 }
 
 // The operand and the operator in one pass over the children.
@@ -83,7 +79,7 @@ namespace {
     }
     if (!operand_node) operand_node = AstExpr::cast(e.as_node());
   }
-  if (!operand_node) return unknown(ctx);
+  if (!operand_node) return push_unknown_expr(ctx);
   const ExprId operand = lower_value(ctx, *operand_node, scope);
   const ExprId id = ctx.push_expr(Expr::Unary{op, operand});
   if (op == OperatorCode::Not || op == OperatorCode::Sub || op == OperatorCode::Len) {
@@ -101,7 +97,7 @@ namespace {
 
 [[gnu::noinline]] ExprId lower_grouped(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
   const std::optional<AstExpr> inner = node.first_child_expression();
-  if (!inner) return unknown(ctx);
+  if (!inner) return push_unknown_expr(ctx);
   const ExprId value = lower_value(ctx, *inner, scope);
   return ctx.push_expr(Expr::SameAs{value});
 }
@@ -128,7 +124,7 @@ namespace {
     case AstExpr::Kind::TableConstructor: return lower_table_constructor(ctx, node, scope);
     case AstExpr::Kind::VarArgs: return lower_varargs(ctx, scope);
   }
-  return unknown(ctx);
+  return push_unknown_expr(ctx);
 }
 
 }  // namespace

@@ -102,6 +102,7 @@ void NarrowingHooks::record_condition_secret_context(AnalysisContext&, SymbolInd
 void NarrowingHooks::record_condition_facts(AnalysisContext&, const AstExpr&, ScopeIndex, ScopeIndex, bool) const {}
 void NarrowingHooks::record_comparison_facts(AnalysisContext&, const AstExpr&, ScopeIndex, ScopeIndex, bool) const {}
 void NarrowingHooks::record_false_condition_facts(AnalysisContext&, const AstExpr&, ScopeIndex) const {}
+bool NarrowingHooks::failure_records_nothing(const AstExpr&) const { return false; }
 void NarrowingHooks::record_assert_facts(AnalysisContext&, const AstExpr&, ScopeIndex) const {}
 void NarrowingHooks::record_target_assignment(AnalysisContext&, const FactTarget&, ScopeIndex, ExprId) const {}
 void NarrowingHooks::record_assignment_aliases(AnalysisContext&, SymbolIndex, std::string_view, std::optional<AstExpr>,

@@ -146,6 +146,10 @@ class NarrowingHooks {
                                        ScopeIndex lookup_scope, ScopeIndex target_scope, bool polarity) const;
   virtual void record_false_condition_facts(AnalysisContext& ctx, const syntax::AstExpr& condition,
                                             ScopeIndex scope) const;
+  // Whether an earlier branch's failed condition records nothing in a later branch, for
+  // any scope: the chain then leaves it out of every later branch. The default knows no
+  // such condition.
+  virtual bool failure_records_nothing(const syntax::AstExpr& condition) const;
   // `assert(condition)`: the condition's facts as true in the scope.
   virtual void record_assert_facts(AnalysisContext& ctx, const syntax::AstExpr& condition, ScopeIndex scope) const;
   // A field path's value after an assignment (fact maps 0, 1 and 11, change stamps).

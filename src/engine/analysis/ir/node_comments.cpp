@@ -33,7 +33,8 @@ DocLine classify_doc_line(std::string_view text) {
   return DocLine::Pass;
 }
 
-// Whether the comment at token `t` is the first thing on its line.
+}  // namespace
+
 bool on_own_line(const syntax::TokenTable& tokens, std::size_t t) {
   while (t > 0) {
     const SyntaxKind k = tokens.kind(t - 1);
@@ -43,8 +44,6 @@ bool on_own_line(const syntax::TokenTable& tokens, std::size_t t) {
   }
   return true;
 }
-
-}  // namespace
 
 std::vector<CommentLine> collect_node_comment_lines(const SyntaxNode& node) {
   std::vector<CommentLine> lines;

@@ -28,6 +28,10 @@ struct CommentLine {
 // or token ends the run. Empty for a node without tokens.
 std::vector<CommentLine> collect_node_comment_lines(const syntax::SyntaxNode& node);
 
+// Whether the token at `t` (a comment) stands on its own line: only white space lies between
+// it and the previous line break (or the file's start).
+bool on_own_line(const syntax::TokenTable& tokens, std::size_t t);
+
 // The cast comments on their own lines directly above the item, applied in source order.
 void apply_preceding_cast_comments(AnalysisContext& ctx, const syntax::SyntaxNode& item, ScopeIndex scope);
 // The same from the item's first token, for a caller that has it already.

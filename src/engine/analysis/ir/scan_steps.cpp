@@ -6,7 +6,7 @@ namespace {
 
 using syntax::SyntaxKind;
 
-bool is_access_kind(SyntaxKind k) {
+bool is_member_access_kind(SyntaxKind k) {
   return k == SyntaxKind::DotAccess || k == SyntaxKind::MethodCall || k == SyntaxKind::BracketAccess;
 }
 
@@ -23,11 +23,11 @@ std::optional<std::vector<std::string>> argument_path(const std::optional<syntax
   if (!argument) return std::nullopt;
   const syntax::SyntaxNode& node = *argument;
   if (node.has_non_string_bracket_key()) return std::nullopt;
-  if (is_access_kind(node.kind())) {
+  if (is_member_access_kind(node.kind())) {
     for (const auto& child : node.children()) {
       if (!child.is_node()) continue;
       const SyntaxKind k = child.kind();
-      if (k != SyntaxKind::NameRef && !is_access_kind(k)) return std::nullopt;
+      if (k != SyntaxKind::NameRef && !is_member_access_kind(k)) return std::nullopt;
       break;
     }
   }

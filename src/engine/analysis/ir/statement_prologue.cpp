@@ -26,17 +26,6 @@ namespace {
 
 bool is_blank(SyntaxKind k) { return k == SyntaxKind::Whitespace || k == SyntaxKind::Newline; }
 
-// The comment at `index` stands on its own line: only white space lies between it and
-// the previous line break (or the file's start).
-bool on_own_line(const TokenTable& tokens, std::size_t index) {
-  for (std::size_t i = index; i-- > 0;) {
-    const SyntaxKind k = tokens.kind(i);
-    if (k == SyntaxKind::Newline) return true;
-    if (k != SyntaxKind::Whitespace) return false;
-  }
-  return true;
-}
-
 // "---@correlated" or "--- @correlated", then the end or white space: the rest.
 std::optional<std::string_view> correlated_words(std::string_view text) {
   std::string_view rest;

@@ -107,17 +107,6 @@ void drop_aliases_of(AnalysisContext& ctx, SymbolIndex x) {
   std::erase_if(state.numeric_bounds, [&](const auto& entry) { return entry.second.first == x; });
 }
 
-// Versions of a file symbol that count for "assigned once": those of the exit range
-// being recorded are left out.
-std::size_t counted_versions(const AnalysisData& data, SymbolIndex symbol) {
-  const HiddenVersions& hidden = data.hidden_versions;
-  const auto& versions = data.symbol(symbol).versions;
-  if (!hidden.active) return versions.size();
-  return static_cast<std::size_t>(std::count_if(versions.begin(), versions.end(), [&](const SymbolVersion& v) {
-    return v.order < hidden.start || v.order >= hidden.end;
-  }));
-}
-
 bool truthy_outward(const AnalysisData& data, SymbolIndex symbol, ScopeIndex scope) {
   const auto& truthy = data.facts.truthy;
   const FactTarget target = FactTarget::symbol(symbol);
@@ -128,6 +117,15 @@ bool truthy_outward(const AnalysisData& data, SymbolIndex symbol, ScopeIndex sco
 }
 
 }  // namespace
+
+std::size_t counted_versions(const AnalysisData& data, SymbolIndex symbol) {
+  const HiddenVersions& hidden = data.hidden_versions;
+  const auto& versions = data.symbol(symbol).versions;
+  if (!hidden.active) return versions.size();
+  return static_cast<std::size_t>(std::count_if(versions.begin(), versions.end(), [&](const SymbolVersion& v) {
+    return v.order < hidden.start || v.order >= hidden.end;
+  }));
+}
 
 void record_assignment_aliases(AnalysisContext& ctx, SymbolIndex symbol, std::string_view name,
                                std::optional<AstExpr> value, ScopeIndex scope, bool is_local_declaration) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/analysis/narrowing/condition_shapes.hpp"
 #include "engine/analysis/narrowing/condition_walks.hpp"
 #include "engine/analysis/narrowing/fact_store.hpp"
 #include "engine/analysis/narrowing/fact_writes.hpp"
@@ -13,6 +14,7 @@
 namespace orvane::engine::analysis::narrowing {
 
 using core::ValueType;
+using detail::is_nil_literal;
 using syntax::AstExpr;
 using syntax::Operator;
 
@@ -33,11 +35,9 @@ Operator mirrored(Operator op) {
   }
 }
 
-bool is_nil(const AstExpr& e) { return e.kind() == AstExpr::Kind::Literal && e.node().is_nil_literal(); }
-
 // The `Var` compared with `nil`, the right operand looked at first.
 std::optional<AstExpr> nil_compared_var(const AstExpr& left, const AstExpr& right) {
-  const AstExpr* subject = is_nil(right) ? &left : is_nil(left) ? &right : nullptr;
+  const AstExpr* subject = is_nil_literal(right) ? &left : is_nil_literal(left) ? &right : nullptr;
   if (!subject || subject->kind() != AstExpr::Kind::Var) return std::nullopt;
   return *subject;
 }
@@ -212,7 +212,7 @@ void branch_equality(AnalysisContext& ctx, const AstExpr& left, const AstExpr& r
   type_name_facts(ctx, left, right, eq, lookup, target, false);
 
   if (!eq) return;
-  if (!literal_type_name(left, right) && !is_nil(left) && !is_nil(right))
+  if (!literal_type_name(left, right) && !is_nil_literal(left) && !is_nil_literal(right))
     fact_equal_expressions(ctx, left, right, lookup, target);
   record_string_equality(ctx, left, right, lookup, target);
   if (const std::optional<ClassNameTest> test = class_name_test(ctx, left, right, lookup))

@@ -23,13 +23,11 @@ std::optional<std::pair<AstExpr, AstExpr>> comparison_operands(const AstExpr& ex
   return std::pair{operands[0], operands[1]};
 }
 
-namespace {
-bool is_nil(const AstExpr& e) { return e.kind() == AstExpr::Kind::Literal && e.node().is_nil_literal(); }
-}  // namespace
+bool is_nil_literal(const AstExpr& e) { return e.kind() == AstExpr::Kind::Literal && e.node().is_nil_literal(); }
 
 std::optional<AstExpr> nil_compared_operand(const AstExpr& first, const AstExpr& second) {
-  if (is_nil(second)) return first;
-  if (is_nil(first)) return second;
+  if (is_nil_literal(second)) return first;
+  if (is_nil_literal(first)) return second;
   return std::nullopt;
 }
 

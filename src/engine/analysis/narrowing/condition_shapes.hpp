@@ -20,6 +20,9 @@ std::optional<syntax::AstExpr> not_operand(const syntax::AstExpr& unary);
 std::optional<std::pair<syntax::AstExpr, syntax::AstExpr>> comparison_operands(const syntax::AstExpr& expr,
                                                                                syntax::Operator op);
 
+// A `nil` literal.
+bool is_nil_literal(const syntax::AstExpr& expr);
+
 // The operand compared with a `nil` literal: the second operand is checked for `nil`
 // first, so in `nil == nil` the first operand is the tested one.
 std::optional<syntax::AstExpr> nil_compared_operand(const syntax::AstExpr& first, const syntax::AstExpr& second);

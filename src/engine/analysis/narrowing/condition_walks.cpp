@@ -7,6 +7,7 @@
 #include "engine/analysis/narrowing/flavor_conditions.hpp"
 #include "engine/analysis/narrowing/guard_functions.hpp"
 #include "engine/analysis/narrowing/secret_narrowing.hpp"
+#include "engine/analysis/narrowing/syntax_scans.hpp"
 #include "platform/grow_stack.hpp"
 
 namespace orvane::engine::analysis::narrowing {
@@ -14,7 +15,7 @@ namespace orvane::engine::analysis::narrowing {
 using syntax::AstExpr;
 using syntax::Operator;
 using syntax::SyntaxNode;
-using Kind = syntax::AstExpr::Kind;
+using AstKind = syntax::AstExpr::Kind;
 
 namespace {
 
@@ -65,16 +66,16 @@ void branch_walk(AnalysisContext& ctx, const AstExpr& e, ScopeIndex lookup, Scop
 void branch_step(AnalysisContext& ctx, const AstExpr& e, ScopeIndex lookup, ScopeIndex target, bool polarity) {
   const SyntaxNode node = e.node();
   switch (e.kind()) {
-    case Kind::Grouped:
+    case AstKind::Grouped:
       if (const std::optional<AstExpr> inner = node.first_child_expression())
         branch_walk(ctx, *inner, lookup, target, polarity);
       return;
-    case Kind::Unary:
+    case AstKind::Unary:
       if (node.unary_operator() != Operator::Not) return;
       if (const std::optional<AstExpr> operand = node.first_child_expression())
         branch_walk(ctx, *operand, lookup, target, !polarity);
       return;
-    case Kind::Var: {
+    case AstKind::Var: {
       if (const std::optional<SecretNarrowing> secret = secret_narrowing_of(ctx, e, lookup, polarity))
         apply_secret_narrowing(ctx, *secret, target, false);
       const std::vector<std::string> path = node.display_path();
@@ -93,7 +94,7 @@ void branch_step(AnalysisContext& ctx, const AstExpr& e, ScopeIndex lookup, Scop
       }
       return;
     }
-    case Kind::Call:
+    case AstKind::Call:
       if (const std::optional<SecretNarrowing> secret = secret_narrowing_of(ctx, e, lookup, polarity)) {
         apply_secret_narrowing(ctx, *secret, target, false);
         return;
@@ -101,7 +102,7 @@ void branch_step(AnalysisContext& ctx, const AstExpr& e, ScopeIndex lookup, Scop
       call_recogniser_facts(ctx, node, lookup, target, polarity);
       record_guard_call_facts(ctx, node, lookup, target, polarity, WalkMode::Branch);
       return;
-    case Kind::Binary: {
+    case AstKind::Binary: {
       const std::optional<Operator> op = node.binary_operator();
       const std::vector<AstExpr> operands = node.child_expressions();
       const bool conjunction = !op || *op == Operator::And;
@@ -142,18 +143,18 @@ void branch_walk(AnalysisContext& ctx, const AstExpr& e, ScopeIndex lookup, Scop
 void assert_step(AnalysisContext& ctx, const AstExpr& e, ScopeIndex scope) {
   const SyntaxNode node = e.node();
   switch (e.kind()) {
-    case Kind::Grouped:
+    case AstKind::Grouped:
       if (const std::optional<AstExpr> inner = node.first_child_expression())
         platform::grow_stack([&] { assert_step(ctx, *inner, scope); });
       return;
-    case Kind::Var:
+    case AstKind::Var:
       truthy_after(ctx, e, scope);
       return;
-    case Kind::Call:
+    case AstKind::Call:
       call_recogniser_facts(ctx, node, scope, scope, true);
       record_guard_call_facts(ctx, node, scope, scope, true, WalkMode::Assert);
       return;
-    case Kind::Binary: {
+    case AstKind::Binary: {
       const std::optional<Operator> op = node.binary_operator();
       const std::vector<AstExpr> operands = node.child_expressions();
       if (!op || *op == Operator::And) {
@@ -180,11 +181,11 @@ void assert_step(AnalysisContext& ctx, const AstExpr& e, ScopeIndex scope) {
 void exit_step(AnalysisContext& ctx, const AstExpr& e, ScopeIndex scope) {
   const SyntaxNode node = e.node();
   switch (e.kind()) {
-    case Kind::Grouped:
+    case AstKind::Grouped:
       if (const std::optional<AstExpr> inner = node.first_child_expression())
         platform::grow_stack([&] { exit_step(ctx, *inner, scope); });
       return;
-    case Kind::Unary: {
+    case AstKind::Unary: {
       if (node.unary_operator() != Operator::Not) return;
       if (const std::optional<SecretNarrowing> secret = secret_narrowing_of(ctx, e, scope, false)) {
         apply_secret_narrowing(ctx, *secret, scope, true);
@@ -192,15 +193,15 @@ void exit_step(AnalysisContext& ctx, const AstExpr& e, ScopeIndex scope) {
       }
       const std::optional<AstExpr> operand = node.first_child_expression();
       if (!operand) return;
-      if (operand->kind() == Kind::Call) {
+      if (operand->kind() == AstKind::Call) {
         call_recogniser_facts(ctx, operand->node(), scope, scope, true);
         record_guard_call_facts(ctx, operand->node(), scope, scope, true, WalkMode::Exit);
-      } else if (operand->kind() == Kind::Var) {
+      } else if (operand->kind() == AstKind::Var) {
         truthy_after(ctx, *operand, scope);
       }
       return;
     }
-    case Kind::Var: {
+    case AstKind::Var: {
       if (const std::optional<SecretNarrowing> secret = secret_narrowing_of(ctx, e, scope, false))
         apply_secret_narrowing(ctx, *secret, scope, true);
       const std::vector<std::string> path = node.display_path();
@@ -211,12 +212,12 @@ void exit_step(AnalysisContext& ctx, const AstExpr& e, ScopeIndex scope) {
       }
       return;
     }
-    case Kind::Call:
+    case AstKind::Call:
       if (const std::optional<SecretNarrowing> secret = secret_narrowing_of(ctx, e, scope, false))
         apply_secret_narrowing(ctx, *secret, scope, true);
       record_guard_call_facts(ctx, node, scope, scope, false, WalkMode::Exit);
       return;
-    case Kind::Binary: {
+    case AstKind::Binary: {
       if (const std::optional<SecretNarrowing> secret = secret_narrowing_of(ctx, e, scope, false)) {
         apply_secret_narrowing(ctx, *secret, scope, true);
         return;
@@ -244,6 +245,27 @@ void exit_step(AnalysisContext& ctx, const AstExpr& e, ScopeIndex scope) {
 void record_condition_facts(AnalysisContext& ctx, const AstExpr& condition, ScopeIndex lookup_scope,
                             ScopeIndex target_scope, bool polarity) {
   branch_walk(ctx, condition, lookup_scope, target_scope, polarity);
+}
+
+// The branch walk of a false comparison: an ordered one returns at once; an equality with a
+// number and no other literal has no nil test, no literal of a type, no type name and no
+// second name for a correlated pair. Flavor tests of comparisons are read from the syntax;
+// the secret walk reads a false comparison only for `~=`.
+bool failure_records_nothing(const AstExpr& condition) {
+  if (condition.kind() != AstKind::Binary) return false;
+  const SyntaxNode node = condition.node();
+  const std::optional<Operator> op = node.binary_operator();
+  if (!op || !is_comparison(*op) || *op == Operator::NotEqual) return false;
+  const std::vector<AstExpr> operands = node.child_expressions();
+  if (operands.size() != 2) return false;
+  if (*op == Operator::Equal) {
+    const bool left_number = number_literal_text(operands[0]).has_value();
+    const bool right_number = number_literal_text(operands[1]).has_value();
+    if (!left_number && !right_number) return false;
+    const AstExpr& other = left_number ? operands[1] : operands[0];
+    if (other.kind() == AstKind::Literal && !number_literal_text(other)) return false;
+  }
+  return !flavor_test_set(condition).has_value();
 }
 
 void record_assert_facts(AnalysisContext& ctx, const AstExpr& condition, ScopeIndex scope) {

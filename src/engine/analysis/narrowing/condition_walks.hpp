@@ -18,6 +18,9 @@ namespace orvane::engine::analysis::narrowing {
 // ---- the three walks
 void record_condition_facts(AnalysisContext& ctx, const syntax::AstExpr& condition, ScopeIndex lookup_scope,
                             ScopeIndex target_scope, bool polarity);
+// A condition whose failure records nothing, whatever the scopes: no fact, no version, no
+// flavor fact and no secret context. Read from the syntax alone.
+bool failure_records_nothing(const syntax::AstExpr& condition);
 void record_assert_facts(AnalysisContext& ctx, const syntax::AstExpr& condition, ScopeIndex scope);
 void record_exit_facts(AnalysisContext& ctx, const syntax::AstExpr& condition, ScopeIndex scope);
 

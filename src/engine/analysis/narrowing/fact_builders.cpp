@@ -58,16 +58,6 @@ void apply_path_split(AnalysisContext& ctx, ScopeIndex lookup_scope, ScopeIndex 
                present ? std::move(split->when_true) : std::move(split->when_false));
 }
 
-// Versions the statement being left created do not count while its exit facts are recorded.
-std::size_t counted_versions(const AnalysisContext& ctx, SymbolIndex s) {
-  const auto& versions = ctx.symbol(s).versions;
-  if (!ctx.hidden_versions.active) return versions.size();
-  std::size_t count = 0;
-  for (const SymbolVersion& v : versions)
-    if (v.order < ctx.hidden_versions.start || v.order >= ctx.hidden_versions.end) ++count;
-  return count;
-}
-
 }  // namespace
 
 void fact_symbol_nil(AnalysisContext& ctx, ScopeIndex scope, SymbolIndex symbol) {

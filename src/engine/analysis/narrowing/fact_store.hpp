@@ -38,6 +38,10 @@ void fact_equal_expressions(AnalysisContext& ctx, const syntax::AstExpr& left, c
 std::optional<SymbolIndex> var_operand_symbol(const AnalysisData& data, const syntax::AstExpr& operand,
                                               ScopeIndex scope);
 
+// Versions of a file symbol that count for "assigned once": those of the exit range
+// being recorded (the statement being left) are left out.
+std::size_t counted_versions(const AnalysisData& data, SymbolIndex symbol);
+
 // ---- truthiness aliases of assignments
 void record_assignment_aliases(AnalysisContext& ctx, SymbolIndex symbol, std::string_view name,
                                std::optional<syntax::AstExpr> value, ScopeIndex scope, bool is_local_declaration);

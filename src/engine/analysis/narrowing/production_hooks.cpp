@@ -144,6 +144,9 @@ class ProductionNarrowingHooks final : public ir::NarrowingHooks {
   void record_false_condition_facts(AnalysisContext& ctx, const AstExpr& condition, ScopeIndex scope) const override {
     narrowing::record_false_condition_facts(ctx, condition, scope);
   }
+  bool failure_records_nothing(const AstExpr& condition) const override {
+    return narrowing::failure_records_nothing(condition);
+  }
   void record_assert_facts(AnalysisContext& ctx, const AstExpr& condition, ScopeIndex scope) const override {
     narrowing::record_assert_facts(ctx, condition, scope);
   }

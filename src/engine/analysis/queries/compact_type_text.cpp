@@ -12,7 +12,7 @@ using core::ValueType;
 namespace {
 
 // A table of fields alone: no class name, no key or element type.
-bool is_anonymous_field_table(const AnalysisData& data, const ValueType& type) {
+bool is_anonymous_field_table_type(const AnalysisData& data, const ValueType& type) {
   if (!type.is(TypeKind::Table) || !type.table_index()) return false;
   const TableInfo& table = data.table(*type.table_index());
   return !table.fields.empty() && !table.name && !table.key_type && !table.value_type;
@@ -36,7 +36,7 @@ std::optional<std::string> alias_named_for(const AnalysisData& data, const Value
 }  // namespace
 
 std::string compact_type_text(const AnalysisData& data, const ValueType& type) {
-  if (is_anonymous_field_table(data, type)) return "table";
+  if (is_anonymous_field_table_type(data, type)) return "table";
   if (type.is(TypeKind::CaseInsensitive)) return compact_type_text(data, type.inner());
   if (!type.is(TypeKind::Union) || type.members().empty()) return type_to_text(data, type, 1);
   const std::span<const ValueType> members = type.members();
@@ -51,12 +51,13 @@ std::string compact_type_text(const AnalysisData& data, const ValueType& type) {
   if (literals > 3)
     if (std::optional<std::string> name = alias_named_for(data, type)) return *name;
   if (std::optional<std::string> text = primitive_union_text(members)) return *text;
-  if (std::any_of(members.begin(), members.end(), [&](const ValueType& m) { return is_anonymous_field_table(data, m); })) {
+  if (std::any_of(members.begin(), members.end(),
+                  [&](const ValueType& m) { return is_anonymous_field_table_type(data, m); })) {
     std::vector<std::string> texts;
     bool has_nil = false;
     for (const ValueType& m : members) {
       has_nil = has_nil || m.is(TypeKind::Nil);
-      texts.push_back(is_anonymous_field_table(data, m) ? "table" : type_to_text(data, m, 1));
+      texts.push_back(is_anonymous_field_table_type(data, m) ? "table" : type_to_text(data, m, 1));
     }
     if (texts.size() == 2 && has_nil) return (texts[0] == "nil" ? texts[1] : texts[0]) + "?";
     std::string joined;

@@ -30,7 +30,7 @@ std::vector<ValueType> value_display_types(const AnalysisData& data, ResolvedTyp
   return shown;
 }
 
-std::optional<ValueType> joined(const AnalysisData& data, std::vector<ValueType> types) {
+std::optional<ValueType> joined_display_type(const AnalysisData& data, std::vector<ValueType> types) {
   if (types.empty()) return std::nullopt;
   // The display's reduction: tables whose fields another member covers say nothing more.
   return ValueType::union_of(drop_covered_tables(data, std::move(types)));
@@ -41,7 +41,7 @@ std::optional<ValueType> field_any_display_type(const AnalysisData& data, Resolv
   std::vector<ValueType> candidates;
   VisitedSet visited;
   if (!field_value_candidates(data, resolved, field, candidates, visited, 0)) return std::nullopt;
-  return joined(data, std::move(candidates));
+  return joined_display_type(data, std::move(candidates));
 }
 
 // A declared table type with the table shapes of the file's own values merged in.
@@ -128,7 +128,7 @@ bool field_value_candidates(const AnalysisData& data, ResolvedTypeView resolved,
 
 std::optional<ValueType> field_display_type(const AnalysisData& data, const FieldInfo& field) {
   const ResolvedTypeView resolved(data.expr_type_memo);
-  if (!field.ty) return joined(data, value_display_types(data, resolved, field));
+  if (!field.ty) return joined_display_type(data, value_display_types(data, resolved, field));
   if (field.ty->is(TypeKind::Any)) {
     std::optional<ValueType> shown = field_any_display_type(data, resolved, field);
     return shown ? shown : ValueType::any();
@@ -141,7 +141,7 @@ std::string field_type_text(const AnalysisData& data, const FieldInfo& field, st
   if (field.signature_text) return *field.signature_text;
   const ResolvedTypeView resolved(data.expr_type_memo);
   if (!field.ty) {
-    const std::optional<ValueType> shown = joined(data, value_display_types(data, resolved, field));
+    const std::optional<ValueType> shown = joined_display_type(data, value_display_types(data, resolved, field));
     return shown ? type_to_text(data, *shown, depth + 1) : "?";
   }
   std::string text;

@@ -32,11 +32,12 @@ const std::optional<ValueType>* param_version_type(const AnalysisData& data, con
   return &symbol.versions[earlier].resolved;
 }
 
-std::string write(const AnalysisData& data, const ValueType& type, std::uint64_t depth, const GenericBindings* bindings) {
+std::string type_text_maybe_bound(const AnalysisData& data, const ValueType& type, std::uint64_t depth,
+                                  const GenericBindings* bindings) {
   return bindings ? type_text_with_bindings(data, type, depth, *bindings) : type_to_text(data, type, depth);
 }
 
-std::uint64_t param_depth(std::string_view name, std::uint64_t depth) {
+std::uint64_t function_param_depth(std::string_view name, std::uint64_t depth) {
   if (name == "self" && depth > 0) return depth >= 6 ? depth : 5;
   return depth + 1;
 }
@@ -55,7 +56,7 @@ std::string param_text(const AnalysisData& data, const model::Function& f, std::
   const std::optional<ValueType>* version_type = param_version_type(data, f, i);
   if (!version_type || !*version_type) return text;
   const ValueType shown = marked ? (*version_type)->without_nil() : **version_type;
-  return text + ": " + write(data, shown, param_depth(name, depth), bindings);
+  return text + ": " + type_text_maybe_bound(data, shown, function_param_depth(name, depth), bindings);
 }
 
 bool nil_or_any_or_nilable(const ValueType& t) {
@@ -180,7 +181,7 @@ std::vector<std::string> function_signature_text(const AnalysisData& data, Funct
   std::vector<std::string> texts;
   if (!f.return_annotations.empty()) {
     for (std::size_t i = 0; i < f.return_annotations.size(); ++i)
-      texts.push_back(return_label(write(data, f.return_annotations[i], depth + 1, bindings), i, f));
+      texts.push_back(return_label(type_text_maybe_bound(data, f.return_annotations[i], depth + 1, bindings), i, f));
     return texts;
   }
   return inferred_return_texts(data, id, depth + 1);

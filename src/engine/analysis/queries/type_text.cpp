@@ -38,15 +38,15 @@ const FieldMap* extra_fields(const AnalysisData& data, TableIndex id) {
   return extra == data.field_overlay.end() ? nullptr : &extra->second;
 }
 
-std::string write(const AnalysisData& data, const ValueType& type, std::uint64_t depth);
+std::string write_type(const AnalysisData& data, const ValueType& type, std::uint64_t depth);
 
 std::string union_text(const AnalysisData& data, const ValueType& type, std::uint64_t depth) {
-  if (secrets_hidden(data) && type.contains_secret()) return write(data, type.without_secret(), depth);
+  if (secrets_hidden(data) && type.contains_secret()) return write_type(data, type.without_secret(), depth);
   const std::span<const ValueType> members = type.members();
   if (members.empty()) return "never";
   if (members.size() == 2 && is_nil(members[0]) != is_nil(members[1])) {
     const ValueType& other = is_nil(members[0]) ? members[1] : members[0];
-    std::string text = write(data, other, depth + 1);
+    std::string text = write_type(data, other, depth + 1);
     const bool wrap = other.is(TypeKind::FunctionSig) || (other.is(TypeKind::Function) && other.function_index());
     if (wrap) return "(" + text + ")?";
     text += '?';
@@ -60,7 +60,7 @@ std::string union_text(const AnalysisData& data, const ValueType& type, std::uin
   const bool use_set = members.size() > 16;
   std::size_t kept_literals = 0, more = 0;
   for (const ValueType& m : members) {
-    std::string text = write(data, m, depth + 1);
+    std::string text = write_type(data, m, depth + 1);
     if (use_set ? seen.contains(text) : std::find(kept.begin(), kept.end(), text) != kept.end()) continue;
     if (literals >= 4 && m.is_string_literal()) {
       if (kept_literals >= 3) {
@@ -92,7 +92,7 @@ std::string intersection_text(const AnalysisData& data, const ValueType& type, s
   std::string joined;
   for (std::size_t i = 0; i < shown.size(); ++i) {
     if (i > 0) joined += " & ";
-    joined += write(data, *shown[i], depth + 1);
+    joined += write_type(data, *shown[i], depth + 1);
   }
   return joined;
 }
@@ -105,10 +105,10 @@ std::string overload_lines(const AnalysisData& data, const model::Function& func
       if (i > 0) params += ", ";
       params += o.params[i].name;
       if (o.params[i].optional) params += "?";
-      if (o.params[i].typ) params += ": " + write(data, *o.params[i].typ, 1);
+      if (o.params[i].typ) params += ": " + write_type(data, *o.params[i].typ, 1);
     }
     std::vector<std::string> returns;
-    for (const ValueType& r : o.returns) returns.push_back(write(data, r, 1));
+    for (const ValueType& r : o.returns) returns.push_back(write_type(data, r, 1));
     lines += "\nfun(" + params + ")";
     if (!returns.empty()) lines += ": " + join_with_comma(returns);
   }
@@ -130,7 +130,7 @@ std::string shape_text(const AnalysisData& data, const core::TableShape& shape, 
   std::string text = "{ ";
   for (std::size_t i = 0; i < count; ++i) {
     if (i > 0) text += ", ";
-    text += shape.fields[i].name + ": " + write(data, shape.fields[i].type, depth + 1);
+    text += shape.fields[i].name + ": " + write_type(data, shape.fields[i].type, depth + 1);
   }
   return text + " }";
 }
@@ -226,7 +226,7 @@ std::string table_id_text(const AnalysisData& data, TableIndex start, std::uint6
   return "table";
 }
 
-std::string write_step(const AnalysisData& data, const ValueType& type, std::uint64_t depth) {
+std::string write_type_step(const AnalysisData& data, const ValueType& type, std::uint64_t depth) {
   if (depth >= TEXT_DEPTH_LIMIT || text_budget_spent()) return "?";
   switch (type.kind()) {
     case TypeKind::Any: return "any";
@@ -257,7 +257,7 @@ std::string write_step(const AnalysisData& data, const ValueType& type, std::uin
         std::vector<ValueType> plain;
         plain.reserve(members.size());
         for (const ValueType& m : members) plain.push_back(m.is(TypeKind::CaseInsensitive) ? m.inner() : m);
-        return write(data, ValueType::union_of(std::move(plain)), depth);
+        return write_type(data, ValueType::union_of(std::move(plain)), depth);
       }
       return union_text(data, type, depth);
     }
@@ -269,18 +269,18 @@ std::string write_step(const AnalysisData& data, const ValueType& type, std::uin
     case TypeKind::Thread: return "thread";
     case TypeKind::KeyOf: return "keyof " + type.text();
     case TypeKind::Secret:
-      if (secrets_hidden(data)) return write(data, type.inner(), depth);
-      return "secret<" + write(data, type.inner(), depth + 1) + ">";
-    case TypeKind::CaseInsensitive: return write(data, type.inner(), depth);
+      if (secrets_hidden(data)) return write_type(data, type.inner(), depth);
+      return "secret<" + write_type(data, type.inner(), depth + 1) + ">";
+    case TypeKind::CaseInsensitive: return write_type(data, type.inner(), depth);
     case TypeKind::FunctionSig: return signature_text(data, type.function_shape(), depth);
     case TypeKind::TableShape: return shape_text(data, type.table_shape(), depth);
   }
   return "?";
 }
 
-std::string write(const AnalysisData& data, const ValueType& type, std::uint64_t depth) {
+std::string write_type(const AnalysisData& data, const ValueType& type, std::uint64_t depth) {
   const std::size_t before = text_budget_used();
-  std::string text = platform::grow_stack([&] { return write_step(data, type, depth); });
+  std::string text = platform::grow_stack([&] { return write_type_step(data, type, depth); });
   text_budget_note(before, text.size());
   return text;
 }
@@ -296,7 +296,7 @@ std::uint64_t param_depth(std::string_view name, std::uint64_t depth) {
 
 std::string type_to_text(const AnalysisData& data, const ValueType& type, std::uint64_t depth) {
   TextBudgetScope scope;
-  return write(data, type, depth);
+  return write_type(data, type, depth);
 }
 
 std::string signature_text(const AnalysisData& data, const core::FunctionShape& shape, std::uint64_t depth) {
@@ -307,12 +307,12 @@ std::string signature_text(const AnalysisData& data, const core::FunctionShape& 
     if (i > 0) params += ", ";
     params += p.name;
     if (p.optional) params += "?";
-    params += ": " + write(data, p.ty, param_depth(p.name, depth));
+    params += ": " + write_type(data, p.ty, param_depth(p.name, depth));
   }
   if (shape.is_vararg) params += params.empty() ? "..." : ", ...";
   std::vector<std::string> returns;
   returns.reserve(shape.returns.size());
-  for (const ValueType& r : shape.returns) returns.push_back(write(data, r, depth + 1));
+  for (const ValueType& r : shape.returns) returns.push_back(write_type(data, r, depth + 1));
   if (returns.empty()) return "fun(" + params + ")";
   return "fun(" + params + "): " + join_with_comma(returns);
 }

@@ -15,7 +15,7 @@ using core::ValueType;
 
 namespace {
 
-constexpr std::uint64_t TEXT_DEPTH_LIMIT = 9;
+constexpr std::uint64_t BOUND_TEXT_DEPTH_LIMIT = 9;
 
 // Whether a type variable occurs in the type, the functions it names included (each
 // function once: their parameter and return types may name the function again).
@@ -71,21 +71,22 @@ bool mentions_type_variable(const AnalysisData& data, const ValueType& type, std
   });
 }
 
-std::string write(const AnalysisData& data, const ValueType& type, std::uint64_t depth, const GenericBindings& bindings);
+std::string write_bound_type(const AnalysisData& data, const ValueType& type, std::uint64_t depth,
+                             const GenericBindings& bindings);
 
-std::string joined(const AnalysisData& data, std::span<const ValueType> members, std::uint64_t depth,
-                   const GenericBindings& bindings, std::string_view separator) {
+std::string joined_bound_members(const AnalysisData& data, std::span<const ValueType> members, std::uint64_t depth,
+                                 const GenericBindings& bindings, std::string_view separator) {
   std::string text;
   for (std::size_t i = 0; i < members.size(); ++i) {
     if (i > 0) text += separator;
-    text += write(data, members[i], depth, bindings);
+    text += write_bound_type(data, members[i], depth, bindings);
   }
   return text;
 }
 
-std::string write_step(const AnalysisData& data, const ValueType& type, std::uint64_t depth,
-                       const GenericBindings& bindings) {
-  if (depth >= TEXT_DEPTH_LIMIT || text_budget_spent()) return "?";
+std::string write_bound_type_step(const AnalysisData& data, const ValueType& type, std::uint64_t depth,
+                                  const GenericBindings& bindings) {
+  if (depth >= BOUND_TEXT_DEPTH_LIMIT || text_budget_spent()) return "?";
   std::vector<FunctionIndex> seen;
   if (bindings.empty() || !mentions_type_variable(data, type, seen)) return type_to_text(data, type, depth);
   switch (type.kind()) {
@@ -106,29 +107,30 @@ std::string write_step(const AnalysisData& data, const ValueType& type, std::uin
       const auto nils = std::count_if(members.begin(), members.end(), [](const ValueType& m) { return m.is(TypeKind::Nil); });
       if (members.size() == 2 && nils == 1) {
         const ValueType& other = members[0].is(TypeKind::Nil) ? members[1] : members[0];
-        const std::string text = write(data, other, depth + 1, bindings);
+        const std::string text = write_bound_type(data, other, depth + 1, bindings);
         if (other.is(TypeKind::Function) && other.function_index()) return "(" + text + ")?";
         return text + "?";
       }
-      return joined(data, members, depth + 1, bindings, " | ");
+      return joined_bound_members(data, members, depth + 1, bindings, " | ");
     }
-    case TypeKind::Intersection: return joined(data, type.members(), depth + 1, bindings, " & ");
+    case TypeKind::Intersection: return joined_bound_members(data, type.members(), depth + 1, bindings, " & ");
     case TypeKind::TypeVariable:
       if (const ValueType* bound = bindings.find(type.text())) return type_to_text(data, *bound, depth);
       return type.text();
     case TypeKind::OpaqueAlias: return type.text();
     case TypeKind::Secret:
       if (secrets_possible(data) && !secrets_ruled_out())
-        return "secret<" + write(data, type.inner(), depth + 1, bindings) + ">";
-      return write(data, type.inner(), depth, bindings);
+        return "secret<" + write_bound_type(data, type.inner(), depth + 1, bindings) + ">";
+      return write_bound_type(data, type.inner(), depth, bindings);
     default: break;
   }
   return type_to_text(data, type, depth);
 }
 
-std::string write(const AnalysisData& data, const ValueType& type, std::uint64_t depth, const GenericBindings& bindings) {
+std::string write_bound_type(const AnalysisData& data, const ValueType& type, std::uint64_t depth,
+                             const GenericBindings& bindings) {
   const std::size_t before = text_budget_used();
-  std::string text = platform::grow_stack([&] { return write_step(data, type, depth, bindings); });
+  std::string text = platform::grow_stack([&] { return write_bound_type_step(data, type, depth, bindings); });
   text_budget_note(before, text.size());
   return text;
 }
@@ -138,7 +140,7 @@ std::string write(const AnalysisData& data, const ValueType& type, std::uint64_t
 std::string type_text_with_bindings(const AnalysisData& data, const ValueType& type, std::uint64_t depth,
                                     const GenericBindings& bindings) {
   TextBudgetScope scope;
-  return write(data, type, depth, bindings);
+  return write_bound_type(data, type, depth, bindings);
 }
 
 }  // namespace orvane::engine::analysis::queries

@@ -10,16 +10,12 @@
 #include "engine/analysis/table_predicates.hpp"
 #include "engine/analysis/table_reopening.hpp"
 #include "engine/analysis/resolve/field_types.hpp"
+#include "engine/analysis/resolve/small_predicates.hpp"
 #include "engine/analysis/resolve/stage_steps.hpp"
 
 namespace orvane::engine::analysis::resolve {
 
 namespace {
-
-bool is_nil_constant(const AnalysisContext& ctx, ExprId expr) {
-  const auto* constant = ctx.expr(expr).as<Expr::Constant>();
-  return constant && constant->type.is(core::TypeKind::Nil);
-}
 
 std::pair<TableIndex, std::string> field_key(MethodReference&& target) {
   return {target.table, std::move(target.name)};

@@ -14,7 +14,7 @@ namespace orvane::engine::analysis::resolve {
 
 namespace {
 
-enum class Outcome : std::uint8_t { Retry, Drop };
+enum class EqualityOutcome : std::uint8_t { Retry, Drop };
 
 // The other results of the call x came from get overload-return versions selected
 // by the facts their group holds in the scope.
@@ -74,15 +74,16 @@ void narrow_to_present(AnalysisContext& ctx, const EqualityRecord& entry, const 
   queue_sourced_version(ctx, pending_versions, entry.symbol, *version);
 }
 
-Outcome apply_entry(AnalysisContext& ctx, const EqualityRecord& entry, std::vector<VersionKey>& pending_versions) {
-  if (entry.symbol.is_global()) return Outcome::Drop;
+EqualityOutcome apply_equality_entry(AnalysisContext& ctx, const EqualityRecord& entry,
+                                     std::vector<VersionKey>& pending_versions) {
+  if (entry.symbol.is_global()) return EqualityOutcome::Drop;
   const std::optional<core::ValueType> type = resolve_expr(ctx, entry.expr);
-  if (!type) return Outcome::Retry;
+  if (!type) return EqualityOutcome::Retry;
   if (auto named = named_table_of_type(ctx, *type))
     narrow_to_class(ctx, entry, named->first, std::move(named->second), pending_versions);
   else
     narrow_to_present(ctx, entry, *type, pending_versions);
-  return Outcome::Drop;
+  return EqualityOutcome::Drop;
 }
 
 }  // namespace
@@ -92,7 +93,7 @@ void apply_pending_equality_narrowings(AnalysisContext& ctx, std::vector<Version
   std::vector<EqualityRecord> taken = take_queue(ctx.narrowing_state.equality_records);
   std::vector<EqualityRecord> retry;
   for (EqualityRecord& entry : taken) {
-    if (apply_entry(ctx, entry, pending_versions) == Outcome::Retry) retry.push_back(std::move(entry));
+    if (apply_equality_entry(ctx, entry, pending_versions) == EqualityOutcome::Retry) retry.push_back(std::move(entry));
   }
   put_back_retries(ctx.narrowing_state.equality_records, std::move(retry));
 }

@@ -26,11 +26,13 @@ std::vector<ExprId> local_ids(std::span<const ExprId> ids) {
   return out;
 }
 
-bool contains(const std::vector<ExprId>& list, ExprId id) { return std::find(list.begin(), list.end(), id) != list.end(); }
+bool contains_expr(const std::vector<ExprId>& list, ExprId id) {
+  return std::find(list.begin(), list.end(), id) != list.end();
+}
 
 void append_missing(std::vector<ExprId>& list, const std::vector<ExprId>& more) {
   for (ExprId id : more) {
-    if (!contains(list, id)) list.push_back(id);
+    if (!contains_expr(list, id)) list.push_back(id);
   }
 }
 
@@ -54,7 +56,7 @@ bool has_definite_value_type(const AnalysisContext& ctx, const ValueType& type) 
   return value && !value->contains_any();
 }
 
-struct Walk {
+struct ValueExprWalk {
   AnalysisContext& ctx;
   ExprId def;
   std::span<const ExprId> further;
@@ -233,7 +235,7 @@ FieldValueExprs field_value_exprs(AnalysisContext& ctx, ExprId definition, std::
     seed_shared_value(ctx, definition, further);
   }
 
-  Walk walk{ctx, definition, further, definition_is_nil, {}};
+  ValueExprWalk walk{ctx, definition, further, definition_is_nil, {}};
   walk.build_pairs();
   if (auto it = substitutes.find(definition); it != substitutes.end()) {
     if (std::optional<FieldValueExprs> out = walk.substitution(it->second)) return std::move(*out);

@@ -13,7 +13,7 @@ namespace orvane::engine::analysis::resolve {
 
 namespace {
 
-constexpr std::string_view LOG_TARGET = "orvane_analysis::analysis::resolve";
+constexpr std::string_view INNER_PHASE_LOG_TARGET = "orvane_analysis::analysis::resolve";
 
 // Keeps the entries `keep` answers true for, in their order; each is asked once, first to last.
 template <class T, class Keep>
@@ -72,7 +72,7 @@ void run_inner_phase(AnalysisContext& ctx, WorkLists& lists) {
     ++ctx.resolve_state.inner_passes;
     again = run_inner_pass(ctx, lists) && !work_limit_reached(ctx);
   }
-  platform::log_debug(LOG_TARGET, "inner phase: {} passes", passes);
+  platform::log_debug(INNER_PHASE_LOG_TARGET, "inner phase: {} passes", passes);
 }
 
 }  // namespace orvane::engine::analysis::resolve

@@ -10,6 +10,7 @@
 #include "engine/analysis/resolve/field_types.hpp"
 #include "engine/analysis/resolve/resolve_expr.hpp"
 #include "engine/analysis/resolve/resolve_hooks.hpp"
+#include "engine/analysis/resolve/small_predicates.hpp"
 #include "engine/analysis/table_shape_type.hpp"
 #include "engine/analysis/table_operations.hpp"
 #include "engine/analysis/type_helpers.hpp"
@@ -80,11 +81,6 @@ std::optional<FunctionIndex> callee_function(const AnalysisContext& ctx, ExprId 
   const ValueType& unwrapped = memo->unwrapped();
   if (!unwrapped.is(TypeKind::Function)) return std::nullopt;
   return unwrapped.function_index();
-}
-
-bool is_nil_constant(const AnalysisData& data, ExprId expr) {
-  const auto* constant = data.expr(expr).as<Expr::Constant>();
-  return constant && constant->type.is(TypeKind::Nil);
 }
 
 // A Table of `table` with a name, or an Intersection whose first named-table member is it.

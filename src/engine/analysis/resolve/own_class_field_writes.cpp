@@ -19,16 +19,16 @@ namespace orvane::engine::analysis::resolve {
 namespace {
 
 using core::ValueType;
-using GroupKey = std::pair<TableIndex, std::string>;
+using FieldWriteKey = std::pair<TableIndex, std::string>;
 
 class OwnClassFieldWrites {
  public:
   explicit OwnClassFieldWrites(AnalysisContext& ctx) : ctx_(ctx), hooks_(hooks_of(ctx)) {}
 
   void run() {
-    std::map<GroupKey, std::vector<HarvestFieldWrite>> groups;
+    std::map<FieldWriteKey, std::vector<HarvestFieldWrite>> groups;
     for (HarvestFieldWrite& write : hooks_.harvest_field_writes(ctx_)) {
-      GroupKey key{key_table(write.table, write.field_name), write.field_name};
+      FieldWriteKey key{key_table(write.table, write.field_name), write.field_name};
       groups[std::move(key)].push_back(std::move(write));
     }
     for (const auto& [key, writes] : groups) merge_group(writes);

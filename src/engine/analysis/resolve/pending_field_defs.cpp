@@ -151,10 +151,10 @@ std::vector<ExprId> dependent_exprs(const AnalysisContext& ctx, const VersionSet
   return out;
 }
 
-struct GroupKey {
+struct SharedMethodKey {
   TableIndex table;
   std::string_view field;
-  bool operator<(const GroupKey& o) const noexcept {
+  bool operator<(const SharedMethodKey& o) const noexcept {
     return table.value() != o.table.value() ? table.value() < o.table.value() : field < o.field;
   }
 };
@@ -162,12 +162,12 @@ struct GroupKey {
 // Versions of different variables that define one method on one shared table.
 VersionSet split_versions_of(AnalysisContext& ctx, const model::ChunkedVec<PendingRootField>& defs,
                              DefinitionTargetRule target_of) {
-  std::map<GroupKey, std::vector<VersionKey>> groups;
+  std::map<SharedMethodKey, std::vector<VersionKey>> groups;
   for (const PendingRootField& def : defs) {
     if (!def.function_literal || def.root == "self") continue;
     const std::optional<Target> t = definition_target(ctx, def, target_of);
     if (!t || t->symbol.is_global() || !t->table || !t->table->is_global()) continue;
-    groups[GroupKey{*t->table, def.field}].emplace_back(t->symbol, t->version);
+    groups[SharedMethodKey{*t->table, def.field}].emplace_back(t->symbol, t->version);
   }
   VersionSet split;
   for (const auto& [key, pairs] : groups) {

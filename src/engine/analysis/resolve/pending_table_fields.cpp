@@ -27,7 +27,7 @@ bool excluded(const AnalysisContext& ctx, TableIndex table) {
   return table.is_global() && ctx.shared && ctx.store().excluded_tables.contains(table);
 }
 
-bool contains(const std::vector<TableIndex>& list, TableIndex t) {
+bool contains_table(const std::vector<TableIndex>& list, TableIndex t) {
   return std::find(list.begin(), list.end(), t) != list.end();
 }
 
@@ -102,7 +102,7 @@ std::vector<TableIndex> tables_of(const ValueType& type) {
   std::vector<TableIndex> out;
   auto add = [&](const ValueType& t) {
     if (!t.is(TypeKind::Table)) return;
-    if (const std::optional<TableIndex> id = t.table_index(); id && !contains(out, *id)) out.push_back(*id);
+    if (const std::optional<TableIndex> id = t.table_index(); id && !contains_table(out, *id)) out.push_back(*id);
   };
   if (type.is(TypeKind::Union) || type.is(TypeKind::Intersection)) {
     for (const ValueType& m : type.members()) add(m);
@@ -113,7 +113,7 @@ std::vector<TableIndex> tables_of(const ValueType& type) {
 }
 
 // Where the path walk ended: the tables it denotes and the last field met on the way.
-struct Walk {
+struct PathWalk {
   std::vector<TableIndex> current;
   // The table the last path name was found on, and that field's value expressions.
   std::optional<TableIndex> last_owner;
@@ -123,8 +123,8 @@ struct Walk {
   bool last_refinable_any = false;
 };
 
-std::optional<Walk> walk_path(AnalysisContext& ctx, const PendingPathField& write, TableIndex root) {
-  Walk walk;
+std::optional<PathWalk> walk_path(AnalysisContext& ctx, const PendingPathField& write, TableIndex root) {
+  PathWalk walk;
   walk.current.push_back(root);
   for (const std::string& name : write.middle) {
     const TableIndex owner = walk.current.front();
@@ -153,7 +153,7 @@ void write_other_roots(AnalysisContext& ctx, const PendingPathField& write, cons
   for (const SymbolVersion& version : ctx.symbol(*symbol).versions) {
     if (!version.resolved) continue;
     for (TableIndex t : member_table_ids_of_type(ctx, *version.resolved))
-      if (!excluded(ctx, t) && !contains(tables, t)) tables.push_back(t);
+      if (!excluded(ctx, t) && !contains_table(tables, t)) tables.push_back(t);
   }
   for (const std::string& name : write.middle) {
     std::vector<TableIndex> next;
@@ -161,12 +161,12 @@ void write_other_roots(AnalysisContext& ctx, const PendingPathField& write, cons
       const std::optional<ValueType> member = member_type_of_type(ctx, ValueType::table(t), name);
       if (!member) continue;
       for (TableIndex n : member_table_ids_of_type(ctx, *member))
-        if (!contains(next, n)) next.push_back(n);
+        if (!contains_table(next, n)) next.push_back(n);
     }
     tables = std::move(next);
   }
   for (TableIndex t : tables) {
-    if (contains(current, t)) continue;
+    if (contains_table(current, t)) continue;
     const FieldInfo* own = ctx.table(t).fields.find(write.field);
     if (!own || own->ty || own->annotation || !own->value_expr.is_global()) continue;
     const auto* constant = ctx.expr(own->value_expr).as<Expr::Constant>();
@@ -208,7 +208,7 @@ void create_field(AnalysisContext& ctx, const PendingPathField& write, TableInde
 }
 
 // The calls behind the last walked field's values, with the calls their factories return.
-std::optional<std::vector<ExprId>> result_calls(const AnalysisContext& ctx, const Walk& walk) {
+std::optional<std::vector<ExprId>> result_calls(const AnalysisContext& ctx, const PathWalk& walk) {
   std::vector<ExprId> values;
   if (!walk.last_declared || walk.last_refinable_any) {
     values.push_back(walk.last_value);
@@ -249,8 +249,8 @@ std::optional<std::vector<ExprId>> result_calls(const AnalysisContext& ctx, cons
 
 // Step of last resort: the field goes onto the one table that the calls behind the path's
 // last field stand for.
-void write_to_call_result(AnalysisContext& ctx, const PendingPathField& write, const Walk& walk,
-                          bool common_origin, TableFieldSet& changed, IdSet<ExprId>& keep) {
+void write_to_call_result(AnalysisContext& ctx, const PendingPathField& write, const PathWalk& walk, bool common_origin,
+                          TableFieldSet& changed, IdSet<ExprId>& keep) {
   if (write.middle.empty() || !walk.last_owner) return;
   const std::optional<std::vector<ExprId>> calls = result_calls(ctx, walk);
   if (!calls) return;
@@ -285,9 +285,9 @@ void write_to_call_result(AnalysisContext& ctx, const PendingPathField& write, c
 void apply_one(AnalysisContext& ctx, const PendingPathField& write, TableFieldSet& changed, IdSet<ExprId>& keep) {
   const std::optional<TableIndex> root = root_table(ctx, write);
   if (!root) return;
-  const std::optional<Walk> walked = walk_path(ctx, write, *root);
+  const std::optional<PathWalk> walked = walk_path(ctx, write, *root);
   if (!walked) return;
-  const Walk& walk = *walked;
+  const PathWalk& walk = *walked;
   const TableIndex first = walk.current.front();
   if (write.bracket_target) {
     const TableInfo& info = ctx.table(first);

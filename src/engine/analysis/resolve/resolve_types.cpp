@@ -13,7 +13,7 @@ namespace orvane::engine::analysis::resolve {
 
 namespace {
 
-constexpr std::string_view LOG_TARGET = "orvane_analysis::analysis::resolve";
+constexpr std::string_view RESOLVE_TYPES_LOG_TARGET = "orvane_analysis::analysis::resolve";
 
 std::array<std::size_t, 3> list_lengths(const WorkLists& lists) {
   return {lists.pending_versions.size(), lists.pending_calls.size(), lists.pending_field_values.size()};
@@ -47,8 +47,8 @@ FixpointReport run_fixpoint(AnalysisContext& ctx, const FixpointStages& stages) 
       ctx.incomplete_reason = non_convergence_message(ctx.tables.size(), ctx.exprs.size());
     }
   }
-  platform::log_debug(LOG_TARGET, "type resolution: {} iteration(s), {} resolve_expr calls", report.iterations,
-                      ctx.resolve_state.resolve_expr_calls);
+  platform::log_debug(RESOLVE_TYPES_LOG_TARGET, "type resolution: {} iteration(s), {} resolve_expr calls",
+                      report.iterations, ctx.resolve_state.resolve_expr_calls);
   ctx.resolve_state.final_propagation_active = true;
   stages.closing(ctx, lists);
   return report;

@@ -14,10 +14,10 @@ namespace orvane::engine::analysis::resolve {
 
 namespace {
 
-enum class Outcome : std::uint8_t { Retry, Drop };
+enum class ReturnOutcome : std::uint8_t { Retry, Drop };
 
 // Whether `from` is `scope` or lies below it.
-bool scope_within(const AnalysisData& data, ScopeIndex from, ScopeIndex scope) {
+bool scope_at_or_below(const AnalysisData& data, ScopeIndex from, ScopeIndex scope) {
   // Parents are opened before their children, so a walk is at most one step per scope.
   for (std::size_t steps = 0; steps <= data.scopes.size(); ++steps) {
     if (from == scope) return true;
@@ -44,7 +44,7 @@ bool repoint_branch_merges(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex 
     for (const ExprId member : merge->sources) {
       const auto* ref = ctx.expr(member).as<Expr::SymbolRef>();
       if (ref == nullptr || ref->symbol != symbol || ref->version >= version) continue;
-      if (scope_within(ctx, ctx.version(symbol, ref->version).scope, scope)) found.emplace_back(member, *q.source);
+      if (scope_at_or_below(ctx, ctx.version(symbol, ref->version).scope, scope)) found.emplace_back(member, *q.source);
     }
   }
   for (const auto& [member, merge] : found) {
@@ -65,18 +65,18 @@ bool still_holds_result(const AnalysisContext& ctx, const DeferredCorrelation& e
          call->range.end == entry.call_end;
 }
 
-Outcome apply_entry(AnalysisContext& ctx, const DeferredCorrelation& entry, std::vector<VersionKey>& pending_versions,
-                    bool& changed) {
+ReturnOutcome apply_return_entry(AnalysisContext& ctx, const DeferredCorrelation& entry,
+                                 std::vector<VersionKey>& pending_versions, bool& changed) {
   const std::optional<core::ValueType> callee = resolve_expr(ctx, entry.callee);
-  if (!callee) return Outcome::Retry;
+  if (!callee) return ReturnOutcome::Retry;
   const std::optional<FunctionIndex> function =
       callee->is(core::TypeKind::Function) ? callee->function_index() : std::nullopt;
-  if (!function) return Outcome::Drop;
+  if (!function) return ReturnOutcome::Drop;
   const Function& f = ctx.function(*function);
   const bool has_return_only = std::any_of(f.overloads.begin(), f.overloads.end(),
                                            [](const core::ResolvedOverload& o) { return o.is_return_only; });
   // Return-only overloads of a function without declared returns come during the iterations.
-  if (!has_return_only) return f.rets.empty() ? Outcome::Retry : Outcome::Drop;
+  if (!has_return_only) return f.rets.empty() ? ReturnOutcome::Retry : ReturnOutcome::Drop;
 
   for (const auto& [position, symbol] : entry.members) {
     const bool tested = std::any_of(entry.facts.begin(), entry.facts.end(),
@@ -92,7 +92,7 @@ Outcome apply_entry(AnalysisContext& ctx, const DeferredCorrelation& entry, std:
     changed = repoint_branch_merges(ctx, symbol, entry.scope, added.version) || changed;
     pending_versions.emplace_back(symbol, added.version);
   }
-  return Outcome::Drop;
+  return ReturnOutcome::Drop;
 }
 
 }  // namespace
@@ -108,7 +108,8 @@ void apply_pending_return_narrowings(AnalysisContext& ctx, std::vector<VersionKe
   std::vector<DeferredCorrelation> retry;
   bool changed = false;
   for (DeferredCorrelation& entry : taken) {
-    if (apply_entry(ctx, entry, pending_versions, changed) == Outcome::Retry) retry.push_back(std::move(entry));
+    if (apply_return_entry(ctx, entry, pending_versions, changed) == ReturnOutcome::Retry)
+      retry.push_back(std::move(entry));
   }
   // The merges and references now read new versions: earlier results are stale.
   if (changed) clear_all(ctx);

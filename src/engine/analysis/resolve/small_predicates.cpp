@@ -34,4 +34,9 @@ UnnamedLocalTable expr_is_unnamed_local_table(AnalysisContext& ctx, ExprId expr)
   return {!ctx.table(*table).name.has_value(), table};
 }
 
+bool is_nil_constant(const AnalysisData& data, ExprId expr) {
+  const auto* constant = data.expr(expr).as<Expr::Constant>();
+  return constant && constant->type.is(core::TypeKind::Nil);
+}
+
 }  // namespace orvane::engine::analysis::resolve

@@ -1,6 +1,6 @@
 // Small predicates and folds applied element by element by their users: the order of
-// field-path access records, the smallest name whose type matches, and whether an
-// expression is an unnamed table of this file.
+// field-path access records, the smallest name whose type matches, whether an
+// expression is an unnamed table of this file, and whether it is the constant `nil`.
 #pragma once
 
 #include <cstdint>
@@ -40,5 +40,8 @@ struct UnnamedLocalTable {
   friend bool operator==(const UnnamedLocalTable&, const UnnamedLocalTable&) = default;
 };
 UnnamedLocalTable expr_is_unnamed_local_table(AnalysisContext& ctx, ExprId expr);
+
+// Whether the expression is the constant `nil`.
+bool is_nil_constant(const AnalysisData& data, ExprId expr);
 
 }  // namespace orvane::engine::analysis::resolve

@@ -8,6 +8,7 @@
 #include "engine/analysis/resolve/field_types.hpp"
 #include "engine/analysis/resolve/member_types.hpp"
 #include "engine/analysis/resolve/resolve_expr.hpp"
+#include "engine/analysis/resolve/small_predicates.hpp"
 #include "engine/analysis/resolve/value_views.hpp"
 #include "engine/analysis/table_hierarchy.hpp"
 #include "platform/grow_stack.hpp"
@@ -74,11 +75,6 @@ bool field_type_on_symbol(const AnalysisData& data, SymbolIndex symbol, const Va
   if (!constant->type.is(TypeKind::Union)) return false;
   const auto members = constant->type.members();
   return std::any_of(members.begin(), members.end(), [&](const ValueType& m) { return m.eq(type); });
-}
-
-bool is_nil_constant(const AnalysisData& data, ExprId expr) {
-  const Expr::Constant* constant = data.expr(expr).as<Expr::Constant>();
-  return constant && constant->type.is(TypeKind::Nil);
 }
 
 std::optional<TableIndex> intersection_target(const AnalysisData& data, SymbolIndex symbol, const ValueType& type,

@@ -163,7 +163,7 @@ bool stored_into_by_call(const CallView& v, ExprId arg) {
   return !stored_value_arguments(v.ctx, at.call, at.index).empty();
 }
 
-std::optional<TableIndex> class_named(const AnalysisContext& ctx, const std::string& name) {
+std::optional<TableIndex> class_table_named(const AnalysisContext& ctx, const std::string& name) {
   if (const TableIndex* t = ctx.classes.get(name)) return *t;
   auto it = ctx.store().classes.find(std::string_view(name));
   if (it != ctx.store().classes.end()) return it->second;
@@ -186,7 +186,7 @@ std::vector<std::pair<TableIndex, std::vector<ValueType>>> expected_class_args(c
   for (const AnnotationType* m : members) {
     const auto* p = m->as<annotations::ty::Parameterized>();
     if (p == nullptr) continue;
-    const std::optional<TableIndex> table = class_named(v.ctx, p->name);
+    const std::optional<TableIndex> table = class_table_named(v.ctx, p->name);
     if (!table) continue;
     std::vector<ValueType> args;
     for (const AnnotationType& a : p->args) {

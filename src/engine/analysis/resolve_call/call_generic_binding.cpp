@@ -11,6 +11,11 @@
 #include "engine/annotations/type_queries.hpp"
 
 namespace orvane::engine::analysis::resolve_call {
+
+bool is_generic_name(std::span<const std::string> names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 namespace {
 
 bool is_class_instance(const ValueType& t) { return t.is(core::TypeKind::Table) && t.table_index().has_value(); }
@@ -62,10 +67,6 @@ std::vector<std::string> generic_names(std::span<const GenericParam> generics) {
   names.reserve(generics.size());
   for (const GenericParam& g : generics) names.push_back(g.name);
   return names;
-}
-
-bool is_name(std::span<const std::string> names, std::string_view name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 // Runs the annotation matcher for argument k; the names it bound (and only those: a
@@ -128,7 +129,8 @@ void bind_arguments(AnalysisContext& ctx, const BindCallInputs& in, std::span<co
         bind_union_parameter(ctx, in, names, k, *t, *pt, out);
       } else if (pt->is(core::TypeKind::Secret) && pt->inner().is(core::TypeKind::TypeVariable)) {
         const std::string& name = pt->inner().text();
-        if (is_name(names, name) && !out.bindings.contains(name)) bind_new(out, name, t->without_secret(), k, true);
+        if (is_generic_name(names, name) && !out.bindings.contains(name))
+          bind_new(out, name, t->without_secret(), k, true);
       }
     }
     match_annotation(ctx, in, names, k, out);
@@ -147,7 +149,7 @@ void bind_called_table(AnalysisContext& ctx, const BindCallInputs& in, std::span
   const std::vector<ValueType> targs = collect_self_type_args(ctx, in.callee);
   for (std::size_t i = 0; i < params.size() && i < targs.size(); ++i) {
     const std::string& p = params[i];
-    if (!is_name(names, p) || out.bindings.contains(p)) continue;
+    if (!is_generic_name(names, p) || out.bindings.contains(p)) continue;
     if (targs[i].is(core::TypeKind::TypeVariable) && targs[i].text() == p) continue;
     out.bindings.emplace(p, targs[i]);
     out.inferred_names.insert(p);

@@ -110,6 +110,8 @@ struct BindCallInputs {
   bool is_method = false;
   std::optional<TableIndex> callable_table;
 };
+// Whether `name` is one of the generic `names`.
+bool is_generic_name(std::span<const std::string> names, std::string_view name);
 // True when the call must wait for its variadic arguments' types.
 bool bind_call_generics(AnalysisContext& ctx, const BindCallInputs& in, CallBindings& out);
 // The position of the first argument whose known string literal equals `text`.

@@ -12,10 +12,6 @@ namespace {
 
 using core::TypeKind;
 
-bool is_name(std::span<const std::string> names, std::string_view name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 // Unbound, or bound only to its declared constraint.
 bool open_for_argument(const CallBindings& out, const std::string& name) {
   return !out.bindings.contains(name) || out.constraint_bound_names.contains(name);
@@ -25,7 +21,7 @@ void bind_from_parameter(AnalysisContext& ctx, std::span<const std::string> name
                          const ValueType& a, const ValueType& p, CallBindings& out) {
   if (p.is(TypeKind::TypeVariable)) {
     const std::string& name = p.text();
-    if (!is_name(names, name) || !open_for_argument(out, name)) return;
+    if (!is_generic_name(names, name) || !open_for_argument(out, name)) return;
     out.bindings.insert_or_assign(name, a);
     out.constraint_bound_names.erase(name);
     out.binding_arguments.insert_or_assign(name, k);
@@ -36,7 +32,7 @@ void bind_from_parameter(AnalysisContext& ctx, std::span<const std::string> name
     const std::optional<ValueType> value = ctx.table(*p.table_index()).value_type;
     if (!value || !value->is(TypeKind::TypeVariable)) return;
     const std::string name = value->text();
-    if (!is_name(names, name) || out.bindings.contains(name)) return;
+    if (!is_generic_name(names, name) || out.bindings.contains(name)) return;
     std::optional<ValueType> element = element_type_of_expr(ctx, arg);
     if (!element) return;
     out.bindings.emplace(name, std::move(*element));
@@ -51,7 +47,7 @@ void bind_from_parameter(AnalysisContext& ctx, std::span<const std::string> name
     for (const ValueType& r : returns) {
       if (!r.is(TypeKind::TypeVariable)) continue;
       const std::string& name = r.text();
-      if (!is_name(names, name) || !open_for_argument(out, name)) continue;
+      if (!is_generic_name(names, name) || !open_for_argument(out, name)) continue;
       if (!result) result = callable_signature_of_expr(ctx, arg).returns;
       if (!*result) continue;
       out.bindings.insert_or_assign(name, **result);

@@ -1,6 +1,8 @@
 // The return type of a generic call from the callee's own return annotations: a
 // backtick name, an indexed access into a bound class, or the substituted return.
+#include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +64,61 @@ std::optional<ValueType> indexed_return(AnalysisContext& ctx, const ty::IndexedA
   return ValueType::union_of(std::move(types));
 }
 
+bool names_a_table(const ValueType& type) {
+  if (type.is(TypeKind::Table)) return type.table_index().has_value();
+  if (!type.is(TypeKind::Intersection)) return false;
+  for (const ValueType& member : type.members())
+    if (member.is(TypeKind::Table) && member.table_index()) return true;
+  return false;
+}
+
+bool mentions_any(const ValueType& type, std::span<const std::string> names) {
+  for (const std::string& name : names)
+    if (type.mentions_type_variable(name)) return true;
+  return false;
+}
+
+bool names_backtick_generic_here(const AnnotationType& type, const std::string& name);
+
+// `name` written as a backtick generic, also inside a union or a non-nil annotation.
+bool names_backtick_generic(const AnnotationType& type, const std::string& name) {
+  return platform::grow_stack([&] { return names_backtick_generic_here(type, name); });
+}
+
+bool names_backtick_generic_here(const AnnotationType& type, const std::string& name) {
+  if (const auto* tick = type.as<ty::Backtick>()) return tick->inner->is_simple(name);
+  if (const auto* either = type.as<ty::Union>()) {
+    for (const AnnotationType& member : either->members)
+      if (names_backtick_generic(member, name)) return true;
+    return false;
+  }
+  if (const auto* non_nil = type.as<ty::NonNil>()) return names_backtick_generic(*non_nil->inner, name);
+  return false;
+}
+
+// A declared union one of whose generics the call binds, through a class name given as a
+// string (`table|T` with a `T` parameter), to a table with an id: that class is what the
+// call returns, so the plain `table` beside it, into which the union would fold it, and the
+// members of generics the call leaves unbound (an optional template not passed) give way
+// to it. A generic bound from a value keeps the union: `table` may be another table there.
+ValueType bound_table_members(const ValueType& declared, const BindingMap& bindings,
+                              std::span<const std::string> unbound, std::span<const std::string> named_by_string) {
+  if (!declared.is(TypeKind::Union) || bindings.empty()) return declared;
+  bool bound_table = false;
+  for (const ValueType& member : declared.members()) {
+    if (bound_table || !member.is(TypeKind::TypeVariable)) continue;
+    const auto bound = bindings.find(member.text());
+    if (bound == bindings.end() || !names_a_table(bound->second)) continue;
+    bound_table = std::find(named_by_string.begin(), named_by_string.end(), bound->first) != named_by_string.end();
+  }
+  if (!bound_table) return declared;
+  std::vector<ValueType> kept;
+  kept.reserve(declared.members().size());
+  for (const ValueType& member : declared.members())
+    if (!member.is_plain_table() && !mentions_any(member, unbound)) kept.push_back(member);
+  return ValueType::union_of(std::move(kept));
+}
+
 }  // namespace
 
 ReturnOutcome generic_return_type(AnalysisContext& ctx, FunctionIndex function, std::uint64_t return_index,
@@ -71,11 +128,22 @@ ReturnOutcome generic_return_type(AnalysisContext& ctx, FunctionIndex function, 
   std::optional<AnnotationType> raw;
   std::optional<AnnotationType> first_raw;
   std::vector<GenericConstraintText> generics;
+  // The generics a backtick parameter binds from a class name given as a string.
+  std::vector<std::string> named_by_string;
   {
     const Function& f = ctx.function(function);
     if (return_index < f.return_annotations_raw.size()) raw = f.return_annotations_raw[return_index];
     if (!f.return_annotations_raw.empty()) first_raw = f.return_annotations_raw.front();
     generics = f.generic_constraints_raw;
+    if (!bindings.empty()) {
+      for (const GenericConstraintText& g : generics) {
+        for (const AnnotationType& param : f.param_annotations) {
+          if (!names_backtick_generic(param, g.name)) continue;
+          named_by_string.push_back(g.name);
+          break;
+        }
+      }
+    }
   }
   if (raw) {
     if (std::optional<ValueType> named = backtick_return(ctx, *raw, bindings)) return ReturnOutcome::of(std::move(*named));
@@ -85,16 +153,17 @@ ReturnOutcome generic_return_type(AnalysisContext& ctx, FunctionIndex function, 
     }
   }
   if (return_index >= returns.size()) return ReturnOutcome::not_handled();
+  std::vector<std::string> unbound;
+  for (const GenericConstraintText& g : generics)
+    if (!bindings.contains(g.name)) unbound.push_back(g.name);
   // A return projection still unsettled gives no type for this pass; the next iteration asks again.
   ctx.call_state.return_projection_pending = false;
-  ValueType type = substitute_type_vars_fresh(ctx, returns[return_index], bindings);
+  const ValueType declared = bound_table_members(returns[return_index], bindings, unbound, named_by_string);
+  ValueType type = substitute_type_vars_fresh(ctx, declared, bindings);
   if (ctx.call_state.return_projection_pending) {
     ctx.call_state.return_projection_pending = false;
     return ReturnOutcome::no_type();
   }
-  std::vector<std::string> unbound;
-  for (const GenericConstraintText& g : generics)
-    if (!bindings.contains(g.name)) unbound.push_back(g.name);
   bool mentions_unbound = false;
   for (const std::string& name : unbound) mentions_unbound = mentions_unbound || type.mentions_type_variable(name);
   if (mentions_unbound) {
@@ -118,16 +187,6 @@ std::optional<ValueType> table_field_type(AnalysisContext& ctx, TableIndex table
   const ExprId value = field->value_expr;
   return resolve::resolve_expr(ctx, value);
 }
-
-namespace {
-
-bool mentions_any(const ValueType& type, std::span<const std::string> names) {
-  for (const std::string& name : names)
-    if (type.mentions_type_variable(name)) return true;
-  return false;
-}
-
-}  // namespace
 
 std::optional<ValueType> strip_unbound_type_vars(const ValueType& type, std::span<const std::string> names) {
   if (type.is(TypeKind::Union)) {

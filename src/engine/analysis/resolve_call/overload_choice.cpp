@@ -21,16 +21,22 @@ using core::ResolvedOverloadParam;
 // (arguments that do not fit, arguments that fit only without nil); lower is better.
 using Score = std::pair<std::uint64_t, std::uint64_t>;
 
-// The overload's parameters with a leading "self" left out.
-std::span<const ResolvedOverloadParam> call_params(const ResolvedOverload& o) {
+// Whether the call supplies the overload's leading "self" itself (a `:` call); a `.` call
+// passes it as its first argument.
+bool skips_self(const ResolvedOverload& o, bool implicit_self) {
+  return implicit_self && !o.params.empty() && o.params.front().name == "self";
+}
+
+// The overload's parameters the call's arguments pair with.
+std::span<const ResolvedOverloadParam> call_params(const ResolvedOverload& o, bool implicit_self) {
   std::span<const ResolvedOverloadParam> params(o.params);
-  if (!params.empty() && params.front().name == "self") params = params.subspan(1);
+  if (skips_self(o, implicit_self)) params = params.subspan(1);
   return params;
 }
 
-bool passes_arity(const ResolvedOverload& o, std::size_t n) {
+bool passes_arity(const ResolvedOverload& o, std::size_t n, bool implicit_self) {
   if (o.is_return_only) return false;
-  const auto params = call_params(o);
+  const auto params = call_params(o, implicit_self);
   std::size_t required = 0;
   for (const ResolvedOverloadParam& p : params) required += p.optional ? 0 : 1;
   return required <= n && (params.size() >= n || o.is_vararg);
@@ -42,8 +48,9 @@ const std::string* literal_text(const AnalysisContext& ctx, ExprId arg) {
 }
 
 // Every position up to the shorter of the two lists admits the argument's literal (or its lack).
-bool passes_strict_literals(const AnalysisContext& ctx, const ResolvedOverload& o, std::span<const ExprId> args) {
-  const auto params = call_params(o);
+bool passes_strict_literals(const AnalysisContext& ctx, const ResolvedOverload& o, std::span<const ExprId> args,
+                            bool implicit_self) {
+  const auto params = call_params(o, implicit_self);
   for (std::size_t i = 0; i < params.size() && i < args.size(); ++i) {
     if (!params[i].typ) continue;
     const std::string* text = literal_text(ctx, args[i]);
@@ -54,8 +61,9 @@ bool passes_strict_literals(const AnalysisContext& ctx, const ResolvedOverload& 
 }
 
 // An argument's known literal meets a literal parameter of another text.
-bool has_explicit_mismatch(const AnalysisContext& ctx, const ResolvedOverload& o, std::span<const ExprId> args) {
-  const auto params = call_params(o);
+bool has_explicit_mismatch(const AnalysisContext& ctx, const ResolvedOverload& o, std::span<const ExprId> args,
+                           bool implicit_self) {
+  const auto params = call_params(o, implicit_self);
   for (std::size_t i = 0; i < params.size() && i < args.size(); ++i) {
     const std::string* text = literal_text(ctx, args[i]);
     if (text == nullptr || !params[i].typ || !params[i].typ->is_string_literal()) continue;
@@ -65,8 +73,9 @@ bool has_explicit_mismatch(const AnalysisContext& ctx, const ResolvedOverload& o
 }
 
 // Every literal-typed parameter is met by an argument with exactly that literal.
-bool literal_params_met(const AnalysisContext& ctx, const ResolvedOverload& o, std::span<const ExprId> args) {
-  const auto params = call_params(o);
+bool literal_params_met(const AnalysisContext& ctx, const ResolvedOverload& o, std::span<const ExprId> args,
+                        bool implicit_self) {
+  const auto params = call_params(o, implicit_self);
   for (std::size_t i = 0; i < params.size() && i < args.size(); ++i) {
     if (!params[i].typ || !params[i].typ->is_string_literal()) continue;
     const std::string* text = literal_text(ctx, args[i]);
@@ -82,8 +91,8 @@ void count_fit(const AnalysisContext& ctx, const ValueType& param, bool optional
 }
 
 Score score_overload(const AnalysisContext& ctx, const ResolvedOverload& o,
-                     std::span<const std::optional<ValueType>> arg_types) {
-  const auto params = call_params(o);
+                     std::span<const std::optional<ValueType>> arg_types, bool implicit_self) {
+  const auto params = call_params(o, implicit_self);
   Score s{0, 0};
   for (std::size_t i = 0; i < arg_types.size() && i < params.size(); ++i) {
     if (!arg_types[i] || !params[i].typ) continue;
@@ -104,15 +113,15 @@ Score score_own_params(const AnalysisContext& ctx, FunctionIndex function, std::
   return s;
 }
 
-std::uint64_t distance(const ResolvedOverload& o, std::uint64_t n) {
-  const std::uint64_t p = call_params(o).size();
+std::uint64_t distance(const ResolvedOverload& o, std::uint64_t n, bool implicit_self) {
+  const std::uint64_t p = call_params(o, implicit_self).size();
   const std::uint64_t spread = n > p ? n - p : p - n;
   return spread + (n >= p && o.is_vararg ? 1 : 0);
 }
 
-OverloadChoice chosen(const ResolvedOverload& o) {
+OverloadChoice chosen(const ResolvedOverload& o, bool implicit_self) {
   OverloadChoice choice;
-  choice.self_offset = !o.params.empty() && o.params.front().name == "self" ? 1 : 0;
+  choice.self_offset = skips_self(o, implicit_self) ? 1 : 0;
   choice.chosen = o;
   return choice;
 }
@@ -122,27 +131,28 @@ OverloadChoice chosen(const ResolvedOverload& o) {
 OverloadChoice choose_overload(AnalysisContext& ctx, std::span<const core::ResolvedOverload> overloads,
                                std::span<const ExprId> args, std::uint64_t return_index, FunctionIndex function,
                                std::uint64_t param_offset) {
+  const bool implicit_self = param_offset > 0;
   std::vector<const ResolvedOverload*> kept;
   for (const ResolvedOverload& o : overloads) {
-    if (passes_arity(o, args.size())) kept.push_back(&o);
+    if (passes_arity(o, args.size(), implicit_self)) kept.push_back(&o);
   }
   if (kept.empty()) return {};
 
   std::vector<const ResolvedOverload*> candidates;
   if (kept.size() >= 2) {
     for (const ResolvedOverload* o : kept) {
-      if (passes_strict_literals(ctx, *o, args)) candidates.push_back(o);
+      if (passes_strict_literals(ctx, *o, args, implicit_self)) candidates.push_back(o);
     }
     if (candidates.empty()) {
       for (const ResolvedOverload* o : kept) {
-        if (!has_explicit_mismatch(ctx, *o, args)) candidates.push_back(o);
+        if (!has_explicit_mismatch(ctx, *o, args, implicit_self)) candidates.push_back(o);
       }
     }
     if (candidates.empty()) return {};
   } else {
     candidates = std::move(kept);
   }
-  if (candidates.size() == 1 && !literal_params_met(ctx, *candidates.front(), args)) return {};
+  if (candidates.size() == 1 && !literal_params_met(ctx, *candidates.front(), args, implicit_self)) return {};
 
   // Resolving may append records; the overloads pointed into stay put (chunked lists,
   // node-based overlay maps, a read-only store).
@@ -152,7 +162,7 @@ OverloadChoice choose_overload(AnalysisContext& ctx, std::span<const core::Resol
 
   std::vector<Score> scores;
   scores.reserve(candidates.size());
-  for (const ResolvedOverload* o : candidates) scores.push_back(score_overload(ctx, *o, arg_types));
+  for (const ResolvedOverload* o : candidates) scores.push_back(score_overload(ctx, *o, arg_types, implicit_self));
   platform::invariant(!scores.empty(), "candidates is non-empty");
   Score best = scores.front();
   for (const Score& s : scores) best = std::min(best, s);
@@ -162,14 +172,15 @@ OverloadChoice choose_overload(AnalysisContext& ctx, std::span<const core::Resol
   }
 
   if (best != Score{0, 0} && !(best < score_own_params(ctx, function, param_offset, arg_types))) return {};
-  if (tied.size() == 1) return chosen(*tied.front());
+  if (tied.size() == 1) return chosen(*tied.front(), implicit_self);
 
   platform::invariant(tied.size() >= 2, "tied has >= 2 elements");
   std::uint64_t nearest_distance = UINT64_MAX;
-  for (const ResolvedOverload* o : tied) nearest_distance = std::min(nearest_distance, distance(*o, args.size()));
+  for (const ResolvedOverload* o : tied)
+    nearest_distance = std::min(nearest_distance, distance(*o, args.size(), implicit_self));
   std::vector<const ResolvedOverload*> nearest;
   for (const ResolvedOverload* o : tied) {
-    if (distance(*o, args.size()) == nearest_distance) nearest.push_back(o);
+    if (distance(*o, args.size(), implicit_self) == nearest_distance) nearest.push_back(o);
   }
   if (best == Score{0, 0} && nearest.size() >= 2) {
     std::vector<ValueType> returns;
@@ -179,7 +190,7 @@ OverloadChoice choose_overload(AnalysisContext& ctx, std::span<const core::Resol
     choice.tie_returns = ValueType::union_of(std::move(returns));
     return choice;
   }
-  return chosen(*nearest.front());
+  return chosen(*nearest.front(), implicit_self);
 }
 
 }  // namespace orvane::engine::analysis::resolve_call

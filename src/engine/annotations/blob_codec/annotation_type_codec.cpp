@@ -24,17 +24,13 @@ void encode_types(Encoder& encoder, const std::vector<AnnotationType>& types) {
   encoder.write_sequence(types, [&](const AnnotationType& type) { encode(encoder, type); });
 }
 
-std::vector<AnnotationType> decode_types(Decoder& decoder) {
-  return decoder.read_sequence<AnnotationType>([&](AnnotationType& type) { decode(decoder, type); });
-}
-
 AnnotationType decode_type(Decoder& decoder) {
   AnnotationType type;
   decode(decoder, type);
   return type;
 }
 
-void encode_payload(Encoder& encoder, const AnnotationType& type) {
+void encode_annotation_payload(Encoder& encoder, const AnnotationType& type) {
   encoder.write_variant(static_cast<std::uint32_t>(type.kind()));
   type.visit(
       [&](const auto& v) {
@@ -71,7 +67,7 @@ void encode_payload(Encoder& encoder, const AnnotationType& type) {
       });
 }
 
-AnnotationType decode_payload(Decoder& decoder) {
+AnnotationType decode_annotation_payload(Decoder& decoder) {
   switch (static_cast<AnnotationKind>(decoder.read_variant(kAnnotationKindCount))) {
     case AnnotationKind::Simple: return ty::Simple{decoder.read_string()};
     case AnnotationKind::Union: return ty::Union{decode_types(decoder)};
@@ -116,7 +112,7 @@ AnnotationType decode_payload(Decoder& decoder) {
 
 void encode(Encoder& encoder, const AnnotationType& type) {
   const auto nesting = encoder.enter_nesting();
-  platform::grow_stack([&] { encode_payload(encoder, type); });
+  platform::grow_stack([&] { encode_annotation_payload(encoder, type); });
 }
 
 void encode(Encoder& encoder, const ParamInfo& param) {
@@ -133,7 +129,7 @@ void encode(Encoder& encoder, const TuplePosition& position) {
 
 void decode(Decoder& decoder, AnnotationType& type) {
   const auto nesting = decoder.enter_nesting();
-  type = platform::grow_stack([&] { return decode_payload(decoder); });
+  type = platform::grow_stack([&] { return decode_annotation_payload(decoder); });
 }
 
 void decode(Decoder& decoder, ParamInfo& param) {
@@ -146,6 +142,10 @@ void decode(Decoder& decoder, ParamInfo& param) {
 void decode(Decoder& decoder, TuplePosition& position) {
   decode(decoder, position.typ);
   position.name = decoder.read_optional_string();
+}
+
+std::vector<AnnotationType> decode_types(Decoder& decoder) {
+  return decoder.read_sequence<AnnotationType>([&](AnnotationType& type) { decode(decoder, type); });
 }
 
 }  // namespace orvane::engine::annotations::blob_codec

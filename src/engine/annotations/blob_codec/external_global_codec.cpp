@@ -43,10 +43,6 @@ std::vector<std::optional<std::string>> decode_optional_strings(Decoder& decoder
       [&](std::optional<std::string>& text) { text = decoder.read_optional_string(); });
 }
 
-std::vector<AnnotationType> decode_types(Decoder& decoder) {
-  return decoder.read_sequence<AnnotationType>([&](AnnotationType& type) { decode(decoder, type); });
-}
-
 void encode_value_payload(Encoder& encoder, const FieldValueKind& kind) {
   encoder.write_variant(static_cast<std::uint32_t>(kind.kind()));
   kind.visit(

@@ -19,7 +19,7 @@ using platform::binary::Encoder;
 
 namespace {
 
-void encode_payload(Encoder& encoder, const ValueType& type) {
+void encode_value_type_payload(Encoder& encoder, const ValueType& type) {
   encoder.write_variant(static_cast<std::uint32_t>(type.kind()));
   const auto each_type = [&](const ValueType& member) { encode(encoder, member); };
   switch (type.kind()) {
@@ -65,7 +65,7 @@ ValueType decode_inner(Decoder& decoder) {
   return inner;
 }
 
-ValueType decode_payload(Decoder& decoder) {
+ValueType decode_value_type_payload(Decoder& decoder) {
   const auto kind = static_cast<TypeKind>(decoder.read_variant(static_cast<std::uint32_t>(core::kTypeKindCount)));
   const auto each_type = [&](ValueType& member) { decode(decoder, member); };
   switch (kind) {
@@ -114,7 +114,7 @@ ValueType decode_payload(Decoder& decoder) {
 
 void encode(Encoder& encoder, const ValueType& type) {
   const auto nesting = encoder.enter_nesting();
-  platform::grow_stack([&] { encode_payload(encoder, type); });
+  platform::grow_stack([&] { encode_value_type_payload(encoder, type); });
 }
 
 void encode(Encoder& encoder, const core::FunctionShape& shape) {
@@ -142,7 +142,7 @@ void encode(Encoder& encoder, const core::TableShape& shape) {
 
 void decode(Decoder& decoder, ValueType& type) {
   const auto nesting = decoder.enter_nesting();
-  type = platform::grow_stack([&] { return decode_payload(decoder); });
+  type = platform::grow_stack([&] { return decode_value_type_payload(decoder); });
 }
 
 void decode(Decoder& decoder, core::FunctionShape& shape) {

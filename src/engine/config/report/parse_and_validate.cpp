@@ -8,7 +8,7 @@
 #include "engine/config/file_text.hpp"
 #include "engine/config/path_key.hpp"
 #include "engine/config/path_patterns.hpp"
-#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostic_codes/codes.hpp"
 #include "platform/log.hpp"
 #include "syntax/unicode.hpp"
 
@@ -307,7 +307,7 @@ std::vector<ConfigProblem> check_diagnostic_code(const ConfigReport& report,
                                                  std::span<const std::string> extra_codes) {
   std::vector<ConfigProblem> out = report.problems;
   for (const auto& ref : report.code_references) {
-    const bool known = diagnostics::find_diagnostic_code(ref.code) != nullptr ||
+    const bool known = diagnostic_codes::find_diagnostic_code(ref.code) != nullptr ||
                        std::find(extra_codes.begin(), extra_codes.end(), ref.code) != extra_codes.end();
     if (!known) out.push_back(ConfigProblem{"unknown diagnostic code '" + ref.code + "'", ref.range});
   }

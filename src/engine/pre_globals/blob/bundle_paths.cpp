@@ -54,7 +54,11 @@ void PrecomputedStubs::for_each_path(const std::function<void(const std::string&
 }
 
 void PrecomputedStubs::for_each_path_mut(const std::function<void(std::string&)>& rewrite) {
-  const auto location = [&](ExternalLocation& at) { rewrite(at.path); };
+  const auto location = [&](ExternalLocation& at) {
+    std::string text = at.path;
+    rewrite(text);
+    at.path = text;
+  };
   rebuild_shared(globals.symbol_locations, location);
   rebuild_shared(globals.function_locations, location);
   for (auto& entry : globals.class_locations.write()) location(entry.second);

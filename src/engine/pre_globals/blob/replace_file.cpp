@@ -17,7 +17,7 @@ platform::Failure write_failure(const std::filesystem::path& path, int error) {
   return platform::Failure{"failed to write " + path.string() + ": " + std::strerror(error)};
 }
 
-bool write_all(int fd, std::span<const std::uint8_t> bytes) {
+bool write_all_bytes(int fd, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
@@ -36,7 +36,7 @@ platform::Result<void> replace_file(const std::filesystem::path& path, std::span
   temporary.replace_filename("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()));
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return write_failure(path, errno);
-  bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
+  bool written = write_all_bytes(fd, bytes) && ::fsync(fd) == 0;
   int error = written ? 0 : errno;
   if (::close(fd) != 0 && written) {
     written = false;

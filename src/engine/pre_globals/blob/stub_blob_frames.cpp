@@ -43,7 +43,8 @@ StubsResult<PrecomputedStubs> read_precomputed_stubs(std::span<const std::uint8_
   if (magic != STUB_BLOB_MAGIC_WORD || version != STUB_BLOB_VERSION) {
     return PrecomputedStubsError::version_mismatch(magic, version);
   }
-  auto bundle = platform::binary::decode_zstd(file.subspan(STUB_BLOB_HEADER.size()), [](Decoder& d) {
+  // The store is the one payload big enough for its decompression to weigh: it runs beside the decoding.
+  auto bundle = platform::binary::decode_zstd_read_ahead(file.subspan(STUB_BLOB_HEADER.size()), [](Decoder& d) {
     PrecomputedStubs stubs;
     Codec<PrecomputedStubs>::read(d, stubs);
     return stubs;

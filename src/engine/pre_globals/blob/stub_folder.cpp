@@ -60,7 +60,7 @@ platform::Result<Fd> enter_folder(int parent, const std::string& name, const fs:
   return fd;
 }
 
-bool write_all(int fd, std::string_view text) {
+bool write_all_text(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = ::write(fd, text.data(), text.size());
     if (n < 0) {
@@ -74,12 +74,13 @@ bool write_all(int fd, std::string_view text) {
 
 // Writes `text` to a fresh file beside `name` and renames it over `name`, so neither
 // a link at `name` nor a reader of the old file ever sees a partial write.
-platform::Result<void> replace_file(int folder, const std::string& name, std::string_view text, const fs::path& shown) {
+platform::Result<void> replace_file_at(int folder, const std::string& name, std::string_view text,
+                                       const fs::path& shown) {
   static std::atomic<std::uint64_t> counter{0};
   const std::string temporary = fmt::format(".orvane-ls-write.{}.{}", ::getpid(), counter.fetch_add(1));
   Fd fd(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (fd.get() < 0) return system_failure(shown, errno);
-  const bool written = write_all(fd.get(), text);
+  const bool written = write_all_text(fd.get(), text);
   const int write_error = errno;
   fd.reset();
   if (!written || ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
@@ -158,7 +159,7 @@ platform::Result<void> StubFolder::ensure_file(std::string_view name, std::strin
   const std::string file(name);
   struct stat info {};
   if (::fstatat(fd_, file.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) return {};
-  return replace_file(fd_, file, text, path_ / file);
+  return replace_file_at(fd_, file, text, path_ / file);
 }
 
 platform::Result<fs::path> StubFolder::write_stub(std::string_view key, std::string_view text) {
@@ -183,7 +184,7 @@ platform::Result<fs::path> StubFolder::write_stub(std::string_view key, std::str
     return target;
   }
   if (auto marker = ensure_file(STUB_DIR_MARKER_NAME, STUB_DIR_MARKER_TEXT); !marker.ok()) return marker.failure();
-  if (auto written = replace_file(folder, parts.back(), text, target); !written.ok()) return written.failure();
+  if (auto written = replace_file_at(folder, parts.back(), text, target); !written.ok()) return written.failure();
   return target;
 }
 

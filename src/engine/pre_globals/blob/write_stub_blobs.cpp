@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <future>
 #include <set>
 #include <string>
 #include <system_error>
@@ -137,6 +138,11 @@ platform::Result<StubBlobsWritten> write_stub_blobs(PrecomputedStubs& bundle, co
     }
   }
 
+  // The main payload is compressed on a thread of its own meanwhile: the two compressions are
+  // the stage's longest steps and share nothing. A stop below waits for it before the payload goes.
+  std::future<platform::Result<Bytes>> compressing = std::async(std::launch::async, [&] {
+    return zstd_compress_all(bundle_payload.value(), STUB_BLOB_COMPRESSION_LEVEL);
+  });
   platform::Result<Bytes> files_compressed = zstd_compress_all(files_payload.value(), STUB_BLOB_COMPRESSION_LEVEL);
   if (!files_compressed.ok()) return platform::fail("zstd compress files failed: " + files_compressed.failure().message);
   platform::log_info(STUB_WRITER_LOG_TARGET, "  Compressed files blob: {} MB", mib(files_compressed.value().size()));
@@ -149,7 +155,7 @@ platform::Result<StubBlobsWritten> write_stub_blobs(PrecomputedStubs& bundle, co
   written.spans.push_back({FILES_BLOB_SPAN_LABEL, Clock::now() - files_started});
 
   platform::log_info(STUB_WRITER_LOG_TARGET, "Compressing with zstd...");
-  platform::Result<Bytes> compressed = zstd_compress_all(bundle_payload.value(), STUB_BLOB_COMPRESSION_LEVEL);
+  platform::Result<Bytes> compressed = compressing.get();
   if (!compressed.ok()) return platform::fail("zstd compress failed: " + compressed.failure().message);
   platform::log_info(STUB_WRITER_LOG_TARGET, "  Compressed:   {} MB", mib(compressed.value().size()));
   const Bytes main_blob = framed(STUB_BLOB_HEADER, compressed.value());

@@ -41,7 +41,7 @@ WriterRef writer_of(const annotations::ExternalGlobal& global) {
 }
 
 // The field's type in place: its own, else its constant's; none for neither.
-const ValueType* field_type(const GlobalStoreView& view, const model::FieldInfo& field) {
+const ValueType* known_field_type(const GlobalStoreView& view, const model::FieldInfo& field) {
   if (field.ty) return &*field.ty;
   return constant_type(view.exprs, field.value_expr);
 }
@@ -70,7 +70,7 @@ void collect_entries(const GlobalStoreView& view, TableIndex table, std::span<co
       pending.emplace_back(field->value_expr, writer);
       continue;
     }
-    const ValueType* type = field_type(view, *field);
+    const ValueType* type = known_field_type(view, *field);
     if (const auto* nested = entry.kind.template as<annotations::value_kind::Table>();
         nested && type && type->kind() == TypeKind::Table && type->table_index()) {
       const TableIndex inner = *type->table_index();
@@ -212,7 +212,7 @@ GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, const annot
       if (!field) continue;
       if (member_marker(g) || type_marker(g) == 1) declared_fields.push_back(field->value_expr);
       if (field->signature_text || claimed(view, *owner, member)) continue;
-      if (is_open_to_writers(view, member, field_type(view, *field)))
+      if (is_open_to_writers(view, member, known_field_type(view, *field)))
         record(maps.field_writers, field->value_expr, writer_of(g), g.name == ADDON_NS);
     }
   }

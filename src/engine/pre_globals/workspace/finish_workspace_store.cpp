@@ -89,7 +89,7 @@ std::vector<std::pair<const std::string*, K>> finish_located_ids(const std::vect
   std::vector<std::pair<const std::string*, K>> located;
   located.reserve(ids.size());
   for (K id : ids)
-    if (const core::ExternalLocation* at = locations.get(id)) located.emplace_back(&at->path, id);
+    if (const core::ExternalLocation* at = locations.get(id)) located.emplace_back(&at->path.str(), id);
   return located;
 }
 
@@ -222,7 +222,7 @@ core::PathMap<std::vector<FunctionIndex>> finish_workspace_function_files(const 
   std::vector<std::pair<const std::string*, FunctionIndex>> own;
   own.reserve(builder.function_locations.overlay().size());
   for (const auto& [id, location] : builder.function_locations.overlay())
-    if (id.position() >= stub_functions) own.emplace_back(&location.path, id);
+    if (id.position() >= stub_functions) own.emplace_back(&location.path.str(), id);
   // In id order one file's functions come in a run, so the grouping hashes a path once per run
   // rather than once per id; every list is sorted afterwards either way.
   order_by_dense_id(own, [](const std::pair<const std::string*, FunctionIndex>& entry) { return entry.second.value(); });

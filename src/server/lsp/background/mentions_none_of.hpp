@@ -3,14 +3,14 @@
 
 #include <string_view>
 
-#include "server/lsp/worker_pool.hpp"
+#include "workspace/worker_pool.hpp"
 
 namespace orvane::server::lsp {
 
 // True when no name occurs in the text as a whole identifier; true for no names.
 template <class Names>
 bool mentions_none_of(std::string_view text, const Names& names) {
-  return !mentions_any_identifier(text, names);
+  return !workspace::mentions_any_identifier(text, names);
 }
 
 }  // namespace orvane::server::lsp

@@ -38,7 +38,7 @@ std::optional<WarmFileResult> warm_file(const std::filesystem::path& path, const
     if (!read) return std::nullopt;
     text = std::move(read).value();
   }
-  if (starts_with_shebang(*text)) return std::nullopt;
+  if (workspace::starts_with_shebang(*text)) return std::nullopt;
   auto uri = path_to_file_uri(path.string());
   if (!uri) return std::nullopt;
   if (snapshot.config && snapshot.config->is_excluded_path(path)) return std::nullopt;
@@ -85,7 +85,7 @@ WarmPassOutcome warm_pass(tbb::task_arena& pool, const WarmSnapshot& snapshot, c
   if (names && snapshot.previous) {
     for (const auto& [uri, list] : *snapshot.previous) earlier.emplace(uri, &list);
   }
-  auto results = map_files_on(pool, std::span<const std::filesystem::path>(snapshot.files),
+  auto results = workspace::map_files_on(pool, std::span<const std::filesystem::path>(snapshot.files),
                               [&](const std::filesystem::path& path) {
                                 return warm_file(path, snapshot, earlier, names, abandoned);
                               });

@@ -13,7 +13,7 @@
 namespace orvane::server::lsp {
 namespace {
 
-constexpr std::string_view SCAN_TARGET = "orvane_lsp::lsp::main_loop::scan";
+constexpr std::string_view WARM_POOL_SCAN_TARGET = "orvane_lsp::lsp::main_loop::scan";
 
 std::atomic<std::size_t> pools_made{0};
 std::atomic<tbb::task_arena*> made_pool{nullptr};
@@ -25,7 +25,7 @@ tbb::task_arena* make_pool(std::size_t threads) {
     return arena;
   });
   if (built.ok()) return built.value();
-  platform::log_warn(SCAN_TARGET, "Failed to build warm thread pool ({}), falling back to single-threaded",
+  platform::log_warn(WARM_POOL_SCAN_TARGET, "Failed to build warm thread pool ({}), falling back to single-threaded",
                      built.failure().message);
   auto single = platform::run_guarded("warm pool", [] {
     auto* arena = new tbb::task_arena(1);
@@ -56,7 +56,7 @@ std::size_t warm_pools_made() { return pools_made.load(); }
 void release_warm_pool_memory() {
   const auto* hooks = platform::memory_hooks();
   tbb::task_arena* pool = made_pool.load(std::memory_order_acquire);
-  if (pool && hooks && hooks->collect_memory) (void)collect_on_every_thread(*pool, hooks->collect_memory);
+  if (pool && hooks && hooks->collect_memory) (void)workspace::collect_on_every_thread(*pool, hooks->collect_memory);
 }
 
 }  // namespace orvane::server::lsp

@@ -6,7 +6,7 @@
 
 #include <tbb/task_arena.h>
 
-#include "server/lsp/worker_pool.hpp"
+#include "workspace/worker_pool.hpp"
 
 namespace orvane::server::lsp {
 

@@ -8,10 +8,10 @@
 
 #include "platform/log.hpp"
 #include "platform/thread_body.hpp"
-#include "server/lsp/display_path.hpp"
-#include "server/lsp/folder_listing.hpp"
 #include "server/lsp/uri.hpp"
 #include "server/lsp/utf8_text.hpp"
+#include "workspace/discovery/folder_listing.hpp"
+#include "workspace/display_path.hpp"
 
 namespace orvane::server::lsp::file_watcher {
 
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTarget = "orvane_lsp::lsp::main_loop::file_watcher";
+constexpr std::string_view kFileWatcherTarget = "orvane_lsp::lsp::main_loop::file_watcher";
 
 // Component-wise key: "a//b/" and "a/b" are one path.
 std::string path_key(const fs::path& p) {
@@ -58,8 +58,8 @@ Treatment classify(const WatchEvent& e) {
 fs::path remap(const fs::path& path, const std::vector<WatchedRoot>& roots) {
   for (const auto& root : roots) {
     if (!root.resolved_path) continue;
-    if (path_starts_with(path, root.path)) continue;
-    if (path_starts_with(path, *root.resolved_path)) {
+    if (workspace::path_starts_with(path, root.path)) continue;
+    if (workspace::path_starts_with(path, *root.resolved_path)) {
       const fs::path rest = path.lexically_relative(*root.resolved_path);
       return rest.empty() || rest == "." ? root.path : root.path / rest;
     }
@@ -86,7 +86,7 @@ void walk_new_folder(const fs::path& folder, PendingBatch& batch) {
     fs::path dir = std::move(stack.back());
     stack.pop_back();
     std::vector<fs::path> subfolders;
-    for (const auto& entry : sorted_folder_entries(dir)) {
+    for (const auto& entry : workspace::sorted_folder_entries(dir)) {
       std::error_code e2;
       const bool link = entry.is_symlink(e2);
       if (!link && entry.is_directory(e2)) {
@@ -133,12 +133,12 @@ bool is_wanted_path(const fs::path& path) {
 
 void on_watcher_event(const WatchMessage& message, PendingBatch& batch, const std::vector<WatchedRoot>& roots) {
   if (const auto* error = std::get_if<WatchError>(&message)) {
-    platform::log_warn(kTarget, "file watcher: {}", error->message);
+    platform::log_warn(kFileWatcherTarget, "file watcher: {}", error->message);
     return;
   }
   const auto& event = std::get<WatchEvent>(message);
   if (event.need_rescan) {
-    platform::log_warn(kTarget, "file watcher: events were lost; rescanning the workspace");
+    platform::log_warn(kFileWatcherTarget, "file watcher: events were lost; rescanning the workspace");
     for (const auto& root : roots) batch.add_if_absent(root.path);
   }
   const Treatment treatment = classify(event);
@@ -209,7 +209,7 @@ std::optional<FileWatcher> FileWatcher::start(DebounceTimings timings) {
   auto [out_tx, out_rx] = platform::channel<Message>();
   auto platform_watcher = InotifyWatcher::create(std::move(event_tx));
   if (!platform_watcher.ok()) {
-    platform::log_warn(kTarget,
+    platform::log_warn(kFileWatcherTarget,
                        "couldn't start watching files: {}; changes made outside the editor need a server restart",
                        platform_watcher.failure().message);
     return std::nullopt;
@@ -221,12 +221,12 @@ std::optional<FileWatcher> FileWatcher::start(DebounceTimings timings) {
     w.debounce_ = std::thread([events = std::move(event_rx), out = std::move(out_tx), roots = w.roots_,
                                timings]() mutable {
       pthread_setname_np(pthread_self(), "file-watcher");
-      (void)platform::run_thread_body(kTarget, "file-watcher", [&] {
+      (void)platform::run_thread_body(kFileWatcherTarget, "file-watcher", [&] {
         watch_debounce_main(std::move(events), std::move(out), std::move(roots), timings);
       });
     });
   } catch (const std::system_error& e) {
-    platform::log_warn(kTarget, "couldn't start watching files: {}", e.what());
+    platform::log_warn(kFileWatcherTarget, "couldn't start watching files: {}", e.what());
     return std::nullopt;
   }
   w.output_ = std::move(out_rx);
@@ -276,9 +276,9 @@ void FileWatcher::set_watched_folders(std::span<const fs::path> folders) {
     if (known) continue;
     auto watched = platform_->watch(folder);
     if (!watched.ok()) {
-      platform::log_warn(kTarget,
+      platform::log_warn(kFileWatcherTarget,
                          "couldn't watch {} for changes: {}; changes made outside the editor there need a server restart",
-                         display_path(folder), watched.failure().message);
+                         workspace::display_path(folder), watched.failure().message);
       continue;
     }
     std::error_code ec;

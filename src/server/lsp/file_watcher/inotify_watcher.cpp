@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/thread_body.hpp"
-#include "server/lsp/display_path.hpp"
+#include "workspace/display_path.hpp"
 
 namespace orvane::server::lsp::file_watcher {
 
@@ -119,9 +119,9 @@ platform::Result<void> InotifyWatcher::unwatch(const fs::path& folder) {
   std::erase_if(roots_, [&](const fs::path& r) { return r == folder; });
   std::vector<int> drop;
   for (const auto& [path, wd] : by_path_) {
-    if (!path_starts_with(path, folder)) continue;
+    if (!workspace::path_starts_with(path, folder)) continue;
     bool covered = false;
-    for (const auto& r : roots_) covered = covered || path_starts_with(path, r);
+    for (const auto& r : roots_) covered = covered || workspace::path_starts_with(path, r);
     if (!covered) drop.push_back(wd);
   }
   for (int wd : drop) {

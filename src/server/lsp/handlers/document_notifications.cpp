@@ -25,7 +25,7 @@
 namespace orvane::server::lsp {
 namespace {
 
-constexpr std::string_view LOG_TARGET = "orvane_lsp::lsp::main_loop::handlers";
+constexpr std::string_view HANDLERS_LOG_TARGET = "orvane_lsp::lsp::main_loop::handlers";
 
 void set_open_text(LoopContext& ctx, const std::optional<std::filesystem::path>& path,
                    const std::string* text) {
@@ -140,7 +140,7 @@ void did_change(LoopContext& ctx, const Json& params) {
   // Edits that do not read are not guessed at: the document stays as it was.
   auto changes = content_changes_from_json(params.value("contentChanges", Json()));
   if (!changes) {
-    platform::log_warn(LOG_TARGET, "ignoring a didChange for {}: its content changes could not be read", key);
+    platform::log_warn(HANDLERS_LOG_TARGET, "ignoring a didChange for {}: its content changes could not be read", key);
     return;
   }
   auto path = document_path(key);
@@ -359,7 +359,7 @@ void did_change_workspace_folders(LoopContext& ctx, const Json& params) {
   if (same) return;
   std::string list;
   for (const auto& r : roots) list += (list.empty() ? "\"" : ", \"") + r.string() + "\"";
-  platform::log_info(LOG_TARGET, "workspace folders changed; scanning [{}]", list);
+  platform::log_info(HANDLERS_LOG_TARGET, "workspace folders changed; scanning [{}]", list);
   ctx.state.roots = roots;
   ctx.state.primary_root = roots.empty() ? std::nullopt : std::optional(roots.front());
   if (ctx.state.watcher) ctx.state.watcher->set_watched_folders(roots);
@@ -370,7 +370,7 @@ void did_change_workspace_folders(LoopContext& ctx, const Json& params) {
 
 void rescan_workspace_from_disk(LoopContext& ctx) {
   if (ctx.state.roots.empty()) return;
-  platform::log_debug(LOG_TARGET,
+  platform::log_debug(HANDLERS_LOG_TARGET,
                       "rescanning workspace from disk (config, XML, or TOC change, or many closed Lua "
                       "files changed)");
   // A rescan that finds no global name patterns keeps the ones found before.

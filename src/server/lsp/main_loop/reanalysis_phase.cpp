@@ -13,7 +13,7 @@
 #include "server/lsp/main_loop/open_document_analysis.hpp"
 #include "server/lsp/stub_paths.hpp"
 #include "server/lsp/watchdog.hpp"
-#include "server/lsp/worker_pool.hpp"
+#include "workspace/worker_pool.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -189,7 +189,7 @@ bool analyze_dirty_batch(LoopContext& ctx, const std::vector<std::string>& keys)
   const ConfigView* config = ctx.state.config.get();
   const StoreRef& store = ctx.state.workspace_globals;
   const AnalysisPlugins plugins = ctx.state.plugin_codes();
-  worker_pool().execute([&] {
+  workspace::worker_pool().execute([&] {
     tbb::parallel_for(std::size_t{0}, jobs.size(), [&](std::size_t i) {
       Job& job = jobs[i];
       auto r = run_isolated(IsolationPhase::analyzing(), job.path, [&] {

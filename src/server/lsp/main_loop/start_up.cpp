@@ -23,7 +23,7 @@
 #include "server/lsp/selection_thread.hpp"
 #include "server/lsp/uri.hpp"
 #include "server/lsp/watchdog.hpp"
-#include "server/lsp/worker_pool.hpp"
+#include "workspace/worker_pool.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -213,7 +213,7 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   state.config = state.services.config_loader->load(state.scan, nullptr);
   if (const auto* hooks = platform::memory_hooks()) {
     // Freed memory goes back at once until the main loop settles.
-    release_worker_memory();
+    workspace::release_worker_memory();
     if (hooks->set_eager_purge) hooks->set_eager_purge(true);
   }
   std::size_t indexed_files = 0;
@@ -244,7 +244,7 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   state.rebuild_workspace_globals();
   platform::log_debug(START_UP_LOG_TARGET, "Rebuilt workspace index in {}",
                       platform::duration_text(SteadyClock::now() - rebuild_clock));
-  release_worker_memory();
+  workspace::release_worker_memory();
   if (flags.work_done_progress) {
     connection.notify("$/progress", {{"token", token}, {"value", {{"kind", "end"}, {"message", "Ready"}}}});
   }

@@ -9,12 +9,12 @@
 #include "server/lsp/background/warm_pool.hpp"
 #include "server/lsp/failure_reports.hpp"
 #include "server/lsp/main_loop/loop_context.hpp"
-#include "server/lsp/worker_pool.hpp"
+#include "workspace/worker_pool.hpp"
 
 namespace orvane::server::lsp {
 namespace {
 
-constexpr std::string_view LOG_TARGET = "orvane_lsp::lsp::main_loop";
+constexpr std::string_view WARM_UP_LOG_TARGET = "orvane_lsp::lsp::main_loop";
 
 }  // namespace
 
@@ -76,7 +76,7 @@ bool start_warm(LoopContext& ctx, const WarmScope& scope, bool startup_warm,
   ctx.warm_thread.start([runner = std::move(runner), snapshot = std::move(snapshot), results = ctx.warm_sender,
                          wake = ctx.wake_sender] {
     pthread_setname_np(pthread_self(), "lsp-warm");
-    (void)platform::run_thread_body(LOG_TARGET, "lsp-warm", [&] {
+    (void)platform::run_thread_body(WARM_UP_LOG_TARGET, "lsp-warm", [&] {
       auto done = run_isolated(IsolationPhase::other("background warm-up"), std::nullopt,
                                [&] { return runner->run(snapshot); });
       // A failed warm-up still reports back, so the loop does not wait for it forever.
@@ -93,7 +93,7 @@ bool adopt_warm_result(LoopContext& ctx, WarmResult result) {
   state.warm_in_flight = false;
   const bool current = result.generation == state.generation;
   if (!current) {
-    platform::log_debug(LOG_TARGET, "Discarding stale warm (gen {} != {})", result.generation, state.generation);
+    platform::log_debug(WARM_UP_LOG_TARGET, "Discarding stale warm (gen {} != {})", result.generation, state.generation);
   } else {
     if (result.results) {
       state.warm_results = std::move(result.results);
@@ -106,7 +106,7 @@ bool adopt_warm_result(LoopContext& ctx, WarmResult result) {
     // What the pool threads made and the adoption let go (the replaced results, the merged
     // references) is freed first, so their heaps give it back in the collection.
     result = WarmResult{};
-    release_worker_memory();
+    workspace::release_worker_memory();
     release_warm_pool_memory();
   }
   if (std::exchange(ctx.startup_warm_pending, false)) restore_purge_delay();
@@ -125,7 +125,7 @@ void adopt_warm_results(LoopContext& ctx) {
 void start_deferred_warm(LoopContext& ctx) {
   if (ctx.state.deferred_full_warm && !ctx.state.warm_in_flight) {
     ctx.state.deferred_full_warm = false;
-    platform::log_debug(LOG_TARGET, "Spawning deferred background warm (full)");
+    platform::log_debug(WARM_UP_LOG_TARGET, "Spawning deferred background warm (full)");
     start_warm(ctx, WarmScope::full());
   }
 }

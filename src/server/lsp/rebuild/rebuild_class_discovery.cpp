@@ -30,7 +30,7 @@ bool mentions_any(std::string_view text, const Names& names) {
   return false;
 }
 
-std::vector<const ann::ExternalGlobal*> relevant_globals(const ServerState& state) {
+std::vector<const ann::ExternalGlobal*> relevant_merged_globals(const ServerState& state) {
   std::vector<const ann::ExternalGlobal*> out;
   for (const auto& global : state.merged_globals) {
     if (global.is_relevant_to_index()) out.push_back(&global);
@@ -88,7 +88,7 @@ bool rebuild_pattern_classes(ServerState& state, const ClassDiscoveryInput& inpu
   // A broken file would lose classes it still declares once repaired; keep what it had.
   if (input.has_syntax_errors && !input.declarations_changed) return false;
 
-  auto globals = relevant_globals(state);
+  auto globals = relevant_merged_globals(state);
   auto classes = merged_class_refs(state);
   std::vector<ann::ClassDeclaration> found;
   if (class_pattern) {
@@ -143,7 +143,7 @@ bool rebuild_callbacks(ServerState& state, const ClassDiscoveryInput& input, con
       !state.callback_registrations_by_file.contains(key) && !state.self_calls_by_file.contains(key)) {
     return false;
   }
-  auto generators = ann::collect_event_generators(state.stub_index, relevant_globals(state));
+  auto generators = ann::collect_event_generators(state.stub_index, relevant_merged_globals(state));
   auto addon = state.shared_config_set()->addon_name_for(input.path);
   auto scan = ann::scan_callback_receivers(input.tree, 0, generators, addon_name_view(addon));
   const bool registrations_changed = records_changed(state.callback_registrations_by_file, key, scan.registrations);

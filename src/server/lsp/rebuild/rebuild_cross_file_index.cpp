@@ -24,7 +24,7 @@ namespace {
 
 namespace ann = engine::annotations;
 
-constexpr std::string_view LOG_TARGET = "orvane_lsp::lsp::main_loop::rebuild";
+constexpr std::string_view REBUILD_LOG_TARGET = "orvane_lsp::lsp::main_loop::rebuild";
 
 bool is_indexed_workspace_file(const ServerState& state, const std::filesystem::path& path) {
   if (state.globals_by_file.contains(path.string())) return true;
@@ -187,7 +187,7 @@ FileRebuild rebuild_file_index(ServerState& state, const std::filesystem::path& 
       state, ClassDiscoveryInput{tree, path, flag_b, declarations_changed, has_syntax_errors(tree)});
 
   if (!declarations_changed && !events_flag && !discovered.any()) return {WarmScope::unchanged(), true};
-  platform::log_info(LOG_TARGET,
+  platform::log_info(REBUILD_LOG_TARGET,
                      "Workspace rebuild triggered by {} (globals={} classes={} aliases={} defclasses={} "
                      "self_fields={} events={})",
                      path.string(), flag_text(globals_changed), flag_text(classes_changed), flag_text(aliases_changed),

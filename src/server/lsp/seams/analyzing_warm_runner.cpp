@@ -13,7 +13,7 @@
 namespace orvane::server::lsp {
 namespace {
 
-constexpr std::string_view SCAN_TARGET = "orvane_lsp::lsp::main_loop::scan";
+constexpr std::string_view WARM_RUNNER_SCAN_TARGET = "orvane_lsp::lsp::main_loop::scan";
 constexpr std::chrono::milliseconds WAIT_STEP{10};
 
 class AnalyzingWarmRunner final : public WarmRunner {
@@ -33,7 +33,7 @@ class AnalyzingWarmRunner final : public WarmRunner {
     tbb::task_arena& pool = warm_thread_pool(warm_thread_count(platform::worker_thread_count()));
     auto outcome = platform::run_guarded("warm pass", [&] { return warm_pass(pool, snapshot, abandoned); });
     if (!outcome.ok()) {
-      platform::log_error(SCAN_TARGET, "Background warm panicked; keeping the diagnostics from before");
+      platform::log_error(WARM_RUNNER_SCAN_TARGET, "Background warm panicked; keeping the diagnostics from before");
       return out;
     }
     WarmPassOutcome pass = std::move(outcome).value();

@@ -7,28 +7,28 @@
 #include "engine/config/config_set.hpp"
 #include "engine/config/report/parse_and_validate.hpp"
 #include "platform/log.hpp"
-#include "server/lsp/display_path.hpp"
-#include "server/lsp/workspace_scan/dedupe_by_file_identity.hpp"
-#include "server/lsp/workspace_scan/file_extension.hpp"
-#include "server/lsp/workspace_scan/walk_directory.hpp"
 #include "server/lsp/seams/config_file_report.hpp"
 #include "server/lsp/seams/services.hpp"
-#include "server/lsp/worker_pool.hpp"
+#include "workspace/discovery/dedupe_by_file_identity.hpp"
+#include "workspace/discovery/file_extension.hpp"
+#include "workspace/discovery/walk_directory.hpp"
+#include "workspace/display_path.hpp"
+#include "workspace/worker_pool.hpp"
 
 namespace orvane::server::lsp {
 namespace {
 
 namespace config = engine::config;
 
-constexpr std::string_view kScanTarget = "orvane_lsp::lsp::main_loop::scan";
+constexpr std::string_view kServicesScanTarget = "orvane_lsp::lsp::main_loop::scan";
 
 class FileCollectingIndexer final : public WorkspaceIndexer {
  public:
   WorkspaceScan collect_workspace_files(const std::vector<std::filesystem::path>& roots) const override {
     WorkspaceScan scan;
-    WalkReport passed_over;
+    workspace::WalkReport passed_over;
     // Depth first, parents before their children, siblings by name (the commands' walk).
-    FolderWalk walk;
+    workspace::FolderWalk walk;
     walk.enter = [&](const std::filesystem::path& folder) {
       scan.folders.push_back(folder);
       return true;
@@ -37,7 +37,7 @@ class FileCollectingIndexer final : public WorkspaceIndexer {
       std::error_code type_ec;
       if (!entry.is_regular_file(type_ec)) return;
       const std::filesystem::path name = entry.path().filename();
-      const auto extension = file_name_extension(name.native());
+      const auto extension = workspace::file_name_extension(name.native());
       if (name == ".orvanerc.json") {
         scan.config_files.push_back(entry.path());
       } else if (extension == "lua") {
@@ -48,18 +48,18 @@ class FileCollectingIndexer final : public WorkspaceIndexer {
     };
     for (const auto& root : roots) {
       std::error_code ec;
-      if (std::filesystem::is_directory(root, ec)) walk_folder_tree(root, walk, passed_over);
+      if (std::filesystem::is_directory(root, ec)) workspace::walk_folder_tree(root, walk, passed_over);
     }
-    const auto shown = [&](const std::filesystem::path& path) { return display_path_in_workspace(path, roots); };
-    for (const auto& link : passed_over.links) platform::log_warn(kScanTarget, "{}", skipped_link_warning(link, shown));
+    const auto shown = [&](const std::filesystem::path& path) { return workspace::display_path_in_workspace(path, roots); };
+    for (const auto& link : passed_over.links) platform::log_warn(kServicesScanTarget, "{}", workspace::skipped_link_warning(link, shown));
     for (const auto& folder : passed_over.folders) {
-      platform::log_warn(kScanTarget, "{}", unlisted_folder_warning(folder, shown));
+      platform::log_warn(kServicesScanTarget, "{}", workspace::unlisted_folder_warning(folder, shown));
     }
     // A folder entered through a link, or a root given twice, lists its files twice.
     if (passed_over.entered_links || roots.size() > 1) {
-      dedupe_by_file_identity(scan.lua_files);
-      dedupe_by_file_identity(scan.xml_files);
-      dedupe_by_file_identity(scan.config_files);
+      workspace::dedupe_by_file_identity(scan.lua_files);
+      workspace::dedupe_by_file_identity(scan.xml_files);
+      workspace::dedupe_by_file_identity(scan.config_files);
     }
     std::sort(scan.lua_files.begin(), scan.lua_files.end());
     std::sort(scan.xml_files.begin(), scan.xml_files.end());
@@ -69,7 +69,7 @@ class FileCollectingIndexer final : public WorkspaceIndexer {
 
   WorkspaceIndexBuild build_workspace_index(const WorkspaceScan& scan, const ConfigView* config,
                                             const IndexBuildInputs&) const override {
-    auto reads = map_files(scan.lua_files, [&](const std::filesystem::path& path) {
+    auto reads = workspace::map_files(scan.lua_files, [&](const std::filesystem::path& path) {
       if (config && config->is_excluded_path(path)) return std::optional<ReadStepResult<bool>>();
       auto step = read_step(WorkspaceFileRecord{path}, nullptr,
                             [](const std::filesystem::path&, std::string_view) { return std::optional(true); });

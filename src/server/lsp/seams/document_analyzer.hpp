@@ -8,7 +8,7 @@
 
 #include "engine/analysis/analysis_context.hpp"
 #include "engine/annotations/diagnostic_directives.hpp"
-#include "engine/diagnostics/codes/diagnostic.hpp"
+#include "engine/diagnostic_codes/diagnostic.hpp"
 #include "server/lsp/protocol_diagnostics.hpp"
 #include "server/lsp/seams/config_source.hpp"
 #include "server/lsp/seams/plugin_host.hpp"
@@ -23,7 +23,7 @@ struct DocumentAnalysis {
   // The finished analysis; it holds the workspace globals it was made against.
   std::shared_ptr<const engine::analysis::FileAnalysis> file;
   // The rule runner's diagnostics, before configuration and directives filter them.
-  std::vector<engine::diagnostics::Diagnostic> diagnostics;
+  std::vector<engine::diagnostic_codes::Diagnostic> diagnostics;
   // The plug-ins' reports; only analyses on the main loop run plug-ins.
   std::vector<PluginDiagnostic> plugin_diagnostics;
   std::vector<engine::annotations::DiagnosticDirective> directives;

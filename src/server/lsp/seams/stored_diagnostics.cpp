@@ -8,12 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "server/lsp/jsonrpc.hpp"
 #include "server/lsp/protocol_diagnostics.hpp"
 
 namespace orvane::server::lsp {
 namespace {
-
-using Json = nlohmann::json;
 
 // The first byte: a list of records, or some other value kept whole.
 constexpr char kList = 'L';

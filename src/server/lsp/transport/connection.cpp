@@ -26,7 +26,7 @@ struct StopPipe {
 
 namespace {
 
-constexpr std::string_view kTarget = "orvane_lsp::lsp::transport";
+constexpr std::string_view kTransportTarget = "orvane_lsp::lsp::transport";
 
 bool write_all(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -72,12 +72,12 @@ void read_messages(FrameReader& reader, IoThreads::Shared& shared, const platfor
       case Frame::Kind::End:
         return;
       case Frame::Kind::BadHeader:
-        platform::log_warn(kTarget, "malformed message header: {}", frame.error);
+        platform::log_warn(kTransportTarget, "malformed message header: {}", frame.error);
         outgoing.send(Response::failure(std::nullopt, error_codes::kParseError,
                                         "Parse error: " + frame.error));
         break;
       case Frame::Kind::Lost:
-        platform::log_error(kTarget, "{}", frame.error);
+        platform::log_error(kTransportTarget, "{}", frame.error);
         outgoing.send(Response::failure(std::nullopt, error_codes::kParseError,
                                         "Parse error: " + frame.error));
         shared.fail(platform::Failure{frame.error});
@@ -85,7 +85,7 @@ void read_messages(FrameReader& reader, IoThreads::Shared& shared, const platfor
       case Frame::Kind::Body: {
         ParsedMessage parsed = parse_message(frame.body);
         if (parsed.error_reply) {
-          platform::log_warn(kTarget, "malformed message: {}", parsed.error_reply->error->message);
+          platform::log_warn(kTransportTarget, "malformed message: {}", parsed.error_reply->error->message);
           outgoing.send(std::move(*parsed.error_reply));
         } else if (!incoming.send(std::move(*parsed.message))) {
           return;  // nobody listens any more
@@ -100,7 +100,7 @@ void read_messages(FrameReader& reader, IoThreads::Shared& shared, const platfor
 void reader_main(std::shared_ptr<IoThreads::Shared> shared, int in_fd, int stop_fd,
                  platform::Sender<Message> incoming, platform::Sender<Message> outgoing) {
   name_thread("lsp-reader");
-  auto done = platform::run_thread_body(kTarget, "lsp-reader", [&] {
+  auto done = platform::run_thread_body(kTransportTarget, "lsp-reader", [&] {
     FrameReader reader(in_fd, stop_fd);
     read_messages(reader, *shared, incoming, outgoing);
   });
@@ -130,7 +130,7 @@ void write_messages(IoThreads::Shared& shared, int out_fd, const platform::Recei
       }
       const std::string why =
           "the client's stream is closed (" + std::error_code(error, std::generic_category()).message() + ")";
-      platform::log_error(kTarget, "{}; stopping", why);
+      platform::log_error(kTransportTarget, "{}; stopping", why);
       shared.fail(platform::Failure{why});
       if (shared.stop.write_fd >= 0) {
         const char byte = 1;
@@ -160,7 +160,7 @@ void writer_main(std::shared_ptr<IoThreads::Shared> shared, int out_fd, platform
                  platform::Receiver<bool> stop) {
   name_thread("lsp-writer");
   auto done =
-      platform::run_thread_body(kTarget, "lsp-writer", [&] { write_messages(*shared, out_fd, outgoing, stop); });
+      platform::run_thread_body(kTransportTarget, "lsp-writer", [&] { write_messages(*shared, out_fd, outgoing, stop); });
   if (!done) shared->fail(done.failure());
 }
 

@@ -5,10 +5,10 @@
 #include <unordered_set>
 #include <utility>
 
-#include "server/lsp/worker_pool.hpp"
 #include "server/lsp/workspace_scan/index_file_pass.hpp"
 #include "server/lsp/workspace_scan/self_field_pairs.hpp"
 #include "server/lsp/workspace_scan/workspace_collection.hpp"
+#include "workspace/worker_pool.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -102,7 +102,7 @@ WorkspaceIndex build_workspace_index(WorkspaceCollection&& collection, const ann
   classes.clear();
   if (!inputs.any()) return index;
 
-  auto passes = map_files(collection.lua_scans, [&](const WorkspaceFileScan& file) {
+  auto passes = workspace::map_files(collection.lua_scans, [&](const WorkspaceFileScan& file) {
     return std::optional(std::pair(file.path.string(), index_file_pass(file, inputs, config)));
   });
   for (auto& [key, pass] : passes) add_pass_results(key, std::move(pass), index);

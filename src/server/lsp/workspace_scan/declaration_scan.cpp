@@ -3,8 +3,8 @@
 
 #include "engine/annotations/file_scan.hpp"
 #include "engine/annotations/global_scan.hpp"
-#include "server/lsp/worker_pool.hpp"
 #include "syntax/parser.hpp"
+#include "workspace/worker_pool.hpp"
 
 namespace orvane::server::lsp {
 
@@ -15,7 +15,7 @@ std::optional<FileDeclarationScan> scan_lua_file_declarations(const std::filesys
                                                               bool ignored_option, bool no_implicit_protected,
                                                               const annotations::GlobalCreators& global_creators) {
   if (!text) text = std::make_shared<const std::string>();
-  if (starts_with_shebang(*text)) return std::nullopt;
+  if (workspace::starts_with_shebang(*text)) return std::nullopt;
   const syntax::SyntaxTree tree = syntax::parser::parse(*text);
   return scan_parsed_lua_file_declarations(path, std::move(text), tree, ignored_option, no_implicit_protected,
                                            global_creators);

@@ -22,12 +22,12 @@
 #include "engine/annotations/tree_walks.hpp"
 #include "platform/log.hpp"
 #include "server/lsp/unreadable_files.hpp"
-#include "server/lsp/worker_pool.hpp"
 #include "server/lsp/workspace_scan/class_discovery_gates.hpp"
 #include "server/lsp/workspace_scan/class_record_merges.hpp"
 #include "server/lsp/workspace_scan/declaration_scan.hpp"
 #include "server/lsp/workspace_scan/self_field_pairs.hpp"
 #include "syntax/parser.hpp"
+#include "workspace/worker_pool.hpp"
 
 namespace orvane::server::lsp {
 
@@ -99,7 +99,7 @@ using DeclarationOutcome = std::variant<Declared, UnreadableFile>;
 const syntax::SyntaxTree* current_tree(const ScannedFile& file, std::optional<syntax::SyntaxTree>& fresh) {
   auto read = read_workspace_file_text(file.path);
   const auto* text = std::get_if<std::string>(&read);
-  if (!text || starts_with_shebang(*text)) return nullptr;
+  if (!text || workspace::starts_with_shebang(*text)) return nullptr;
   if (*text == file.tree.source()) return &file.tree;
   fresh = syntax::parser::parse(*text);
   return &*fresh;
@@ -113,7 +113,7 @@ auto rescan_files(const std::vector<ScannedFile>& files, Scan&& scan) {
   using R = typename std::conditional_t<
       with_lists, std::invoke_result<Scan&, const fs::path&, const syntax::SyntaxTree&, const KeptLists&>,
       std::invoke_result<Scan&, const fs::path&, const syntax::SyntaxTree&>>::type;
-  return map_files(std::span<const ScannedFile>(files),
+  return workspace::map_files(std::span<const ScannedFile>(files),
                    [&](const ScannedFile& file) -> std::optional<std::pair<fs::path, R>> {
                      std::optional<syntax::SyntaxTree> fresh;
                      const syntax::SyntaxTree* tree = current_tree(file, fresh);
@@ -147,13 +147,13 @@ class Discovery {
       : config_(config), stub_index_(stub_index), global_creators_(global_creators) {}
 
   void declaration_pass(const std::vector<fs::path>& lua_files, const std::set<fs::path>& marked_files) {
-    auto outcomes = map_files(lua_files, [&](const fs::path& path) -> std::optional<DeclarationOutcome> {
+    auto outcomes = workspace::map_files(lua_files, [&](const fs::path& path) -> std::optional<DeclarationOutcome> {
       auto read = read_workspace_file_text(path);
       if (std::holds_alternative<FileMissing>(read)) return std::nullopt;
       if (auto* bad = std::get_if<FileUnreadable>(&read)) return UnreadableFile{path, std::move(bad->error)};
       const FileFlags flags = flags_for(config_, path);
       auto text = std::make_shared<const std::string>(std::move(std::get<std::string>(read)));
-      if (starts_with_shebang(*text)) return std::nullopt;
+      if (workspace::starts_with_shebang(*text)) return std::nullopt;
       syntax::SyntaxTree tree = syntax::parser::parse(*text);
       // scan_globals takes both settings negated.
       auto scan = scan_parsed_lua_file_declarations(path, std::move(text), tree, !flags.correlated_overloads,

@@ -10,11 +10,11 @@
 #include <variant>
 
 #include "server/lsp/unreadable_files.hpp"
-#include "server/lsp/worker_pool.hpp"
 #include "server/lsp/workspace_scan/class_record_merges.hpp"
 #include "server/lsp/workspace_scan/discover_workspace_classes.hpp"
-#include "server/lsp/workspace_scan/discover_workspace_files.hpp"
 #include "server/lsp/workspace_scan/xml_file_scan.hpp"
+#include "workspace/discovery/discover_workspace_files.hpp"
+#include "workspace/worker_pool.hpp"
 
 namespace orvane::server::lsp {
 
@@ -26,7 +26,7 @@ namespace {
 using XmlOutcome = std::variant<XmlScanResult, UnreadableFile>;
 
 std::vector<XmlOutcome> scan_xml_files(const std::vector<fs::path>& xml_files) {
-  return map_files(xml_files, [](const fs::path& path) -> std::optional<XmlOutcome> {
+  return workspace::map_files(xml_files, [](const fs::path& path) -> std::optional<XmlOutcome> {
     auto read = read_workspace_file_text(path);
     if (std::holds_alternative<FileMissing>(read)) return std::nullopt;
     if (auto* bad = std::get_if<FileUnreadable>(&read)) return UnreadableFile{path, std::move(bad->error)};
@@ -41,7 +41,7 @@ std::vector<XmlOutcome> scan_xml_files(const std::vector<fs::path>& xml_files) {
 WorkspaceClassScan scan_workspace_once(const std::vector<fs::path>& roots, engine::config::ConfigSet& config,
                                        const ann::StubScanIndex& stub_index,
                                        const ann::GlobalCreators& global_creators) {
-  WorkspaceFiles files = discover_workspace_files(roots, config);
+  workspace::WorkspaceFiles files = workspace::discover_workspace_files(roots, config);
   WorkspaceClassScan scan = discover_workspace_classes(files.lua_files, {}, &config, stub_index, global_creators);
   scan.passed_over = std::move(files.passed_over);
 

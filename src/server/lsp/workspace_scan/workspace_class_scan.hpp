@@ -11,7 +11,7 @@
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "engine/annotations/scan_callback.hpp"
-#include "server/lsp/workspace_scan/walk_report.hpp"
+#include "workspace/discovery/walk_report.hpp"
 
 namespace orvane::server::lsp {
 
@@ -36,7 +36,7 @@ struct WorkspaceClassScan {
   // The configuration's unreadable files first, then the Lua files', then the XML files'.
   std::vector<UnreadableFile> unreadable;
   // The links the discovery did not follow and the folders it could not list.
-  WalkReport passed_over;
+  workspace::WalkReport passed_over;
   // File path to the file's add-on namespace class name.
   std::map<std::string, std::string> global_scan_texts;
   std::unordered_set<std::string> annotation_names;

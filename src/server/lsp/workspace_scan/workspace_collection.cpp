@@ -6,10 +6,10 @@
 
 #include "server/lsp/failure_reports.hpp"
 #include "server/lsp/unreadable_files.hpp"
-#include "server/lsp/worker_pool.hpp"
 #include "server/lsp/workspace_scan/declaration_scan.hpp"
-#include "server/lsp/workspace_scan/discover_workspace_files.hpp"
 #include "server/lsp/workspace_scan/xml_file_scan.hpp"
+#include "workspace/discovery/discover_workspace_files.hpp"
+#include "workspace/worker_pool.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -53,7 +53,7 @@ WorkspaceCollection scan_workspace_file_lists(const std::vector<std::filesystem:
   WorkspaceCollection out;
   for (const auto& failure : config.read_failures()) out.unreadable.push_back(UnreadableFile{failure.path, failure.message});
 
-  auto xml = map_files(xml_files, [&](const std::filesystem::path& path) {
+  auto xml = workspace::map_files(xml_files, [&](const std::filesystem::path& path) {
     auto read = read_text(path, nullptr);
     if (!read) return std::optional<FileOutcome<XmlFileScan>>(std::monostate{});
     if (auto* bad = std::get_if<UnreadableFile>(&*read)) return std::optional<FileOutcome<XmlFileScan>>(std::move(*bad));
@@ -66,7 +66,7 @@ WorkspaceCollection scan_workspace_file_lists(const std::vector<std::filesystem:
 
   // The workspace index adds creator-made globals in its own pass.
   const engine::annotations::GlobalCreators no_creators;
-  auto lua = map_files(lua_files, [&](const std::filesystem::path& path) {
+  auto lua = workspace::map_files(lua_files, [&](const std::filesystem::path& path) {
     auto read = read_text(path, open_texts);
     if (!read) return std::optional<FileOutcome<WorkspaceFileScan>>(std::monostate{});
     if (auto* bad = std::get_if<UnreadableFile>(&*read)) {
@@ -87,7 +87,7 @@ WorkspaceCollection scan_workspace_file_lists(const std::vector<std::filesystem:
 
 WorkspaceCollection collect_workspace_files(const std::vector<std::filesystem::path>& roots,
                                             engine::config::ConfigSet& config, const OpenTexts* open_texts) {
-  const WorkspaceFiles files = discover_workspace_files(roots, config);
+  const workspace::WorkspaceFiles files = workspace::discover_workspace_files(roots, config);
   return scan_workspace_file_lists(files.lua_files, files.xml_files, config, open_texts);
 }
 

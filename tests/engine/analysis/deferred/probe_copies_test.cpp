@@ -34,7 +34,7 @@ core::ResolvedOverload sample_overload() {
   return o;
 }
 
-std::shared_ptr<const FileHarvest> harvest() {
+std::shared_ptr<const FileHarvest> sample_harvest() {
   auto h = std::make_shared<FileHarvest>();
   h->global_types[1] = small_type();
   h->global_types[2] = wide_shape();
@@ -63,7 +63,7 @@ bool shares_any_node(const ValueType& a, const ValueType& b) {
 TEST(ProbeCopies, EqualAnswersAndOwnNodesForSmallTypes) {
   DeferredState state;
   const DeferredKey key = DeferredKey::file("b.lua");
-  const auto cached = harvest();
+  const auto cached = sample_harvest();
   state.store_entry(key, DeferredEntry{HarvestRef::of_file(cached), {}, {}, nullptr});
 
   struct Case {
@@ -105,7 +105,7 @@ TEST(ProbeCopies, EqualAnswersAndOwnNodesForSmallTypes) {
 TEST(ProbeCopies, SignaturesComeOutWhole) {
   DeferredState state;
   const DeferredKey key = DeferredKey::file("b.lua");
-  const auto cached = harvest();
+  const auto cached = sample_harvest();
   state.store_entry(key, DeferredEntry{HarvestRef::of_file(cached), {}, {}, nullptr});
   const auto result = probe_function_signature(state, key, nullptr, 5);
   ASSERT_TRUE(result.is_found());

@@ -1,6 +1,7 @@
 // The cache probes over File and Fields harvests, and the lookups they make.
 #include "engine/analysis/deferred/probes.hpp"
 #include "engine/analysis/deferred/record_operations.hpp"
+#include "field_records.hpp"
 
 #include <functional>
 
@@ -14,18 +15,14 @@ std::optional<std::optional<ValueType>> found(std::optional<ValueType> type) {
   return std::optional<std::optional<ValueType>>(std::in_place, std::move(type));
 }
 
-MergedField typed_field(std::optional<ValueType> type) {
-  MergedField field;
-  field.type = std::move(type);
-  return field;
-}
+using testing_fields::typed_field;
 
 WriterFieldType writer(std::string path, std::optional<ValueType> type) {
   return WriterFieldType{std::move(path), 0, std::move(type)};
 }
 
 // One writer file's harvest: a little of every map.
-std::shared_ptr<const FileHarvest> writer_harvest() {
+std::shared_ptr<const FileHarvest> sample_writer_harvest() {
   auto h = std::make_shared<FileHarvest>();
   h->function_signatures[10] = HarvestedSignature{{ValueType::number()}, {}, {ValueType::string()}, {"T"}};
   h->global_types[20] = ValueType::string();
@@ -42,7 +39,7 @@ std::shared_ptr<const FileHarvest> writer_harvest() {
 class ProbeTest : public ::testing::Test {
  protected:
   ProbeTest() {
-    state_.store_entry(file_, DeferredEntry{HarvestRef::of_file(writer_harvest()), {}, {}, nullptr});
+    state_.store_entry(file_, DeferredEntry{HarvestRef::of_file(sample_writer_harvest()), {}, {}, nullptr});
     auto fields = std::make_shared<TableFields>();
     (*fields)["size"] = typed_field(ValueType::number());
     state_.store_entry(name_, DeferredEntry{HarvestRef::of_fields(fields), {}, {}, nullptr});
@@ -185,7 +182,7 @@ TEST(ProbesTest, MemberLookupsReadEnrichedAndExtendedTypes) {
 }
 
 TEST(FunctionSignatureTest, OnlyFileHarvestsHoldSignatures) {
-  const HarvestRef file = HarvestRef::of_file(writer_harvest());
+  const HarvestRef file = HarvestRef::of_file(sample_writer_harvest());
   EXPECT_EQ(function_signature(file, 10)->return_annotations, std::vector<ValueType>{ValueType::number()});
   EXPECT_FALSE(function_signature(file, 11));
   EXPECT_FALSE(function_signature(HarvestRef::of_fields(std::make_shared<TableFields>()), 10));

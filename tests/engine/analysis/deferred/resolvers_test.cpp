@@ -21,6 +21,7 @@
 #include "engine/analysis/deferred/thread_context.hpp"
 #include "engine/analysis/model/open_texts.hpp"
 #include "engine/analysis/support/test_store_builder.hpp"
+#include "field_records.hpp"
 #include "engine/config/config_set.hpp"
 #include "support/temp_dir.hpp"
 
@@ -38,11 +39,7 @@ std::shared_ptr<TableFields> one_field(const std::string& name, MergedField fiel
   return fields;
 }
 
-MergedField typed_field(ValueType type) {
-  MergedField field;
-  field.type = std::move(type);
-  return field;
-}
+using testing_fields::typed_field;
 
 // A workspace whose cache already holds every answer:
 //   a.lua defines shared function F, writes global G, types the call site at 10 and the

@@ -22,12 +22,12 @@ using core::TypeKind;
 using core::ValueType;
 using analysis::testing::TestStoreBuilder;
 
-struct Analysed {
+struct AnalysedSource {
   std::shared_ptr<const syntax::SyntaxTree> tree;
   FileAnalysis analysis;
 };
 
-Analysed analyse(const StoreRef& store, const std::string& source) {
+AnalysedSource analyse_source(const StoreRef& store, const std::string& source) {
   auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(source));
   ir::AnalysisOptions options;
   options.file_path = ir::FilePath{"a.lua"};
@@ -66,7 +66,7 @@ std::vector<TableIndex> paired_store_tables(const std::vector<TablePair>& pairs)
 
 TEST(TableShapeHarvest, AGlobalTableAndItsNestedTablesPairDownToFourLevels) {
   const ChainStore s;
-  const Analysed a = analyse(s.store, "Known = { v = 1, a = { a = { a = { a = { a = { v = 2 } } } } } }\n");
+  const AnalysedSource a = analyse_source(s.store, "Known = { v = 1, a = { a = { a = { a = { a = { v = 2 } } } } } }\n");
   const std::vector<TableIndex> shared = paired_store_tables(map_file_tables_to_store(a.analysis, *a.tree, *s.store));
   std::vector<TableIndex> expected(s.chain.begin(), s.chain.begin() + 5);
   EXPECT_EQ(shared, expected);  // depth 0 to 4, not the table at depth 5
@@ -77,7 +77,7 @@ TEST(TableShapeHarvest, AGlobalTableAndItsNestedTablesPairDownToFourLevels) {
 TEST(TableShapeHarvest, ALocalOfTheGlobalsNameIsNotPaired) {
   const ChainStore s;
   for (const char* source : {"local Known = { v = 1 }\nKnown.v = 2\n", "local function Known() end\n"}) {
-    const Analysed a = analyse(s.store, source);
+    const AnalysedSource a = analyse_source(s.store, source);
     EXPECT_TRUE(map_file_tables_to_store(a.analysis, *a.tree, *s.store).empty()) << source;
   }
 }
@@ -166,7 +166,7 @@ TEST(TableShapeHarvest, LayeredFieldLookupAnswersOnlyTableFields) {
 
 TEST(TableShapeHarvest, RebindPointsContentlessTablesAtTheGlobal) {
   const MethodClassStore s;
-  const Analysed a = analyse(s.store, "Mine = { x = 1 }\nOther = Mine\nLone = { y = 2 }\n");
+  const AnalysedSource a = analyse_source(s.store, "Mine = { x = 1 }\nOther = Mine\nLone = { y = 2 }\n");
   const TableIndex global = s.map_holder;
   EXPECT_TRUE(rebind_to_global_table(ValueType::table(), global, a.analysis, "Mine").eq(ValueType::table(global)));
   // A store table with content stays.
@@ -198,7 +198,7 @@ TEST(TableShapeHarvest, AReturnedObjectGainsTheFieldsWrittenOnIt) {
   thing.fields.try_emplace("own", own);
   const TableIndex cls = b.class_table("Thing", thing);
   const StoreRef store = b.build();
-  const Analysed a = analyse(store,
+  const AnalysedSource a = analyse_source(store,
                              "local function make()\n"
                              "  ---@type Thing\n"
                              "  local o = {}\n"
@@ -231,7 +231,7 @@ TEST(TableShapeHarvest, AFunctionsTextShowsTheFieldsWrittenOnTheStoreTableItRetu
   const TableIndex cls = b.class_table("Thing", TableInfo{});
   (void)cls;
   const StoreRef store = b.build();
-  Analysed a = analyse(store,
+  AnalysedSource a = analyse_source(store,
                        "local function make()\n"
                        "  ---@type Thing\n"
                        "  local o = {}\n"

@@ -153,13 +153,4 @@ Scope child_of_root() {
   return scope;
 }
 
-SymbolIndex root_symbol(const AnalysisContext& ctx, std::string_view name) {
-  return *lookup_name(ctx, SymbolNameRef::name(name), ScopeIndex(0));
-}
-
-std::string newest_source(const AnalysisContext& ctx, std::string_view name) {
-  const SymbolVersion& v = ctx.last_version(root_symbol(ctx, name));
-  return v.source ? show(ctx, *v.source) : "none";
-}
-
 }  // namespace orvane::engine::analysis::testing

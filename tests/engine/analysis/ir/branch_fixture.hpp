@@ -11,6 +11,7 @@
 
 #include "fake_narrowing.hpp"
 #include "ir_fixture.hpp"
+#include "symbol_lookup.hpp"
 
 namespace orvane::engine::analysis::testing {
 
@@ -26,6 +27,8 @@ class BranchNarrowing : public FakeNarrowing {
   std::function<std::optional<ir::ConjunctNameSets>(const AnalysisContext&, const syntax::AstExpr&)> name_sets;
   // What the hooks were asked, one line each: "assert x window 12", "false-facts c", ...
   mutable std::vector<std::string> calls;
+  // The conditions whose failure records nothing (none when unset).
+  std::function<bool(const syntax::AstExpr&)> records_nothing;
 
   std::vector<FunctionIndex> guard_call_targets(const AnalysisData& data, const syntax::SyntaxNode& call,
                                                 ScopeIndex scope) const override;
@@ -34,6 +37,9 @@ class BranchNarrowing : public FakeNarrowing {
   void record_assert_facts(AnalysisContext& ctx, const syntax::AstExpr& condition, ScopeIndex scope) const override;
   void record_false_condition_facts(AnalysisContext& ctx, const syntax::AstExpr& condition,
                                     ScopeIndex scope) const override;
+  bool failure_records_nothing(const syntax::AstExpr& condition) const override {
+    return records_nothing && records_nothing(condition);
+  }
   void record_secret_range(AnalysisContext& ctx, const ir::SecretFactsRef& facts, ScopeIndex scope, TextSize start,
                            TextSize end) const override;
   void record_secret_context_for_block(AnalysisContext& ctx, const syntax::AstExpr& condition,
@@ -62,10 +68,5 @@ Built walk_branches(std::string_view source, std::shared_ptr<const ir::Narrowing
 
 // A scope whose parent is the root scope, for contexts extended by hand.
 Scope child_of_root();
-
-// The symbol a name denotes from the root scope.
-SymbolIndex root_symbol(const AnalysisContext& ctx, std::string_view name);
-// show() of the source of the symbol's newest version ("none" without one).
-std::string newest_source(const AnalysisContext& ctx, std::string_view name);
 
 }  // namespace orvane::engine::analysis::testing

@@ -65,12 +65,6 @@ TEST(BuildIr, DependencySetIsKeyedByTheText) {
   EXPECT_EQ(a.ctx.resolve.dependency_files.hash_function().key1, 0u);
 }
 
-std::string dump(const AnalysisContext& ctx) {
-  platform::StringSink sink;
-  EXPECT_TRUE(ir::dump_ir(ctx, sink));
-  return sink.take();
-}
-
 TEST(BuildIr, TwoBuildsOfOneTextAreEqual) {
   const std::string source =
       "---@class Point\n---@field x number\nlocal P = {}\n"
@@ -81,7 +75,7 @@ TEST(BuildIr, TwoBuildsOfOneTextAreEqual) {
   const ir::WalkSteps steps = stand_in_steps();
   Built first = build(source, TestStoreBuilder().build(), {}, {.walk = &steps});
   Built second = build(source, TestStoreBuilder().build(), {}, {.walk = &steps});
-  EXPECT_EQ(dump(first.ctx), dump(second.ctx));
+  EXPECT_EQ(dump_text(first.ctx), dump_text(second.ctx));
   EXPECT_EQ(appended(first.ctx), appended(second.ctx));
   EXPECT_TRUE(first.ctx.symbols == second.ctx.symbols);
   EXPECT_TRUE(first.ctx.tables == second.ctx.tables);

@@ -23,13 +23,13 @@ std::string ir_text(std::string_view source) {
   return dump.substr(0, functions) + dump.substr(tables) + "--\n" + appended(b.ctx);
 }
 
-struct Case {
+struct ChainCase {
   const char* what;
   const char* source;
   const char* ir;
 };
 
-const Case cases[] = {
+const ChainCase cases[] = {
     {"closures assigning one local", R"(local shared = 0
 local function c0() shared = shared + 1 return shared end
 local function c1() shared = shared * 2 return shared end
@@ -183,7 +183,7 @@ Tables:
 };
 
 TEST(CaptureAndCopyChains, WholeIrIsPinned) {
-  for (const Case& c : cases) EXPECT_EQ(ir_text(c.source), c.ir) << c.what;
+  for (const ChainCase& c : cases) EXPECT_EQ(ir_text(c.source), c.ir) << c.what;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "expr_printer.hpp"
 #include "function_stand_ins.hpp"
 #include "ir_fixture.hpp"
+#include "symbol_lookup.hpp"
 #include "syntax/parser.hpp"
 
 namespace orvane::engine::analysis::testing {
@@ -125,13 +126,9 @@ TEST(CapturedLocals, ManyVisibleLocalsForgetTheLocalsOfEndedBlocks) {
   EXPECT_EQ(capture_entries(source), expected);
 }
 
-SymbolIndex captured_root_symbol(const AnalysisContext& ctx, std::string_view name) {
-  return *lookup_name(ctx, SymbolNameRef::name(name), ScopeIndex(0));
-}
-
 // The entry versions of `name`'s root symbol: "version<-source in scope".
 std::vector<std::string> entry_versions(const AnalysisContext& ctx, std::string_view name) {
-  const SymbolIndex symbol = captured_root_symbol(ctx, name);
+  const SymbolIndex symbol = root_symbol(ctx, name);
   std::vector<std::string> out;
   const Symbol& s = ctx.symbol(symbol);
   for (std::size_t v = 0; v < s.versions.size(); ++v) {

@@ -12,13 +12,8 @@
 namespace orvane::engine::analysis::testing {
 namespace {
 
-Built walk(std::string_view source, StoreRef store = TestStoreBuilder().build()) {
-  static const ir::WalkSteps steps = stand_in_steps();
-  return build(source, std::move(store), {}, {.walk = &steps});
-}
-
 // The newest version of a root-scope name: its source, else its resolved type.
-std::string newest(const AnalysisContext& ctx, std::string_view name) {
+std::string newest_or_type(const AnalysisContext& ctx, std::string_view name) {
   const std::optional<SymbolIndex> symbol = lookup_name(ctx, SymbolNameRef::name(name), ScopeIndex(0));
   if (!symbol) return "unbound";
   const Symbol& s = ctx.symbol(*symbol);
@@ -45,23 +40,23 @@ TEST(CastComments, ModesMakeVersions) {
       {"local x = 1\n---@cast x\ng()\n", "0: Num(1)"},
   };
   for (const Case& c : cases) {
-    Built b = walk(c.source);
-    EXPECT_EQ(newest(b.ctx, "x"), c.newest) << c.source;
+    Built b = walk_with_stand_ins(c.source);
+    EXPECT_EQ(newest_or_type(b.ctx, "x"), c.newest) << c.source;
     EXPECT_TRUE(b.ctx.ir.unresolved_cast_targets.empty()) << c.source;
   }
 }
 
 TEST(CastComments, ACommentOfferedTwiceAppliesOnce) {
-  Built b = walk("local x = 1\n");
+  Built b = walk_with_stand_ins("local x = 1\n");
   const std::vector<ir::CastComment> comments = {{"---@cast x string", 40}, {"---@cast x number", 60}};
   ir::apply_cast_comments(b.ctx, comments, ScopeIndex(0));
   ir::apply_cast_comments(b.ctx, std::span(comments).first(1), ScopeIndex(0));
-  EXPECT_EQ(newest(b.ctx, "x"), "2: Number");
+  EXPECT_EQ(newest_or_type(b.ctx, "x"), "2: Number");
 }
 
 TEST(CastComments, UnresolvedTargetCoversTheName) {
   const std::string source = "local x = 1\n---@cast c string\n--[[ @cast yy number]]\ng()\n";
-  Built b = walk(source);
+  Built b = walk_with_stand_ins(source);
   ASSERT_EQ(b.ctx.ir.unresolved_cast_targets.size(), 2u);
   for (const CastTarget& t : b.ctx.ir.unresolved_cast_targets) {
     EXPECT_EQ(source.substr(t.start, t.end - t.start), t.name);
@@ -75,7 +70,7 @@ TEST(CastComments, UnresolvedTargetCoversTheName) {
 TEST(CastComments, StoreGlobalsAreNotCast) {
   TestStoreBuilder store;
   store.global("CreateFrame");
-  Built b = walk("---@cast CreateFrame string\ng()\n", store.build());
+  Built b = walk_with_stand_ins("---@cast CreateFrame string\ng()\n", store.build());
   EXPECT_TRUE(b.ctx.ir.unresolved_cast_targets.empty());
   const std::optional<SymbolIndex> symbol = lookup_name(b.ctx, SymbolNameRef::name("CreateFrame"), ScopeIndex(0));
   ASSERT_TRUE(symbol);

@@ -9,22 +9,11 @@
 namespace orvane::engine::analysis::testing {
 namespace {
 
-std::string dump(const AnalysisContext& ctx) {
-  platform::StringSink sink;
-  EXPECT_TRUE(ir::dump_ir(ctx, sink));
-  return sink.take();
-}
-
-Built walk_steps(std::string_view source, StoreRef store = TestStoreBuilder().build()) {
-  static const ir::WalkSteps steps = stand_in_steps();
-  return build(source, std::move(store), {}, {.walk = &steps});
-}
-
-TEST(DumpIr, EmptyFilePrintsTheThreeHeaders) { EXPECT_EQ(dump(build("").ctx), "Symbols:\nFunctions:\nTables:\n"); }
+TEST(DumpIr, EmptyFilePrintsTheThreeHeaders) { EXPECT_EQ(dump_text(build("").ctx), "Symbols:\nFunctions:\nTables:\n"); }
 
 TEST(DumpIr, SymbolsWithTheirVersions) {
-  Built b = walk_steps("local x = 1\nx = 'a'\ndo x = nil end\n");
-  EXPECT_EQ(dump(b.ctx),
+  Built b = walk_with_stand_ins("local x = 1\nx = 'a'\ndo x = nil end\n");
+  EXPECT_EQ(dump_text(b.ctx),
             "Symbols:\n"
             "    Name(\"x\") (scope_idx: ScopeIndex(0)):\n"
             "        def: DefNode { start: 0, end: 11, node_id: Some(NodeId(1)) }, source: Some(ExprId(0)), resolved: None\n"
@@ -37,8 +26,8 @@ TEST(DumpIr, SymbolsWithTheirVersions) {
 }
 
 TEST(DumpIr, FunctionRecordAndTables) {
-  Built b = walk_steps("local t = {a = 1, b = 2}\nf(function(self, ...) end)\n");
-  const std::string text = dump(b.ctx);
+  Built b = walk_with_stand_ins("local t = {a = 1, b = 2}\nf(function(self, ...) end)\n");
+  const std::string text = dump_text(b.ctx);
   EXPECT_NE(text.find("    [0] Function { def_node: DefNode { start: 27, end: 50, node_id: Some(NodeId("),
             std::string::npos)
       << text;
@@ -57,9 +46,9 @@ TEST(DumpIr, ClassesAndAliasesOwnFirstThenTheStore) {
   const TableIndex alpha = builder.class_table("Alpha");
   builder.class_table("Shadowed");
   builder.alias("StoreAlias", core::ValueType::string());
-  Built b = walk_steps("---@class Own\nlocal Own = {}\n---@alias Choice number|string\n", builder.build());
+  Built b = walk_with_stand_ins("---@class Own\nlocal Own = {}\n---@alias Choice number|string\n", builder.build());
   b.ctx.classes.remove("Shadowed");
-  const std::string text = dump(b.ctx);
+  const std::string text = dump_text(b.ctx);
   const std::size_t classes = text.find("Classes:\n");
   ASSERT_NE(classes, std::string::npos) << text;
   EXPECT_EQ(text.substr(classes),
@@ -79,7 +68,7 @@ TEST(DumpIr, FailedWriteStopsTheDump) {
     int writes = 0;
   };
   Refusing sink;
-  EXPECT_FALSE(ir::dump_ir(walk_steps("local x = 1\n").ctx, sink));
+  EXPECT_FALSE(ir::dump_ir(walk_with_stand_ins("local x = 1\n").ctx, sink));
   EXPECT_EQ(sink.writes, 2);
 }
 
@@ -89,7 +78,7 @@ TEST(DumpIr, StatementHandlersOverAClass) {
   Built b = build(
       "---@class Widget\nlocal Widget = { size = 1 }\nWidget.name = 'w'\n"
       "function Widget:Show() self.shown = true end\nlocal t = {}\nt[Widget] = 1\n");
-  const std::string text = dump(b.ctx);
+  const std::string text = dump_text(b.ctx);
   EXPECT_EQ(text.substr(0, text.find("Functions:\n")),
             "Symbols:\n"
             "    Name(\"Widget\") (scope_idx: ScopeIndex(0)):\n"

@@ -11,7 +11,7 @@
 namespace orvane::engine::analysis::testing {
 namespace {
 
-TableIndex table_of(const AnalysisData& data, std::string_view name) {
+TableIndex constructed_table_of(const AnalysisData& data, std::string_view name) {
   const SymbolVersion& version = data.version(symbol_named(data, name), 0);
   const auto* constructor = data.expr(*version.source).as<Expr::TableConstructor>();
   EXPECT_NE(constructor, nullptr) << name;
@@ -19,7 +19,7 @@ TableIndex table_of(const AnalysisData& data, std::string_view name) {
 }
 
 const FieldInfo& field_of(const AnalysisData& data, std::string_view table, std::string_view name) {
-  const FieldInfo* field = data.table(table_of(data, table)).fields.find(name);
+  const FieldInfo* field = data.table(constructed_table_of(data, table)).fields.find(name);
   EXPECT_NE(field, nullptr) << name;
   static const FieldInfo none;
   return field ? *field : none;
@@ -47,7 +47,7 @@ TEST(FieldTargets, FieldWriteRecords) {
   for (std::size_t i = 0; i < writes.size(); ++i) {
     EXPECT_EQ(writes[i].receiver, "t");
     EXPECT_EQ(writes[i].field, fields[i]);
-    EXPECT_EQ(writes[i].table, table_of(b.ctx, "t"));
+    EXPECT_EQ(writes[i].table, constructed_table_of(b.ctx, "t"));
     EXPECT_EQ(writes[i].scope, writes[0].scope);
   }
   EXPECT_EQ(writes[1].seq, writes[0].seq + 1);
@@ -157,7 +157,7 @@ TEST(FieldTargets, FurtherResultsAndMissingValues) {
   EXPECT_EQ(field_of(b.ctx, "t", "_y").visibility, 2u);
   // A target without a value of its own reads as unknown; no field is written for it.
   Built short_values = build("local o = {}\no.x, o.y = 1");
-  EXPECT_FALSE(short_values.ctx.table(table_of(short_values.ctx, "o")).fields.contains("y"));
+  EXPECT_FALSE(short_values.ctx.table(constructed_table_of(short_values.ctx, "o")).fields.contains("y"));
   const auto& paths = short_values.ctx.ir_state.assigned_field_paths;
   ASSERT_EQ(paths.size(), 2u);
   EXPECT_EQ(paths[1].path, (std::vector<std::string>{"o", "y"}));
@@ -167,7 +167,7 @@ TEST(FieldTargets, DynamicKeys) {
   Built local = build("local t = {}\nt[k] = v");
   ASSERT_EQ(local.ctx.index_access_sites.size(), 1u);
   EXPECT_EQ(show(local.ctx, local.ctx.index_access_sites[0].access), "Index(Ref(t@0)[?])");
-  const auto& entries = local.ctx.table_entries.at(table_of(local.ctx, "t"));
+  const auto& entries = local.ctx.table_entries.at(constructed_table_of(local.ctx, "t"));
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(local.ctx.symbol(symbol_named(local.ctx, "t")).versions.size(), 1u);
 
@@ -203,7 +203,7 @@ TEST(FieldTargets, NonStringKeyInTheChain) {
 TEST(FieldTargets, DynamicKeyIsLoweredTwice) {
   Built b = build("local t = {}\nt[function() end] = 1");
   EXPECT_EQ(b.ctx.functions.size(), 2u);
-  const auto& entries = b.ctx.table_entries.at(table_of(b.ctx, "t"));
+  const auto& entries = b.ctx.table_entries.at(constructed_table_of(b.ctx, "t"));
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(show(b.ctx, entries[0].key), "Fn(1)");
   EXPECT_EQ(show(b.ctx, b.ctx.index_key_sites[0].expr), "Fn(0)");

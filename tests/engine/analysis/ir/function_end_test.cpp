@@ -11,7 +11,7 @@ namespace orvane::engine::analysis::testing {
 namespace {
 
 // Each return slot's versions: "position: source source ...".
-std::vector<std::string> slots(const AnalysisContext& ctx, const Function& f) {
+std::vector<std::string> slot_versions(const AnalysisContext& ctx, const Function& f) {
   std::vector<std::string> out;
   for (SymbolIndex r : f.rets) {
     const Symbol& s = ctx.symbol(r);
@@ -93,7 +93,7 @@ TEST(FunctionEnd, WidensSingleReturnsToTheWidestStatement) {
   };
   for (const Case& c : cases) {
     Built b = build_functions(c.source, off);
-    EXPECT_EQ(slots(b.ctx, only(b, "function f")), c.slots) << c.source;
+    EXPECT_EQ(slot_versions(b.ctx, only(b, "function f")), c.slots) << c.source;
   }
 }
 

@@ -38,6 +38,20 @@ TEST(IfChains, ConditionsAndBranchFacts) {
                 "secret not b in 3 " + block_of("z()", "z()")}));
 }
 
+// A condition whose failure records nothing is left out of the later branches; the else
+// still takes every condition, and each branch its own.
+TEST(IfChains, LaterBranchesLeaveOutConditionsWhoseFailureRecordsNothing) {
+  auto fake = std::make_shared<BranchNarrowing>();
+  fake->records_nothing = [](const syntax::AstExpr& c) { return c.node().text() == "k"; };
+  const std::string source = "local a, b, c, k\nif a then x() elseif k then y() elseif b then z() elseif c then w() else v() end\n";
+  walk_branches(source, fake);
+  std::vector<std::string> failed;
+  for (const std::string& call : fake->calls)
+    if (call.rfind("false ", 0) == 0) failed.push_back(call);
+  EXPECT_EQ(failed, (std::vector<std::string>{"false a in 2", "false a in 3", "false a in 4", "false b in 4",
+                                               "false a in 5", "false k in 5", "false b in 5", "false c in 5"}));
+}
+
 TEST(IfChains, ElseReturnsFlagOnConditions) {
   Built b = walk_branches("local a\nlocal function f() if a then x() else return end end\n");
   EXPECT_EQ(condition_texts(b.ctx), "Ref(a@0)/1");

@@ -38,7 +38,7 @@ TEST(IfJoin, MergesWithAndWithoutElse) {
   };
   for (const Case& c : cases) {
     Built b = walk_branches(c.source);
-    EXPECT_EQ(newest_source(b.ctx, "x"), c.merged) << c.source;
+    EXPECT_EQ(newest_root_source(b.ctx, "x"), c.merged) << c.source;
     const SymbolVersion& joined = b.ctx.last_version(root_symbol(b.ctx, "x"));
     EXPECT_EQ(joined.scope, ScopeIndex(0)) << c.source;
     EXPECT_EQ(joined.def, b.ctx.version(root_symbol(b.ctx, "x"), 0).def) << c.source;
@@ -72,7 +72,7 @@ TEST(IfJoin, BranchFactsAndFallThroughViews) {
   fake->condition_names_non_nil = true;
   // The elseif's condition makes x non-nil there; that branch does not assign x.
   Built b = walk_branches("local x = f()\nif c then x = 1 elseif x then g() end\n", fake);
-  EXPECT_EQ(newest_source(b.ctx, "x"), "Merge[Ref(x@1),NonNil(Ref(x@0)),Ref(x@0)]");
+  EXPECT_EQ(newest_root_source(b.ctx, "x"), "Merge[Ref(x@1),NonNil(Ref(x@0)),Ref(x@0)]");
 
   // The fall-through facts of the first condition's negation view the value before.
   fake->condition_names_non_nil = false;
@@ -80,7 +80,7 @@ TEST(IfJoin, BranchFactsAndFallThroughViews) {
     return std::vector<ir::NegatedFact>{{root_symbol(ctx, "x"), true}};
   };
   Built fall = walk_branches("local x = f()\nif not x then x = 1 end\n", fake);
-  EXPECT_EQ(newest_source(fall.ctx, "x"), "Merge[Ref(x@1),Truthy(Ref(x@0))]");
+  EXPECT_EQ(newest_root_source(fall.ctx, "x"), "Merge[Ref(x@1),Truthy(Ref(x@0))]");
 }
 
 // Type facts recorded at the branch scopes: a narrowing view in a branch that does not
@@ -101,7 +101,7 @@ TEST(IfJoin, TypeFactsOfBranches) {
   };
   auto fake = std::make_shared<Typed>();
   Built b = walk_branches("local x = f()\nif s then g() elseif n then x = 1 end\n", fake);
-  EXPECT_EQ(newest_source(b.ctx, "x"),
+  EXPECT_EQ(newest_root_source(b.ctx, "x"),
             "Merge[Narrow(String(None),Ref(x@0)),Ref(x@1),Exclude(Number,Exclude(String(None),Ref(x@0)))]");
 }
 

@@ -1,6 +1,10 @@
 // Test helper: the IR build of a snippet.
 #include "ir_fixture.hpp"
 
+#include <gtest/gtest.h>
+
+#include "engine/analysis/ir/dump_ir.hpp"
+#include "platform/text_sink.hpp"
 #include "syntax/parser.hpp"
 
 namespace orvane::engine::analysis::testing {
@@ -19,6 +23,12 @@ std::string Built::field_names(TableIndex table) const {
 Built build(std::string_view source, StoreRef store, ir::AnalysisOptions options, const ir::IrBuildHooks& hooks) {
   auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(source));
   return Built{ir::build_ir(std::move(tree), std::move(store), std::move(options), hooks)};
+}
+
+std::string dump_text(const AnalysisContext& ctx) {
+  platform::StringSink sink;
+  EXPECT_TRUE(ir::dump_ir(ctx, sink));
+  return sink.take();
 }
 
 }  // namespace orvane::engine::analysis::testing

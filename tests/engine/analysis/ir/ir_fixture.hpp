@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/analysis/ir/build_ir.hpp"
@@ -20,5 +21,8 @@ struct Built {
 
 Built build(std::string_view source, StoreRef store = TestStoreBuilder().build(), ir::AnalysisOptions options = {},
             const ir::IrBuildHooks& hooks = {});
+
+// The IR dump of a context; a dump that fails fails the test.
+std::string dump_text(const AnalysisContext& ctx);
 
 }  // namespace orvane::engine::analysis::testing

@@ -9,31 +9,22 @@
 #include "fake_narrowing.hpp"
 #include "ir_fixture.hpp"
 #include "stand_in_handlers.hpp"
+#include "symbol_lookup.hpp"
 
 namespace orvane::engine::analysis::testing {
 namespace {
 
-Built walk(std::string_view source, std::shared_ptr<const ir::NarrowingHooks> hooks = nullptr) {
+Built walk_with_hooks(std::string_view source, std::shared_ptr<const ir::NarrowingHooks> hooks = nullptr) {
   static const ir::WalkSteps steps = stand_in_steps();
   return build(source, TestStoreBuilder().build(), {}, {.narrowing = std::move(hooks), .walk = &steps});
 }
 
-SymbolIndex loop_root_symbol(const AnalysisContext& ctx, std::string_view name) {
-  return *lookup_name(ctx, SymbolNameRef::name(name), ScopeIndex(0));
-}
-
-// The source of the symbol's newest version.
-std::string newest(const AnalysisContext& ctx, std::string_view name) {
-  const SymbolVersion& v = ctx.last_version(loop_root_symbol(ctx, name));
-  return v.source ? show(ctx, *v.source) : "none";
-}
-
 TEST(Loops, WhileJoinsBodyValuesWithTheValueBefore) {
-  Built b = walk("local n = 0\nwhile n < 10 do n = n + 1 local inner = 1 end\n");
-  EXPECT_EQ(newest(b.ctx, "n"), "Merge[Ref(n@0),Ref(n@1)]");
-  const SymbolVersion& joined = b.ctx.last_version(loop_root_symbol(b.ctx, "n"));
+  Built b = walk_with_hooks("local n = 0\nwhile n < 10 do n = n + 1 local inner = 1 end\n");
+  EXPECT_EQ(newest_root_source(b.ctx, "n"), "Merge[Ref(n@0),Ref(n@1)]");
+  const SymbolVersion& joined = b.ctx.last_version(root_symbol(b.ctx, "n"));
   EXPECT_EQ(joined.scope, ScopeIndex(0));
-  EXPECT_EQ(joined.def, b.ctx.version(loop_root_symbol(b.ctx, "n"), 0).def);
+  EXPECT_EQ(joined.def, b.ctx.version(root_symbol(b.ctx, "n"), 0).def);
   ASSERT_EQ(b.ctx.ir.conditions.size(), 1u);
   EXPECT_EQ(b.ctx.ir.conditions[0].kind, 1u);
   EXPECT_EQ(b.ctx.ir.conditions[0].scope, ScopeIndex(1));
@@ -45,12 +36,12 @@ TEST(Loops, WhileJoinsBodyValuesWithTheValueBefore) {
 TEST(Loops, WhileWithoutJoin) {
   for (const char* source : {"local n = 0\nwhile true do n = 1 end\n", "local n = 0\nwhile c do n = 1 break end\n",
                              "local n = 0\nwhile c do n = 1 if d then break end end\n"}) {
-    Built b = walk(source);
-    EXPECT_EQ(b.ctx.symbol(loop_root_symbol(b.ctx, "n")).versions.size(), 2u) << source;
+    Built b = walk_with_hooks(source);
+    EXPECT_EQ(b.ctx.symbol(root_symbol(b.ctx, "n")).versions.size(), 2u) << source;
   }
   // A break of a nested loop does not leave the outer one.
-  Built nested = walk("local n = 0\nwhile c do n = 1 for i = 1, 2 do break end end\n");
-  EXPECT_EQ(newest(nested.ctx, "n"), "Merge[Ref(n@0),Ref(n@1)]");
+  Built nested = walk_with_hooks("local n = 0\nwhile c do n = 1 for i = 1, 2 do break end end\n");
+  EXPECT_EQ(newest_root_source(nested.ctx, "n"), "Merge[Ref(n@0),Ref(n@1)]");
 }
 
 // Exit facts view the version visible in the outer scope: after the body assigned the
@@ -58,19 +49,19 @@ TEST(Loops, WhileWithoutJoin) {
 TEST(Loops, ExitFactsViewTheVisibleVersion) {
   auto fake = std::make_shared<FakeNarrowing>();
   fake->exit_facts = [](const AnalysisContext& ctx, const syntax::AstExpr&) {
-    return std::vector<ir::NegatedFact>{{loop_root_symbol(ctx, "x"), false}};
+    return std::vector<ir::NegatedFact>{{root_symbol(ctx, "x"), false}};
   };
-  Built b = walk("local x\nwhile x == nil do x = f() end\n", fake);
-  EXPECT_EQ(newest(b.ctx, "x"), "NonNil(Ref(x@1))");
+  Built b = walk_with_hooks("local x\nwhile x == nil do x = f() end\n", fake);
+  EXPECT_EQ(newest_root_source(b.ctx, "x"), "NonNil(Ref(x@1))");
   fake->exit_facts = [](const AnalysisContext& ctx, const syntax::AstExpr&) {
-    return std::vector<ir::NegatedFact>{{loop_root_symbol(ctx, "done"), true}};
+    return std::vector<ir::NegatedFact>{{root_symbol(ctx, "done"), true}};
   };
-  Built truthy = walk("local done\nwhile not done do done = step() end\n", fake);
-  EXPECT_EQ(newest(truthy.ctx, "done"), "Truthy(Ref(done@1))");
+  Built truthy = walk_with_hooks("local done\nwhile not done do done = step() end\n", fake);
+  EXPECT_EQ(newest_root_source(truthy.ctx, "done"), "Truthy(Ref(done@1))");
 }
 
 TEST(Loops, RepeatConditionSeesTheBodyLocals) {
-  Built b = walk("repeat local y = g() until y\n");
+  Built b = walk_with_hooks("repeat local y = g() until y\n");
   ASSERT_EQ(b.ctx.ir.conditions.size(), 1u);
   const ConditionRecord& c = b.ctx.ir.conditions[0];
   EXPECT_EQ(c.kind, 1u);
@@ -78,23 +69,23 @@ TEST(Loops, RepeatConditionSeesTheBodyLocals) {
   EXPECT_EQ((std::pair{c.flag_a, c.flag_b}), (std::pair<std::uint8_t, std::uint8_t>{1, 0}));
   EXPECT_EQ(show(b.ctx, c.expr), "Ref(y@0)");
   // A repeat body is never joined.
-  Built assigned = walk("local x = 0\nrepeat x = 1 until c\n");
-  EXPECT_EQ(assigned.ctx.symbol(loop_root_symbol(assigned.ctx, "x")).versions.size(), 2u);
+  Built assigned = walk_with_hooks("local x = 0\nrepeat x = 1 until c\n");
+  EXPECT_EQ(assigned.ctx.symbol(root_symbol(assigned.ctx, "x")).versions.size(), 2u);
 }
 
 TEST(Loops, DoAndForScopesCloseIntoTheirParent) {
-  Built d = walk("local x = 0\ndo x = 1 x = 2 end\n");
-  EXPECT_EQ(newest(d.ctx, "x"), "Ref(x@2)");
-  EXPECT_EQ(d.ctx.symbol(loop_root_symbol(d.ctx, "x")).versions.size(), 4u);
-  Built f = walk("local x = 0\nfor i = 1, 3 do x = i end\n");
-  EXPECT_EQ(newest(f.ctx, "x"), "Ref(x@1)");
+  Built d = walk_with_hooks("local x = 0\ndo x = 1 x = 2 end\n");
+  EXPECT_EQ(newest_root_source(d.ctx, "x"), "Ref(x@2)");
+  EXPECT_EQ(d.ctx.symbol(root_symbol(d.ctx, "x")).versions.size(), 4u);
+  Built f = walk_with_hooks("local x = 0\nfor i = 1, 3 do x = i end\n");
+  EXPECT_EQ(newest_root_source(f.ctx, "x"), "Ref(x@1)");
   // Nothing assigned, nothing closed.
-  Built quiet = walk("local x = 0\ndo local y = x end\n");
-  EXPECT_EQ(quiet.ctx.symbol(loop_root_symbol(quiet.ctx, "x")).versions.size(), 1u);
+  Built quiet = walk_with_hooks("local x = 0\ndo local y = x end\n");
+  EXPECT_EQ(quiet.ctx.symbol(root_symbol(quiet.ctx, "x")).versions.size(), 1u);
 }
 
 TEST(Loops, NumericForBoundsAndVariable) {
-  Built b = walk("for i = 10, 1 do end\n");
+  Built b = walk_with_hooks("for i = 10, 1 do end\n");
   ASSERT_EQ(b.ctx.ir.numeric_for_bounds.size(), 2u);
   EXPECT_EQ(b.ctx.ir.numeric_for_bounds[0].start, 8u);
   EXPECT_EQ(b.ctx.ir.numeric_for_bounds[0].end, 10u);
@@ -107,7 +98,7 @@ TEST(Loops, NumericForBoundsAndVariable) {
 }
 
 TEST(Loops, GenericForVariablesAreResultsOfTheIterator) {
-  Built b = walk("local t\nfor k, v in pairs(t) do end\nfor a, b in next, t do end\n");
+  Built b = walk_with_hooks("local t\nfor k, v in pairs(t) do end\nfor a, b in next, t do end\n");
   const SymbolIndex k = *lookup_name(b.ctx, SymbolNameRef::name("k"), ScopeIndex(1));
   const SymbolIndex v = *lookup_name(b.ctx, SymbolNameRef::name("v"), ScopeIndex(1));
   EXPECT_EQ(show(b.ctx, *b.ctx.version(k, 0).source), "CallRet(Call(?;Ref(t@0)),0)");
@@ -126,7 +117,7 @@ TEST(Loops, VersionLogAgreesWithAScanOfEverySymbol) {
     if (i % 7 == 0) source += "while x do b = 1 c = 2 end ";
   }
   for (int i = 0; i < 30; ++i) source += "end ";
-  Built b = walk(source, std::make_shared<FakeNarrowing>());
+  Built b = walk_with_hooks(source, std::make_shared<FakeNarrowing>());
   const AnalysisContext& ctx = b.ctx;
   for (std::size_t s = 0; s < ctx.scopes.size(); ++s) {
     const ScopeIndex scope(s);

@@ -6,18 +6,15 @@
 #include "engine/analysis/names.hpp"
 #include "expr_printer.hpp"
 #include "lowering_fixture.hpp"
+#include "symbol_lookup.hpp"
 
 namespace orvane::engine::analysis::testing {
 namespace {
 
-SymbolIndex named(const AnalysisContext& ctx, std::string_view name, ScopeIndex scope = ScopeIndex(0)) {
-  return *lookup_name(ctx, SymbolNameRef::name(name), scope);
-}
-
 TEST(LowerNames, ReferencesAndTheirRecords) {
   Lowered l = lower_returned("local x return x");
   EXPECT_EQ(l.text(), "Ref(x@0)");
-  const SymbolIndex x = named(l.ctx(), "x");
+  const SymbolIndex x = root_symbol(l.ctx(), "x");
   EXPECT_TRUE(l.ctx().referenced_symbols.contains(x));
   EXPECT_EQ(l.ctx().name_versions.find(15), 0u);
   const std::vector<SymbolReference> references = l.ctx().symbol_references.references(x);
@@ -30,7 +27,7 @@ TEST(LowerNames, ReferencesAndTheirRecords) {
   EXPECT_EQ(wrapped.text(), "Same(Ref(x@0))");
   const std::size_t x_at = wrapped_text.find("x --d");
   EXPECT_EQ(wrapped.ctx().name_versions.find(x_at), 0u);
-  const SymbolIndex wrapped_x = named(wrapped.ctx(), "x");
+  const SymbolIndex wrapped_x = root_symbol(wrapped.ctx(), "x");
   const std::vector<SymbolReference> wrapped_refs = wrapped.ctx().symbol_references.references(wrapped_x);
   ASSERT_EQ(wrapped_refs.size(), 1u);
   EXPECT_EQ(wrapped_refs[0].offset, x_at);
@@ -67,7 +64,7 @@ TEST(LowerNames, OneViewFromTheFlagFactsFirstMatchWins) {
   };
   for (const Case& c : cases) {
     Lowered l = lower_returned("local x return x", {.before = [&](ParsedContext& p) {
-                                 c.facts(p.builder.facts(), named(p.ctx(), "x"));
+                                 c.facts(p.builder.facts(), root_symbol(p.ctx(), "x"));
                                }});
     EXPECT_EQ(l.text(), c.expected) << c.name;
   }
@@ -75,13 +72,13 @@ TEST(LowerNames, OneViewFromTheFlagFactsFirstMatchWins) {
 
 TEST(LowerNames, NarrowedTypeMakesOneVersionPerScope) {
   LoweringSetup setup{.before = [](ParsedContext& p) {
-    const SymbolIndex x = named(p.ctx(), "x");
+    const SymbolIndex x = root_symbol(p.ctx(), "x");
     p.builder.facts()
         .narrowed(ScopeIndex(0), sym(x), core::ValueType::string())
         .type_fact(ScopeIndex(0), x, core::ValueType::secret(core::ValueType::any()));
   }};
   Lowered l = lower_returned("local x return x", setup);
-  const SymbolIndex x = named(l.ctx(), "x");
+  const SymbolIndex x = root_symbol(l.ctx(), "x");
   EXPECT_EQ(l.text(), "Ref(x@1)");
   const SymbolVersion& made = l.ctx().version(x, 1);
   EXPECT_FALSE(made.source);
@@ -165,8 +162,8 @@ TEST(LowerAccess, PathFactsPickOneViewSet) {
   for (const Case& c : cases) {
     Lowered l = lower_returned("local t return t.a.b", {.before = [&](ParsedContext& p) {
                                  // Expression 0 is a reference of t the class fact can name.
-                                 p.builder.ref(named(p.ctx(), "t"), 0);
-                                 c.facts(p.builder.facts(), named(p.ctx(), "t"));
+                                 p.builder.ref(root_symbol(p.ctx(), "t"), 0);
+                                 c.facts(p.builder.facts(), root_symbol(p.ctx(), "t"));
                                }});
     EXPECT_EQ(l.text(), c.expected) << c.name;
   }
@@ -175,11 +172,11 @@ TEST(LowerAccess, PathFactsPickOneViewSet) {
 // `t[k]` takes its facts under the key variable's name; `t[1]` under "[1]".
 TEST(LowerAccess, IndexFactsByKeyText) {
   Lowered by_name = lower_returned("local t, k return t[k]", {.before = [](ParsedContext& p) {
-                                     p.builder.facts().truthy(ScopeIndex(0), path(named(p.ctx(), "t"), {"k"}));
+                                     p.builder.facts().truthy(ScopeIndex(0), path(root_symbol(p.ctx(), "t"), {"k"}));
                                    }});
   EXPECT_EQ(by_name.text(), "Truthy(Index(Ref(t@0)[Ref(k@0)]))");
   Lowered by_number = lower_returned("local t return t[1]", {.before = [](ParsedContext& p) {
-                                       p.builder.facts().non_nil(ScopeIndex(0), path(named(p.ctx(), "t"), {"[1]"}));
+                                       p.builder.facts().non_nil(ScopeIndex(0), path(root_symbol(p.ctx(), "t"), {"[1]"}));
                                      }});
   EXPECT_EQ(by_number.text(), "NonNil(Index(Ref(t@0)[Num(1)]=[1]))");
 }

@@ -7,15 +7,12 @@
 #include "expr_printer.hpp"
 #include "fake_narrowing.hpp"
 #include "lowering_fixture.hpp"
+#include "symbol_lookup.hpp"
 
 namespace orvane::engine::analysis::testing {
 namespace {
 
 using syntax::SyntaxKind;
-
-SymbolIndex named(const AnalysisContext& ctx, std::string_view name) {
-  return *lookup_name(ctx, SymbolNameRef::name(name), ScopeIndex(0));
-}
 
 LoweringSetup with_fake(std::shared_ptr<FakeNarrowing> fake) { return LoweringSetup{.hooks = std::move(fake)}; }
 
@@ -37,7 +34,7 @@ TEST(LowerBinary, OperatorsAndSites) {
 
 TEST(LowerBinary, AndSeesTheLeftOperandTruthyThenTheEarlierVersion) {
   Lowered l = lower_returned("local x return x and x.y", with_fake(std::make_shared<FakeNarrowing>()));
-  const SymbolIndex x = named(l.ctx(), "x");
+  const SymbolIndex x = root_symbol(l.ctx(), "x");
   EXPECT_EQ(l.text(), "Bin(Ref(x@0) and Field(Truthy(Ref(x@1)).y))");
   // Version 1 views version 0; version 2 reads version 0 again after the expression.
   EXPECT_EQ(show(l.ctx(), *l.ctx().version(x, 1).source), "Truthy(Ref(x@0))");
@@ -67,7 +64,7 @@ TEST(LowerBinary, PathFactsApplyOnlyToTheRightOperand) {
   auto fake = std::make_shared<FakeNarrowing>();
   fake->name_facts = false;
   fake->and_path_facts = [](const AnalysisContext& ctx, const syntax::AstExpr&) {
-    return std::vector<ir::PathFact>{{{"a"}, named(ctx, "t"), ir::CondFactKind::NonNil, std::nullopt}};
+    return std::vector<ir::PathFact>{{{"a"}, root_symbol(ctx, "t"), ir::CondFactKind::NonNil, std::nullopt}};
   };
   Lowered l = lower_returned("local t return t.a and t.a.b", with_fake(fake));
   EXPECT_EQ(l.text(), "Bin(Field(Ref(t@0).a) and Field(NonNil(Field(Ref(t@0).a)).b))");
@@ -104,9 +101,9 @@ TEST(LowerBinary, CallFactsJoinTheConditionsOwn) {
     fake->name_facts = false;
     const std::string source = std::string("local t, x, y return y ") + c.op + " x.a == t.b";
     Lowered l = lower_returned(source, {.hooks = fake, .before = [&](ParsedContext& p) {
-                                          const ir::ConditionFact x{named(p.ctx(), "x"), ir::CondFactKind::NonNil,
+                                          const ir::ConditionFact x{root_symbol(p.ctx(), "x"), ir::CondFactKind::NonNil,
                                                                     std::nullopt};
-                                          const ir::PathFact b{{"b"}, named(p.ctx(), "t"), ir::CondFactKind::NonNil,
+                                          const ir::PathFact b{{"b"}, root_symbol(p.ctx(), "t"), ir::CondFactKind::NonNil,
                                                                std::nullopt};
                                           (c.symbols_from_arguments ? fake->from_arguments : fake->from_guards)
                                               .symbols.push_back(x);
@@ -142,11 +139,11 @@ TEST(LowerBinary, FlavorsOfTheRightOperand) {
 TEST(LowerBinary, NarrowedNameVersionIsRestored) {
   auto fake = std::make_shared<FakeNarrowing>();
   Lowered l = lower_returned("local x return x and x", {.hooks = fake, .before = [](ParsedContext& p) {
-                               const SymbolIndex x = named(p.ctx(), "x");
+                               const SymbolIndex x = root_symbol(p.ctx(), "x");
                                p.ctx().facts.narrowed_versions.insert_or_assign({ScopeIndex(0), x}, 0);
                                p.builder.facts().narrowed(ScopeIndex(0), sym(x), core::ValueType::number());
                              }});
-  const SymbolIndex x = named(l.ctx(), "x");
+  const SymbolIndex x = root_symbol(l.ctx(), "x");
   // Left: the cached narrowed version; right: the truthy version, no narrowed type.
   EXPECT_EQ(l.text(), "Bin(Ref(x@0) and Truthy(Ref(x@1)))");
   EXPECT_EQ(l.ctx().facts.narrowed_versions.at({ScopeIndex(0), x}), 0u);
@@ -157,12 +154,12 @@ TEST(LowerBinary, LongAndChainComputesFactsOncePerLevel) {
   auto fake = std::make_shared<FakeNarrowing>();
   fake->name_facts = false;
   fake->and_facts = [](const AnalysisContext& ctx, const syntax::AstExpr&) {
-    return std::vector<ir::ConditionFact>{{named(ctx, "x"), ir::CondFactKind::NonNil, std::nullopt}};
+    return std::vector<ir::ConditionFact>{{root_symbol(ctx, "x"), ir::CondFactKind::NonNil, std::nullopt}};
   };
   std::string source = "local x return x";
   for (int i = 0; i < 1000; ++i) source += " and x";
   Lowered l = lower_returned(source, with_fake(fake));
-  const SymbolIndex x = named(l.ctx(), "x");
+  const SymbolIndex x = root_symbol(l.ctx(), "x");
   EXPECT_EQ(fake->computed, 1000);
   // One non-nil version and one restoring copy per level.
   EXPECT_EQ(l.ctx().symbol(x).versions.size(), 2001u);

@@ -9,13 +9,13 @@
 namespace orvane::engine::analysis::testing {
 namespace {
 
-struct Case {
+struct LiteralCase {
   const char* source;
   const char* expected;
 };
 
 TEST(LowerLiterals, ValuesOfTheExpressionKinds) {
-  const Case cases[] = {
+  const LiteralCase cases[] = {
       {"return 'a\\nb'", "Str(a\\nb)"},  // escapes stay as written
       {"return \"abc", "Str(abc)"},       // unterminated
       {"return \"", "Str()"},
@@ -35,7 +35,7 @@ TEST(LowerLiterals, ValuesOfTheExpressionKinds) {
       {"return ...", "Vararg(0,file)"},
       {"return function(...) return ... end", "Fn(0)"},
   };
-  for (const Case& c : cases) {
+  for (const LiteralCase& c : cases) {
     Lowered l = lower_returned(c.source);
     EXPECT_EQ(l.text(), c.expected) << c.source;
   }

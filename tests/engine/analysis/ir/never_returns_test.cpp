@@ -109,10 +109,10 @@ TEST(NeverReturns, ScopeAtTheCall) {
 TEST(NeverReturns, BranchEndingInErrorLeavesTheJoin) {
   const Fixture fx = noreturn_store();
   Built b = walk_branches("local x = 1\nif c then x = 2 else x = 3 error('no') end\n", targets(fx), fx.store);
-  EXPECT_EQ(newest_source(b.ctx, "x"), "Merge[Ref(x@2)]");
+  EXPECT_EQ(newest_root_source(b.ctx, "x"), "Merge[Ref(x@2)]");
   Built shadowed = walk_branches("local x = 1\nif c then x = 2 else local error = print x = 3 error('no') end\n",
                                  targets(fx), fx.store);
-  EXPECT_EQ(newest_source(shadowed.ctx, "x"), "Merge[Ref(x@2),Ref(x@1)]");
+  EXPECT_EQ(newest_root_source(shadowed.ctx, "x"), "Merge[Ref(x@2),Ref(x@1)]");
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ Built walk_returns(std::string_view source) {
 }
 
 // The return slots of function 0: "position:source|..." in `rets` order, each slot's newest version.
-std::string slots(const AnalysisContext& ctx) {
+std::string newest_slots(const AnalysisContext& ctx) {
   std::string out;
   for (SymbolIndex r : ctx.function(FunctionIndex(0)).rets) {
     const Symbol& s = ctx.symbol(r);
@@ -63,7 +63,7 @@ TEST(Returns, SlotsOfOneStatement) {
   };
   for (const Case& c : cases) {
     Built b = walk_returns(c.source);
-    EXPECT_EQ(slots(b.ctx), c.slots) << c.source;
+    EXPECT_EQ(newest_slots(b.ctx), c.slots) << c.source;
     EXPECT_EQ(b.ctx.function(FunctionIndex(0)).implicit_nil_return, c.implicit_nil) << c.source;
     EXPECT_TRUE(b.ctx.ir_state.functions_with_return.contains(FunctionIndex(0))) << c.source;
   }
@@ -83,7 +83,7 @@ TEST(Returns, BranchesGetTheirOwnSlotSymbols) {
   const Function& f = b.ctx.function(FunctionIndex(0));
   ASSERT_EQ(f.rets.size(), 2u);
   EXPECT_NE(b.ctx.symbol(f.rets[0]).scope, b.ctx.symbol(f.rets[1]).scope);
-  EXPECT_EQ(slots(b.ctx), "0:Num(1)|0:Num(2)");
+  EXPECT_EQ(newest_slots(b.ctx), "0:Num(1)|0:Num(2)");
 }
 
 TEST(Returns, ModuleReturnNeedsADeclaredType) {

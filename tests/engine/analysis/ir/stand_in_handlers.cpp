@@ -1,6 +1,8 @@
 // Test helper standing in for the statement handlers still to come.
 #include "stand_in_handlers.hpp"
 
+#include <utility>
+
 #include "engine/analysis/ir/function_definition.hpp"
 #include "engine/analysis/ir/lowering.hpp"
 #include "engine/analysis/versions.hpp"
@@ -101,6 +103,11 @@ ir::WalkSteps recording(ir::WalkSteps steps, std::vector<std::string>& log) {
   };
   steps.after_walk = [&log](AnalysisContext&) { log.push_back("done"); };
   return steps;
+}
+
+Built walk_with_stand_ins(std::string_view source, StoreRef store) {
+  static const ir::WalkSteps steps = stand_in_steps();
+  return build(source, std::move(store), {}, {.walk = &steps});
 }
 
 }  // namespace orvane::engine::analysis::testing

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/analysis/ir/walk.hpp"
+#include "ir_fixture.hpp"
 
 namespace orvane::engine::analysis::testing {
 
@@ -17,6 +18,9 @@ void stand_in_local_function(ir::StatementSite& site);
 
 // The walk's own steps with the stand-ins for locals, assignments, calls and functions.
 ir::WalkSteps stand_in_steps();
+
+// The IR build of a snippet walked with stand_in_steps().
+Built walk_with_stand_ins(std::string_view source, StoreRef store = TestStoreBuilder().build());
 
 // `steps` with every handler and step also noting what it did, in order.
 ir::WalkSteps recording(ir::WalkSteps steps, std::vector<std::string>& log);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/analysis/names.hpp"
 #include "expr_printer.hpp"
 
 namespace orvane::engine::analysis::testing {
@@ -19,6 +20,15 @@ SymbolIndex symbol_named(const AnalysisData& data, std::string_view name) {
 std::string newest_source(const AnalysisData& data, std::string_view name) {
   const SymbolVersion& version = data.last_version(symbol_named(data, name));
   return version.source ? show(data, *version.source) : "none";
+}
+
+SymbolIndex root_symbol(const AnalysisContext& ctx, std::string_view name) {
+  return *lookup_name(ctx, SymbolNameRef::name(name), ScopeIndex(0));
+}
+
+std::string newest_root_source(const AnalysisContext& ctx, std::string_view name) {
+  const SymbolVersion& v = ctx.last_version(root_symbol(ctx, name));
+  return v.source ? show(ctx, *v.source) : "none";
 }
 
 }  // namespace orvane::engine::analysis::testing

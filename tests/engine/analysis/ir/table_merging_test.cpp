@@ -17,14 +17,14 @@ namespace {
 ExprId value_of(const AnalysisData& data, std::string_view name) {
   return *data.version(symbol_named(data, name), 0).source;
 }
-TableIndex table_of(const AnalysisData& data, std::string_view name) {
+TableIndex table_value_of(const AnalysisData& data, std::string_view name) {
   return data.expr(value_of(data, name)).as<Expr::TableConstructor>()->table;
 }
 
 TEST(TableMerging, DeclaredFieldTakesTheConstructorsRecordKeepingVisibility) {
   Built b = build("local A = {}\nlocal B = { b = function() end, c = 1 }");
-  const TableIndex a = table_of(b.ctx, "A");
-  const TableIndex source = table_of(b.ctx, "B");
+  const TableIndex a = table_value_of(b.ctx, "A");
+  const TableIndex source = table_value_of(b.ctx, "B");
   FieldInfo declared;
   declared.ty = core::ValueType::function();
   declared.visibility = 2;
@@ -56,7 +56,7 @@ TEST(TableMerging, LinkRecordsFieldsTheStubLacksOnlyAfterTheWalk) {
   const ExprId value = value_of(b.ctx, "t");
   EXPECT_FALSE(ir::link_local_table_to_shared(b.ctx, api, value, 0, true, false));
   EXPECT_EQ(overlay_field(b.ctx, api, "x"), nullptr);
-  EXPECT_EQ(b.ctx.ir.stub_table_links.at(table_of(b.ctx, "t")), api);
+  EXPECT_EQ(b.ctx.ir.stub_table_links.at(table_value_of(b.ctx, "t")), api);
   ir::link_local_table_to_shared(b.ctx, api, value, 0, false, false);
   ASSERT_NE(overlay_field(b.ctx, api, "x"), nullptr);
   EXPECT_EQ(show(b.ctx, overlay_field(b.ctx, api, "x")->value_expr), "Num(1)");
@@ -68,7 +68,7 @@ TEST(TableMerging, StubLinkSurvivesTheFinishedAnalysis) {
   const TableIndex api = builder.table();
   Built b = build("local t = { x = 1 }", builder.build());
   ir::link_local_table_to_shared(b.ctx, api, value_of(b.ctx, "t"), 0, false, false);
-  const TableIndex local = table_of(b.ctx, "t");
+  const TableIndex local = table_value_of(b.ctx, "t");
   const FileAnalysis done = into_result(std::move(b.ctx));
   ASSERT_EQ(done.ir.stub_table_links.size(), 1u);
   EXPECT_EQ(done.ir.stub_table_links.at(local), api);
@@ -113,7 +113,7 @@ TEST(TableMerging, CyclicTablesLinkInLinearTime) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(ir::link_local_table_to_shared(b.ctx, api, value_of(b.ctx, "t"), 0, false, false));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-  EXPECT_EQ(b.ctx.ir.stub_table_links.at(table_of(b.ctx, "t")), api);
+  EXPECT_EQ(b.ctx.ir.stub_table_links.at(table_value_of(b.ctx, "t")), api);
 }
 
 TEST(TableMerging, QueuedLinkIsKeptForAfterTheWalk) {

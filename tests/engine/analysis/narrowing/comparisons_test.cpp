@@ -30,12 +30,6 @@ Parsed parse_expr(const std::string& text) {
   return Parsed{std::move(b), *e};
 }
 
-std::vector<std::string> texts(const std::vector<AstExpr>& list) {
-  std::vector<std::string> out;
-  for (const AstExpr& e : list) out.emplace_back(e.node().text());
-  return out;
-}
-
 TEST(Comparisons, FlattenOrChain) {
   struct Case {
     const char* text;
@@ -52,7 +46,7 @@ TEST(Comparisons, FlattenOrChain) {
   };
   for (const Case& k : cases) {
     const Parsed p = parse_expr(k.text);
-    EXPECT_EQ(texts(narrowing::flatten_or_chain(p.expr)), k.disjuncts) << k.text;
+    EXPECT_EQ(expr_texts(narrowing::flatten_or_chain(p.expr)), k.disjuncts) << k.text;
   }
 }
 

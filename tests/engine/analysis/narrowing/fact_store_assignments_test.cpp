@@ -34,7 +34,7 @@ std::optional<std::uint64_t> stamp_of(const AnalysisContext& ctx, ScopeIndex sco
   return found->second;
 }
 
-std::optional<ExprId> value_of(const AnalysisContext& ctx, ScopeIndex scope, const FactTarget& target) {
+std::optional<ExprId> class_fact_value(const AnalysisContext& ctx, ScopeIndex scope, const FactTarget& target) {
   const auto it = ctx.facts.class_facts.find(scope);
   if (it == ctx.facts.class_facts.end()) return std::nullopt;
   const auto found = it->second.find(target);
@@ -66,13 +66,13 @@ TEST(TargetAssignments, AssignmentClearsFlagsOfItsOwnScopeAndStampsEnclosingOnes
   EXPECT_EQ(stamp_of(b.ctx, outer, path), counter);
   EXPECT_EQ(stamp_of(b.ctx, ScopeIndex(0), path), counter);
   EXPECT_EQ(b.ctx.ir_state.path_change_counter, counter + 1);
-  EXPECT_EQ(value_of(b.ctx, inner, path), first);
+  EXPECT_EQ(class_fact_value(b.ctx, inner, path), first);
 
   // A second assignment below the same scopes keeps the older stamps, replaces the value.
   const ExprId second = b.ctx.push_expr(Expr::Unknown{});
   nw::record_target_assignment(b.ctx, path, inner, second);
   EXPECT_EQ(stamp_of(b.ctx, outer, path), counter);
-  EXPECT_EQ(value_of(b.ctx, inner, path), second);
+  EXPECT_EQ(class_fact_value(b.ctx, inner, path), second);
   EXPECT_EQ(b.ctx.ir_state.path_change_counter, counter + 2);
 }
 
@@ -90,24 +90,24 @@ end
   const FactTarget x = FactTarget::path(t, {"x"});
   const FactTarget y = FactTarget::path(t, {"y"});
   const FactTarget deep = FactTarget::path(t, {"x", "z"});
-  ASSERT_TRUE(value_of(b.ctx, ScopeIndex(0), x));
-  ASSERT_TRUE(value_of(b.ctx, branch, y));
+  ASSERT_TRUE(class_fact_value(b.ctx, ScopeIndex(0), x));
+  ASSERT_TRUE(class_fact_value(b.ctx, branch, y));
   b.ctx.facts.non_nil[ScopeIndex(0)].insert(deep);
   b.ctx.facts.truthy[branch].insert(FactTarget::path(t, {"w"}));
-  const ExprId x_value = *value_of(b.ctx, ScopeIndex(0), x);
+  const ExprId x_value = *class_fact_value(b.ctx, ScopeIndex(0), x);
 
   nw::invalidate_field_paths(b.ctx, t, branch);
   for (const FactTarget& path : {x, y, deep, FactTarget::path(t, {"w"})}) {
-    const std::optional<ExprId> now = value_of(b.ctx, branch, path);
+    const std::optional<ExprId> now = class_fact_value(b.ctx, branch, path);
     ASSERT_TRUE(now);
     EXPECT_EQ(b.ctx.expr(*now).kind(), ExprKind::Unknown);
   }
   EXPECT_FALSE(holds_assignment(b.ctx.facts.truthy, branch, FactTarget::path(t, {"w"})));
   // The enclosing scope keeps what it knew.
-  EXPECT_EQ(value_of(b.ctx, ScopeIndex(0), x), x_value);
+  EXPECT_EQ(class_fact_value(b.ctx, ScopeIndex(0), x), x_value);
   EXPECT_TRUE(holds_assignment(b.ctx.facts.non_nil, ScopeIndex(0), deep));
   // Paths of another root are left alone.
-  EXPECT_FALSE(value_of(b.ctx, branch, FactTarget::path(*b.symbol("other", branch), {"x"})));
+  EXPECT_FALSE(class_fact_value(b.ctx, branch, FactTarget::path(*b.symbol("other", branch), {"x"})));
 }
 
 TEST(TargetAssignments, ReassignmentInTheSourceResetsPathsThroughTheBuild) {
@@ -121,7 +121,7 @@ end
 )");
   const ScopeIndex branch = b.scope_at("after");
   const SymbolIndex t = *b.symbol("t", branch);
-  const std::optional<ExprId> now = value_of(b.ctx, branch, FactTarget::path(t, {"x"}));
+  const std::optional<ExprId> now = class_fact_value(b.ctx, branch, FactTarget::path(t, {"x"}));
   ASSERT_TRUE(now);
   EXPECT_EQ(b.ctx.expr(*now).kind(), ExprKind::Unknown);
 }

@@ -49,4 +49,11 @@ inline std::optional<syntax::AstExpr> expression(const syntax::SyntaxTree& tree,
   return std::nullopt;
 }
 
+// The source text of each expression.
+inline std::vector<std::string> expr_texts(const std::vector<syntax::AstExpr>& exprs) {
+  std::vector<std::string> out;
+  for (const syntax::AstExpr& e : exprs) out.emplace_back(e.node().text());
+  return out;
+}
+
 }  // namespace orvane::engine::analysis::testing

@@ -5,6 +5,7 @@
 #include "call_targets_helpers.hpp"
 #include "engine/analysis/narrowing/call_facts.hpp"
 #include "engine/analysis/narrowing/condition_cache.hpp"
+#include "fact_view.hpp"
 #include "platform/invariant.hpp"
 
 namespace orvane::engine::analysis::narrowing {
@@ -13,6 +14,7 @@ namespace {
 using core::ValueType;
 using testing::build_narrowed;
 using testing::expr_at;
+using testing::expr_texts;
 using testing::NarrowBuilt;
 
 SecretContext with_restrictions(std::uint8_t bits) {
@@ -72,12 +74,6 @@ TEST(ConditionCell, ReentrantUseStops) {
   EXPECT_FALSE(cell.entry.has_value());
 }
 
-std::vector<std::string> texts(const std::vector<syntax::AstExpr>& operands) {
-  std::vector<std::string> out;
-  for (const syntax::AstExpr& e : operands) out.emplace_back(e.node().text());
-  return out;
-}
-
 TEST(CachedChainFacts, SplitsFromTheLongestCachedLeftPart) {
   NarrowBuilt b = build_narrowed("local v = a or b or c\nlocal w = (a or b)\nlocal u = a and b\n");
   const ScopeIndex scope = b.scope_at("local v");
@@ -90,15 +86,15 @@ TEST(CachedChainFacts, SplitsFromTheLongestCachedLeftPart) {
   {
     auto [cached, operands] = cached_chain_facts(b.ctx, cell, chain, syntax::Operator::Or, scope, false);
     EXPECT_EQ(cached, nullptr);
-    EXPECT_EQ(texts(operands), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(expr_texts(operands), (std::vector<std::string>{"a", "b", "c"}));
   }
   {
     auto [cached, operands] = cached_chain_facts(b.ctx, cell, grouped, syntax::Operator::Or, scope, false);
-    EXPECT_EQ(texts(operands), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(expr_texts(operands), (std::vector<std::string>{"a", "b"}));
   }
   {
     auto [cached, operands] = cached_chain_facts(b.ctx, cell, conjunction, syntax::Operator::Or, scope, false);
-    EXPECT_EQ(texts(operands), (std::vector<std::string>{"a and b"}));
+    EXPECT_EQ(expr_texts(operands), (std::vector<std::string>{"a and b"}));
   }
   // The left part `a or b` of the chain is cached: only `c` remains.
   const syntax::AstExpr left = chain.node().child_expressions().front();
@@ -107,7 +103,7 @@ TEST(CachedChainFacts, SplitsFromTheLongestCachedLeftPart) {
     auto [cached, operands] = cached_chain_facts(b.ctx, cell, chain, syntax::Operator::Or, scope, false);
     ASSERT_TRUE(cached);
     EXPECT_EQ(*cached, std::vector<PathFact>{cached_fact});
-    EXPECT_EQ(texts(operands), std::vector<std::string>{"c"});
+    EXPECT_EQ(expr_texts(operands), std::vector<std::string>{"c"});
   }
   {  // The other polarity finds nothing cached.
     auto [cached, operands] = cached_chain_facts(b.ctx, cell, chain, syntax::Operator::Or, scope, true);
@@ -123,7 +119,7 @@ TEST(CachedChainFacts, SplitsFromTheLongestCachedLeftPart) {
   EXPECT_EQ(*cached, both);
   // Both lookups of the same entry share one list.
   EXPECT_EQ(cached_guard_chain_facts(b.ctx, guard_cell, chain, syntax::Operator::Or, scope, true).first, cached);
-  EXPECT_EQ(texts(operands), std::vector<std::string>{"c"});
+  EXPECT_EQ(expr_texts(operands), std::vector<std::string>{"c"});
 }
 
 TEST(UniqueAppends, EqualFactsOnceTypedFactsByType) {

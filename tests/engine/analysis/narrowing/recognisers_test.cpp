@@ -26,7 +26,7 @@ constexpr const char* kThreeTables =
 constexpr const char* kTwoTables =
     "local A = {}\nlocal B = {}\nlocal x\nif c then x = A else x = B end\nprobe(x:IsA())\n";
 
-TableIndex constructed_table(const NarrowBuilt& b, std::string_view name) {
+TableIndex table_at_probe(const NarrowBuilt& b, std::string_view name) {
   const SymbolIndex s = *b.symbol(name, b.scope_at("probe"));
   return b.ctx.expr(*b.ctx.symbol(s).versions.front().source).as<Expr::TableConstructor>()->table;
 }
@@ -57,8 +57,8 @@ TEST(TypeSplitOfName, MethodsReturningLiteralsSplitTheTables) {
   };
   for (const Case& c : cases) {
     NarrowBuilt b = build_narrowed(kTwoTables);
-    const TableIndex a = constructed_table(b, "A");
-    const TableIndex bt = constructed_table(b, "B");
+    const TableIndex a = table_at_probe(b, "A");
+    const TableIndex bt = table_at_probe(b, "B");
     add_method(b, a, "IsA", returning_literal(true));
     if (c.b_returns) {
       Function f;
@@ -77,7 +77,7 @@ TEST(TypeSplitOfName, MethodsReturningLiteralsSplitTheTables) {
 
 TEST(TypeSplitOfName, OneTableIsNoSplit) {
   NarrowBuilt b = build_narrowed("local A = {}\nlocal x = A\nprobe(x:IsA())\n");
-  add_method(b, constructed_table(b, "A"), "IsA", returning_literal(true));
+  add_method(b, table_at_probe(b, "A"), "IsA", returning_literal(true));
   EXPECT_EQ(type_split_of_name(b.ctx, call_at(b, "x:IsA"), b.scope_at("probe")), std::nullopt);
 }
 
@@ -88,7 +88,7 @@ TEST(TypeSplitOfPath, DeclaredUnionOfTheField) {
     const TableIndex t2 = add_table(b.ctx);
     add_method(b, t1, "IsFrame", returning_literal(true));
     add_method(b, t2, "IsFrame", returning_literal(false));
-    const TableIndex ns = constructed_table(b, "ns");
+    const TableIndex ns = table_at_probe(b, "ns");
     b.ctx.table_mut(ns).fields.find("current")->ty =
         two_members ? tables({t1, t2}) : ValueType::union_of({ValueType::table(t1), ValueType::nil()});
     const ScopeIndex scope = b.scope_at("probe");
@@ -103,9 +103,9 @@ TEST(TypeSplitOfPath, DeclaredUnionOfTheField) {
 
 TEST(FieldPathSplit, PresentMaybeNilAndAbsentTables) {
   NarrowBuilt b = build_narrowed(kThreeTables);
-  const TableIndex a = constructed_table(b, "A");
-  const TableIndex bt = constructed_table(b, "B");
-  const TableIndex c = constructed_table(b, "C");
+  const TableIndex a = table_at_probe(b, "A");
+  const TableIndex bt = table_at_probe(b, "B");
+  const TableIndex c = table_at_probe(b, "C");
   const ExprId value = b.ctx.push_expr(Expr::Unknown{});
   b.ctx.table_mut(a).fields.insert_or_assign("h", field_of(value, ValueType::function()));
   b.ctx.table_mut(bt).fields.insert_or_assign(

@@ -9,10 +9,10 @@ namespace {
 
 using narrowing::NilTest;
 
-constexpr std::string_view kLocals = "local x, y, a, t, f = 1, 2, {}, {}, nil\n";
+constexpr std::string_view kNameLocals = "local x, y, a, t, f = 1, 2, {}, {}, nil\n";
 
-std::string with_locals(std::string_view condition) {
-  return std::string(kLocals) + "if " + std::string(condition) + " then end\n";
+std::string if_with_locals(std::string_view condition) {
+  return std::string(kNameLocals) + "if " + std::string(condition) + " then end\n";
 }
 
 struct NameCase {
@@ -41,7 +41,7 @@ TEST(ConditionNames, NilTestedNegatedAndPlainNames) {
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.condition);
-    const ScannedCondition s = scan(with_locals(c.condition));
+    const ScannedCondition s = scan(if_with_locals(c.condition));
     const syntax::AstExpr cond = s.condition();
     const auto as_name = [&](std::optional<SymbolIndex> id) -> std::optional<std::string> {
       if (!id) return std::nullopt;
@@ -58,9 +58,9 @@ TEST(ConditionNames, NilTestedNegatedAndPlainNames) {
 }
 
 TEST(ConditionNames, NameRefSymbolDoesNotLookThroughParentheses) {
-  const ScannedCondition s = scan(with_locals("(x)"));
+  const ScannedCondition s = scan(if_with_locals("(x)"));
   EXPECT_FALSE(narrowing::name_ref_symbol(s.built.ctx, s.scope, s.condition()));
-  const ScannedCondition plain = scan(with_locals("x"));
+  const ScannedCondition plain = scan(if_with_locals("x"));
   EXPECT_EQ(narrowing::name_ref_symbol(plain.built.ctx, plain.scope, plain.condition()), plain.symbol("x"));
 }
 
@@ -81,34 +81,34 @@ TEST(ConditionNames, NilTestedFieldPaths) {
   };
   for (const auto& [condition, expected] : cases) {
     SCOPED_TRACE(condition);
-    const ScannedCondition s = scan(with_locals(condition));
+    const ScannedCondition s = scan(if_with_locals(condition));
     EXPECT_EQ(narrowing::nil_tested_field_path(s.condition()), expected);
     EXPECT_EQ(narrowing::unset_tested_path(s.condition()), expected);
   }
 }
 
 TEST(ConditionNames, AccessChainTargets) {
-  const ScannedCondition s = scan(with_locals("a.b[1].c"));
+  const ScannedCondition s = scan(if_with_locals("a.b[1].c"));
   EXPECT_EQ(narrowing::access_chain_target(s.built.ctx, s.scope, s.condition()),
             FactTarget::path(s.symbol("a"), {"b", "[1]", "c"}));
-  const ScannedCondition single = scan(with_locals("x"));
+  const ScannedCondition single = scan(if_with_locals("x"));
   EXPECT_EQ(narrowing::access_chain_target(single.built.ctx, single.scope, single.condition()),
             FactTarget::symbol(single.symbol("x")));
   for (std::string_view condition : {"f().b", "(a).b", "a[x]", "a[x .. 'k'].b", "a:m()"}) {
     SCOPED_TRACE(condition);
-    const ScannedCondition none = scan(with_locals(condition));
+    const ScannedCondition none = scan(if_with_locals(condition));
     EXPECT_FALSE(narrowing::access_chain_target(none.built.ctx, none.scope, none.condition()));
   }
 }
 
 TEST(ConditionNames, FirstArgumentTargets) {
-  const ScannedCondition method = scan(with_locals("a.b:IsShown()"));
+  const ScannedCondition method = scan(if_with_locals("a.b:IsShown()"));
   EXPECT_EQ(narrowing::first_argument_target(method.built.ctx, method.scope, method.condition().node()),
             FactTarget::path(method.symbol("a"), {"b"}));
-  const ScannedCondition call = scan(with_locals("f(x, y)"));
+  const ScannedCondition call = scan(if_with_locals("f(x, y)"));
   EXPECT_EQ(narrowing::first_argument_target(call.built.ctx, call.scope, call.condition().node()),
             FactTarget::symbol(call.symbol("x")));
-  const ScannedCondition none = scan(with_locals("f()"));
+  const ScannedCondition none = scan(if_with_locals("f()"));
   EXPECT_FALSE(narrowing::first_argument_target(none.built.ctx, none.scope, none.condition().node()));
 }
 
@@ -124,7 +124,7 @@ TEST(ConditionNames, CollectNilTestedName) {
   };
   for (const auto& [condition, expected] : cases) {
     SCOPED_TRACE(condition);
-    const ScannedCondition s = scan(with_locals(condition));
+    const ScannedCondition s = scan(if_with_locals(condition));
     std::vector<NilTest> out;
     narrowing::collect_nil_tested_name(out, s.built.ctx, s.condition(), s.scope);
     std::vector<NilTest> want = expected;
@@ -136,7 +136,7 @@ TEST(ConditionNames, CollectNilTestedName) {
 TEST(ConditionNames, DeepParenthesesDoNotExhaustTheStack) {
   constexpr int kDepth = 30000;
   const std::string condition = std::string(kDepth, '(') + "not x" + std::string(kDepth, ')');
-  const ScannedCondition s = scan(with_locals(condition));
+  const ScannedCondition s = scan(if_with_locals(condition));
   // The parser may cap the nesting; whatever it keeps is scanned without a crash.
   (void)narrowing::nil_tested_name(s.built.ctx, s.condition(), s.scope);
   (void)narrowing::nil_tested_field_path(s.condition());

@@ -11,7 +11,7 @@ namespace {
 using narrowing::NegatedFact;
 
 // "name:truthy|nonnil" per fact.
-std::vector<std::string> texts(const ScannedCondition& s, const std::vector<NegatedFact>& facts) {
+std::vector<std::string> fact_texts(const ScannedCondition& s, const std::vector<NegatedFact>& facts) {
   std::vector<std::string> out;
   for (const NegatedFact& f : facts) out.push_back(s.name(f.symbol) + (f.truthy ? ":truthy" : ":nonnil"));
   return out;
@@ -32,8 +32,8 @@ TEST(NegatedFacts, FactsOfAFalseCondition) {
   for (const auto& [condition, expected] : cases) {
     SCOPED_TRACE(condition);
     ScannedCondition s = scan("local x, y\nwhile " + std::string(condition) + " do end\n");
-    EXPECT_EQ(texts(s, narrowing::negated_condition_facts(s.built.ctx, s.condition(), s.scope)), expected);
-    EXPECT_EQ(texts(s, narrowing::while_exit_facts(s.built.ctx, s.condition(), s.scope)), expected);
+    EXPECT_EQ(fact_texts(s, narrowing::negated_condition_facts(s.built.ctx, s.condition(), s.scope)), expected);
+    EXPECT_EQ(fact_texts(s, narrowing::while_exit_facts(s.built.ctx, s.condition(), s.scope)), expected);
   }
 }
 
@@ -51,7 +51,7 @@ TEST(NegatedFacts, ABlockKeepsTheFactsOfNamesItAssignsOrLeaves) {
     ScannedCondition s = scan("local x, y\nif not x or y == nil then " + std::string(body) + " end\n");
     const syntax::SyntaxNode block = *s.first_node(syntax::SyntaxKind::IfBranch).block();
     std::vector<NegatedFact> facts = narrowing::negated_condition_facts(s.built.ctx, s.condition(), s.scope);
-    EXPECT_EQ(texts(s, narrowing::facts_kept_by_block(s.built.ctx, std::move(facts), block)), expected);
+    EXPECT_EQ(fact_texts(s, narrowing::facts_kept_by_block(s.built.ctx, std::move(facts), block)), expected);
   }
 }
 

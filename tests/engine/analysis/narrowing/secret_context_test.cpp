@@ -155,7 +155,7 @@ TEST(CallSecretEffects, RestrictionGuardArguments) {
     core::SecretMeta meta;
     meta.restriction_guard = core::SecretRestrictionGuard{"type", std::nullopt};
     const FunctionIndex f = with_meta(b, "IsAddOnRestrictionActive", meta);
-    const std::optional<syntax::SyntaxNode> call = call_at(b, c.call);
+    const std::optional<syntax::SyntaxNode> call = call_node_at(b, c.call);
     ASSERT_TRUE(call);
     SecretContext acc;
     apply_call_secret_effects(b.ctx, f, *call, SecretWhenFalse{}, acc);
@@ -172,7 +172,7 @@ TEST(CallSecretEffects, NamedRestrictionAndEquality) {
   core::SecretMeta meta;
   meta.restriction_guard = core::SecretRestrictionGuard{"Encounter", "Enum.RestrictionState.Inactive"};
   const FunctionIndex f = with_meta(b, "IsAddOnRestrictionActive", meta);
-  const syntax::SyntaxNode call = *call_at(b, "IsAddOnRestrictionActive(6)");
+  const syntax::SyntaxNode call = *call_node_at(b, "IsAddOnRestrictionActive(6)");
   struct Case {
     SecretCallMode mode;
     std::uint8_t bits;
@@ -237,7 +237,7 @@ TEST(CallSecretEffects, ClearsAndSatisfies) {
     SCOPED_TRACE(c.name);
     NarrowBuilt b = build_narrowed(kClears);
     const FunctionIndex f = with_meta(b, "ShouldBeSecret", c.meta);
-    const std::optional<syntax::SyntaxNode> call = call_at(b, c.call);
+    const std::optional<syntax::SyntaxNode> call = call_node_at(b, c.call);
     ASSERT_TRUE(call);
     SecretContext acc;
     apply_call_secret_effects(b.ctx, f, *call, c.mode, acc);
@@ -290,7 +290,7 @@ TEST(RecordCallComparison, AppliesToACallAndANamedValue) {
                                           {"F() == t[\"s\"]", true},
                                           {"F() == (k)", false}}) {
     SCOPED_TRACE(c.marker);
-    const std::optional<syntax::AstExpr> comparison = expr_at(b, c.marker);
+    const std::optional<syntax::AstExpr> comparison = widest_expr_at(b, c.marker);
     ASSERT_TRUE(comparison);
     const std::vector<syntax::AstExpr> operands = comparison->node().child_expressions();
     ASSERT_EQ(operands.size(), 2u);
@@ -324,7 +324,7 @@ TEST(IsApiPresenceGuard, StubTableAndItsOwnCall) {
                                           {"C_Foo and C_Foo\n", false},
                                           {"C_Foo and C_Foo:", true}}) {
     SCOPED_TRACE(c.marker);
-    const std::optional<syntax::AstExpr> both = expr_at(b, c.marker);
+    const std::optional<syntax::AstExpr> both = widest_expr_at(b, c.marker);
     ASSERT_TRUE(both);
     const std::vector<syntax::AstExpr> operands = both->node().child_expressions();
     ASSERT_EQ(operands.size(), 2u);
@@ -338,11 +338,11 @@ TEST(CallArgumentIds, TheCallsOwnArguments) {
       "obj:M(a, c)\n"
       "print()\n"
       "print(a)\n");
-  const std::vector<ExprId> method_args = call_argument_ids(b.ctx, *call_at(b, "obj:M"));
+  const std::vector<ExprId> method_args = call_argument_ids(b.ctx, *call_node_at(b, "obj:M"));
   EXPECT_EQ(method_args, call_args_at(b, "obj:M"));
   EXPECT_EQ(method_args.size(), 2u);
-  EXPECT_TRUE(call_argument_ids(b.ctx, *call_at(b, "print()")).empty());
-  EXPECT_EQ(call_argument_ids(b.ctx, *call_at(b, "print(a)")).size(), 1u);
+  EXPECT_TRUE(call_argument_ids(b.ctx, *call_node_at(b, "print()")).empty());
+  EXPECT_EQ(call_argument_ids(b.ctx, *call_node_at(b, "print(a)")).size(), 1u);
 }
 
 TEST(ConditionVariables, StoredContextsAndRemoval) {
@@ -356,7 +356,7 @@ TEST(ConditionVariables, StoredContextsAndRemoval) {
   EXPECT_EQ(condition_variable_context(b.ctx, ok, false), std::nullopt);
 
   // A value that says nothing removes the entry; so does a declaration without value.
-  record_condition_secret_context(b.ctx, ok, ScopeIndex(0), expr_at(b, "1"));
+  record_condition_secret_context(b.ctx, ok, ScopeIndex(0), widest_expr_at(b, "1"));
   EXPECT_FALSE(b.ctx.narrowing_state.condition_variables.contains(ok));
   b.ctx.narrowing_state.condition_variables.insert_or_assign(ok, facts);
   record_condition_secret_context(b.ctx, ok, ScopeIndex(0), std::nullopt);

@@ -16,7 +16,7 @@
 namespace orvane::engine::analysis::testing {
 
 // The first node of one of the kinds that starts at the marker.
-inline std::optional<syntax::SyntaxNode> node_at(const NarrowBuilt& b, std::string_view marker,
+inline std::optional<syntax::SyntaxNode> kind_node_at(const NarrowBuilt& b, std::string_view marker,
                                                  std::initializer_list<syntax::SyntaxKind> kinds) {
   const TextSize at = b.offset_of(marker);
   for (syntax::SyntaxNode node : b.tree->root().descendant_nodes()) {
@@ -28,11 +28,11 @@ inline std::optional<syntax::SyntaxNode> node_at(const NarrowBuilt& b, std::stri
   return std::nullopt;
 }
 
-inline std::optional<syntax::SyntaxNode> call_at(const NarrowBuilt& b, std::string_view marker) {
-  return node_at(b, marker, {syntax::SyntaxKind::FunctionCall, syntax::SyntaxKind::MethodCall});
+inline std::optional<syntax::SyntaxNode> call_node_at(const NarrowBuilt& b, std::string_view marker) {
+  return kind_node_at(b, marker, {syntax::SyntaxKind::FunctionCall, syntax::SyntaxKind::MethodCall});
 }
 
-inline std::optional<syntax::AstExpr> expr_at(const NarrowBuilt& b, std::string_view marker) {
+inline std::optional<syntax::AstExpr> widest_expr_at(const NarrowBuilt& b, std::string_view marker) {
   const TextSize at = b.offset_of(marker);
   std::optional<syntax::AstExpr> widest;
   TextSize width = 0;

@@ -14,7 +14,7 @@ using namespace narrowing;
 using syntax::SyntaxKind;
 
 std::optional<syntax::SyntaxNode> function_at(const NarrowBuilt& b, std::string_view marker) {
-  return node_at(b, marker, {SyntaxKind::FunctionDefinition});
+  return kind_node_at(b, marker, {SyntaxKind::FunctionDefinition});
 }
 
 TEST(ForwardingCallOf, WrappersReturnOneCall) {
@@ -110,7 +110,7 @@ TEST(StripToCall, NotAndParenthesesCount) {
                                           {"-F()", false, false},
                                           {"F() and", false, false}}) {
     SCOPED_TRACE(c.marker);
-    const std::optional<syntax::AstExpr> e = expr_at(b, c.marker);
+    const std::optional<syntax::AstExpr> e = widest_expr_at(b, c.marker);
     ASSERT_TRUE(e);
     const auto stripped = strip_to_call(*e, false);
     ASSERT_EQ(stripped.has_value(), c.found);
@@ -169,9 +169,9 @@ TEST(CalleeRootUnshadowed, MemoKnowsWhereInTheBlockTheShadowStarts) {
 
 TEST(IsNameRefTo, PlainNamesOnly) {
   NarrowBuilt b = build_narrowed("local a = x\nlocal b = x.y\nlocal c = w\n");
-  const auto plain = expr_at(b, "x\n");
-  const auto access = expr_at(b, "x.y");
-  const auto other = expr_at(b, "w\n");
+  const auto plain = widest_expr_at(b, "x\n");
+  const auto access = widest_expr_at(b, "x.y");
+  const auto other = widest_expr_at(b, "w\n");
   ASSERT_TRUE(plain && access && other);
   EXPECT_TRUE(is_name_ref_to("x", *plain));
   EXPECT_FALSE(is_name_ref_to("x", *access));

@@ -11,10 +11,10 @@ using core::ValueType;
 using narrowing::EqualityFact;
 using narrowing::LiteralComparison;
 
-constexpr std::string_view kLocals = "local x, y, u, event, a, f = 1, 2, 3, 4, {}, nil\n";
+constexpr std::string_view kTypeTestLocals = "local x, y, u, event, a, f = 1, 2, 3, 4, {}, nil\n";
 
 ScannedCondition scan_type_test(std::string_view condition, std::string_view prelude = {}) {
-  return scan(std::string(kLocals) + std::string(prelude) + "if " + std::string(condition) + " then end\n");
+  return scan(std::string(kTypeTestLocals) + std::string(prelude) + "if " + std::string(condition) + " then end\n");
 }
 
 std::pair<syntax::AstExpr, syntax::AstExpr> operands(const ScannedCondition& s) {

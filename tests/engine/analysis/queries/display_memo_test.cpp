@@ -18,6 +18,7 @@
 #include "engine/analysis/support/context_builder.hpp"
 #include "engine/analysis/support/test_store_builder.hpp"
 #include "syntax/parser.hpp"
+#include "support/repeated_text.hpp"
 
 namespace orvane::engine::analysis::queries {
 namespace {
@@ -29,12 +30,6 @@ std::string shown_text(const Shown& t) { return t ? core::to_debug_string(*t) : 
 FileAnalysis analysed(const std::string& text) {
   auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(text));
   return pipeline::analyze_file(std::move(tree), testing::TestStoreBuilder().build(), ir::AnalysisOptions{});
-}
-
-std::string repeat(const std::string& piece, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += piece;
-  return out;
 }
 
 // A chain of links drawn from method calls, fields, indexes, calls whose arguments read
@@ -341,7 +336,7 @@ TEST(DisplayMemo, ScopeServesOnlyItsAnalysis) {
 // stored (so each asking walks): eight rounds with a fresh memo each, the best of five
 // (the times are short and the machine may be busy).
 double ask_every_link_seconds(int links) {
-  FileAnalysis file = analysed("x = t" + repeat(":m()", links) + "\n");
+  FileAnalysis file = analysed("x = t" + test::repeated(":m()", links) + "\n");
   file.expr_type_memo.clear();
   double best = 1e9;
   for (int run = 0; run < 5; ++run) {

@@ -14,7 +14,7 @@
 namespace orvane::engine::analysis::queries {
 namespace {
 
-constexpr const char* SOURCE = R"(---@class SecretBase
+constexpr const char* SECRET_SOURCE = R"(---@class SecretBase
 ---@field sv secret<number>
 ---@field pv number
 local SecretBase = {}
@@ -41,7 +41,7 @@ print(f, SecretBase, SecretKid)
 )";
 
 TEST(DisplaySurelyNotSecret, SureOnlyOfOperandsWithoutSecrets) {
-  auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(SOURCE));
+  auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(SECRET_SOURCE));
   const FileAnalysis file = pipeline::analyze_file(tree, testing::TestStoreBuilder().build(), ir::AnalysisOptions{});
   ASSERT_TRUE(file.narrowing.secret_ranges.empty());
 

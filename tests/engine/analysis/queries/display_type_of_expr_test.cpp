@@ -11,6 +11,7 @@
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/queries/field_display.hpp"
 #include "engine/analysis/support/context_builder.hpp"
+#include "engine/analysis/support/table_fixtures.hpp"
 
 namespace orvane::engine::analysis::queries {
 namespace {
@@ -18,11 +19,10 @@ namespace {
 using namespace core::test;
 using core::ValueType;
 using testing::ContextBuilder;
+using testing::field_with_type;
 using testing::TestStoreBuilder;
 using Shown = std::optional<ValueType>;
 
-std::string text(const Shown& t) { return t ? core::to_debug_string(*t) : "<none>"; }
-ValueType Un(std::vector<ValueType> members) { return ValueType::union_of(std::move(members)); }
 
 // A return slot of `function` at `index` whose first version is typed `type`, defined by `source`.
 SymbolIndex return_slot(AnalysisContext& ctx, FunctionIndex function, std::uint64_t index, Shown type,
@@ -38,30 +38,23 @@ SymbolIndex return_slot(AnalysisContext& ctx, FunctionIndex function, std::uint6
   return id;
 }
 
-FieldInfo typed(ValueType type, ExprId value = ExprId()) {
-  FieldInfo field;
-  field.ty = std::move(type);
-  field.value_expr = value;
-  return field;
-}
-
 TableInfo with_field(std::string name, FieldInfo field) {
   TableInfo table;
   table.fields.insert_or_assign(std::move(name), std::move(field));
   return table;
 }
 
-struct Case {
+struct DisplayCase {
   std::string name;
   ExprId expr;
   Shown expected;
 };
 
-void expect_cases(const AnalysisData& data, ResolvedTypeView view, const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
+void expect_cases(const AnalysisData& data, ResolvedTypeView view, const std::vector<DisplayCase>& cases) {
+  for (const DisplayCase& c : cases) {
     SCOPED_TRACE(c.name);
     VisitedSet visited;
-    EXPECT_EQ(text(display_type_of_expr(data, view, c.expr, visited, 0)), text(c.expected));
+    EXPECT_EQ(D(display_type_of_expr(data, view, c.expr, visited, 0)), D(c.expected));
   }
 }
 
@@ -70,19 +63,19 @@ TEST(DisplayTypeOfExpr, OperatorsAndViews) {
   const ExprId unknown = b.expr(Expr::Unknown{});
   const ExprId num = b.constant(Num());
   const ExprId str = b.constant(Str());
-  const ExprId num_or_str = b.constant(Un({Num(), Str()}));
+  const ExprId num_or_str = b.constant(Join({Num(), Str()}));
   const ExprId plain_table = b.constant(ValueType::table());
   const ExprId secret_num = b.constant(ValueType::secret(Num()));
-  const ExprId num_or_nil = b.constant(Un({Num(), Nil()}));
+  const ExprId num_or_nil = b.constant(Join({Num(), Nil()}));
   const ExprId nil = b.constant(Nil());
-  const ExprId false_or_str = b.constant(Un({ValueType::boolean_literal(false), Str()}));
+  const ExprId false_or_str = b.constant(Join({ValueType::boolean_literal(false), Str()}));
   auto binary = [&](OperatorCode op, ExprId l, ExprId r) { return b.expr(Expr::Binary{op, l, r}); };
   auto unary = [&](OperatorCode op, ExprId e) { return b.expr(Expr::Unary{op, e}); };
   const SymbolIndex x = b.local("x", b.root());
   b.resolve(x, 0, Num());
   const SymbolIndex untyped = b.local("u", b.root());
 
-  const std::vector<Case> cases = {
+  const std::vector<DisplayCase> cases = {
       {"constant", num, Num()},
       {"symbol version", b.ref(x, 0), Num()},
       {"symbol version without type", b.ref(untyped, 0), std::nullopt},
@@ -105,18 +98,18 @@ TEST(DisplayTypeOfExpr, OperatorsAndViews) {
       {"non-nil view of nil", b.expr(Expr::NonNilView{nil}), std::nullopt},
       {"truthy view", b.expr(Expr::TruthyView{false_or_str}), Str()},
       {"falsy view", b.expr(Expr::FalsyView{false_or_str}), std::nullopt},
-      {"widen", b.expr(Expr::WidenWith{num, Str()}), Un({Num(), Str()})},
+      {"widen", b.expr(Expr::WidenWith{num, Str()}), Join({Num(), Str()})},
       {"widen nothing", b.expr(Expr::WidenWith{unknown, Str()}), std::nullopt},
       {"exclude a type", b.expr(Expr::NarrowExcludeType{num_or_str, Str()}), Num()},
       {"narrow to a type", b.expr(Expr::NarrowByType{num_or_str, Num()}), Num()},
       {"narrow nothing", b.expr(Expr::NarrowByType{unknown, Num()}), std::nullopt},
       {"class narrow, never-nil guard", b.expr(Expr::ClassNarrow{num_or_nil, str}), Num()},
-      {"class narrow, guard may be nil", b.expr(Expr::ClassNarrow{num_or_nil, num_or_nil}), Un({Num(), Nil()})},
+      {"class narrow, guard may be nil", b.expr(Expr::ClassNarrow{num_or_nil, num_or_nil}), Join({Num(), Nil()})},
       {"class narrow, merge guard all non-nil",
        b.expr(Expr::ClassNarrow{num_or_nil, b.expr(Expr::BranchMerge{{num, str}})}), Num()},
       {"class narrow, merge guard with an untyped member",
-       b.expr(Expr::ClassNarrow{num_or_nil, b.expr(Expr::BranchMerge{{num, unknown}})}), Un({Num(), Nil()})},
-      {"merge", b.expr(Expr::BranchMerge{{num, unknown, str}}), Un({Num(), Str()})},
+       b.expr(Expr::ClassNarrow{num_or_nil, b.expr(Expr::BranchMerge{{num, unknown}})}), Join({Num(), Nil()})},
+      {"merge", b.expr(Expr::BranchMerge{{num, unknown, str}}), Join({Num(), Str()})},
       {"merge of nothing", b.expr(Expr::BranchMerge{{unknown}}), std::nullopt},
       {"overload return", b.expr(Expr::OverloadReturn{num, num, 0, {}}), std::nullopt},
       {"call return", b.expr(Expr::CallReturn{num, 0, std::nullopt}), std::nullopt},
@@ -141,15 +134,15 @@ TEST(DisplayTypeOfExpr, TablesIndexesAndVarargs) {
   auto index = [&](ExprId receiver) { return b.expr(Expr::BracketIndex{receiver, unknown, std::nullopt}); };
   auto vararg = [&](std::uint64_t i, bool file_level) { return b.expr(Expr::VarargValue{i, file_level}); };
 
-  const std::vector<Case> cases = {
+  const std::vector<DisplayCase> cases = {
       {"function literal", b.expr(Expr::FunctionLiteral{f}), ValueType::function(f)},
       {"table constructor", b.expr(Expr::TableConstructor{s}), ValueType::table(s)},
       {"index a plain table", index(b.constant(ValueType::table())), ValueType::any()},
       {"index a table with a value type", index(b.constant(ValueType::table(s))), Str()},
       {"index a table without one", index(b.constant(ValueType::table(bare))), std::nullopt},
       {"index a union of two tables",
-       index(b.constant(Un({ValueType::table(s), ValueType::table(n)}))), Un({Str(), Num()})},
-      {"index a union with a plain table", index(b.constant(Un({ValueType::table(s), ValueType::table()}))),
+       index(b.constant(Join({ValueType::table(s), ValueType::table(n)}))), Join({Str(), Num()})},
+      {"index a union with a plain table", index(b.constant(Join({ValueType::table(s), ValueType::table()}))),
        ValueType::any()},
       {"index a string", index(b.constant(Str())), std::nullopt},
       {"index nothing", index(unknown), std::nullopt},
@@ -165,10 +158,10 @@ TEST(DisplayTypeOfExpr, TablesIndexesAndVarargs) {
   const TableIndex stored = store.table();
   store.fields().addon_table_idx = stored;
   ContextBuilder with_store(store.build());
-  EXPECT_EQ(text(expr_display_type(with_store.ctx(), {}, with_store.expr(Expr::VarargValue{1, true}))),
-            text(ValueType::table(stored)));
+  EXPECT_EQ(D(expr_display_type(with_store.ctx(), {}, with_store.expr(Expr::VarargValue{1, true}))),
+            D(ValueType::table(stored)));
   ContextBuilder without;
-  EXPECT_EQ(text(expr_display_type(without.ctx(), {}, without.expr(Expr::VarargValue{1, true}))), "<none>");
+  EXPECT_EQ(D(expr_display_type(without.ctx(), {}, without.expr(Expr::VarargValue{1, true}))), "<none>");
 }
 
 TEST(DisplayTypeOfExpr, Calls) {
@@ -195,11 +188,11 @@ TEST(DisplayTypeOfExpr, Calls) {
   ctx.function_mut(built_fn).returns_built = true;
   const TableIndex product = b.table();
   TableInfo cls;
-  cls.fields.insert_or_assign("new", typed(ValueType::function(self_fn)));
-  cls.fields.insert_or_assign("build", typed(ValueType::function(built_fn)));
+  cls.fields.insert_or_assign("new", field_with_type(ValueType::function(self_fn)));
+  cls.fields.insert_or_assign("build", field_with_type(ValueType::function(built_fn)));
   cls.builder = product.value();
   const auto [cls_table, cls_expr] = b.table_expr(cls);
-  const auto [unbuilt_table, unbuilt_expr] = b.table_expr(with_field("build", typed(ValueType::function(built_fn))));
+  const auto [unbuilt_table, unbuilt_expr] = b.table_expr(with_field("build", field_with_type(ValueType::function(built_fn))));
   TableInfo callable;
   callable.call_signature = mixed;
   const TableIndex callable_table = b.table(callable);
@@ -209,7 +202,7 @@ TEST(DisplayTypeOfExpr, Calls) {
   };
   auto fn = [&](FunctionIndex f) { return b.constant(ValueType::function(f)); };
 
-  const std::vector<Case> cases = {
+  const std::vector<DisplayCase> cases = {
       {"call-result any gives way to a known type", call(fn(mixed)), Num()},
       {"second result", call(fn(mixed), 1), Str()},
       {"result nobody returns", call(fn(mixed), 2), std::nullopt},
@@ -230,7 +223,7 @@ TEST(DisplayTypeOfExpr, Calls) {
   stored[unbuilt_expr.value()] = ValueType::table(unbuilt_table);
   expect_cases(ctx, ResolvedTypeView(stored), cases);
   // Walked in full, the receiver met again shows nothing and the return slot answers.
-  EXPECT_EQ(text(expr_display_type(ctx, {}, cases[5].expr)), text(Num()));
+  EXPECT_EQ(D(expr_display_type(ctx, {}, cases[5].expr)), D(Num()));
 }
 
 TEST(DisplayTypeOfExpr, FieldReads) {
@@ -240,26 +233,26 @@ TEST(DisplayTypeOfExpr, FieldReads) {
   const ExprId five = b.constant(Num());
   const ExprId word = b.constant(Str());
 
-  TableInfo parent_info = with_field("inherited", typed(Str()));
+  TableInfo parent_info = with_field("inherited", field_with_type(Str()));
   parent_info.name = "Base";
   const TableIndex parent = b.table(parent_info);
   TableInfo child_info;
   child_info.name = "Derived";
   child_info.parents = {parent};
-  child_info.fields.insert_or_assign("count", typed(Num()));
+  child_info.fields.insert_or_assign("count", field_with_type(Num()));
   FieldInfo untyped;
   untyped.value_expr = word;
   child_info.fields.insert_or_assign("label", untyped);
   FieldInfo untyped_nothing;
   untyped_nothing.value_expr = unknown;
   child_info.fields.insert_or_assign("blank", untyped_nothing);
-  FieldInfo any_field = typed(ValueType::any(), five);
+  FieldInfo any_field = field_with_type(ValueType::any(), five);
   child_info.fields.insert_or_assign("loose", any_field);
   const TableIndex child = b.table(child_info);
   TableInfo elements;
   elements.value_type = Num();
   const TableIndex list = b.table(elements);
-  const TableIndex other = b.table(with_field("count", typed(Str())));
+  const TableIndex other = b.table(with_field("count", field_with_type(Str())));
 
   auto read = [&](ValueType receiver, std::string name) { return b.field(b.constant(std::move(receiver)), name); };
   // Fields whose values read the field itself: `t.loop = t.loop`, `t.again = t.again or "a"`.
@@ -276,7 +269,7 @@ TEST(DisplayTypeOfExpr, FieldReads) {
   const ExprId memoised = read(ValueType::table(child), "count");
   ctx.resolve.field_access_overrides.insert_or_assign(memoised, ValueType::boolean());
 
-  const std::vector<Case> cases = {
+  const std::vector<DisplayCase> cases = {
       {"declared field", read(ValueType::table(child), "count"), Num()},
       {"field typed by its value", read(ValueType::table(child), "label"), Str()},
       {"field whose value shows nothing", read(ValueType::table(child), "blank"), std::nullopt},
@@ -284,8 +277,8 @@ TEST(DisplayTypeOfExpr, FieldReads) {
       {"inherited field", read(ValueType::table(child), "inherited"), Str()},
       {"missing field of a table with element type", read(ValueType::table(list), "x"), Num()},
       {"missing field", read(ValueType::table(other), "x"), std::nullopt},
-      {"union of two tables", read(Un({ValueType::table(child), ValueType::table(other)}), "count"),
-       Un({Num(), Str()})},
+      {"union of two tables", read(Join({ValueType::table(child), ValueType::table(other)}), "count"),
+       Join({Num(), Str()})},
       {"receiver any", read(ValueType::any(), "x"), ValueType::any()},
       {"receiver string", read(Str(), "x"), std::nullopt},
       {"receiver untyped", b.field(unknown, "x"), std::nullopt},
@@ -315,22 +308,22 @@ TEST(DisplayTypeOfExpr, StoredTypeComesBeforeTheDepthLimit) {
   for (const DepthCase& c : cases) {
     SCOPED_TRACE(c.depth);
     VisitedSet visited;
-    EXPECT_EQ(text(display_type_of_expr(b.ctx(), view, c.expr, visited, c.depth)), text(c.expected));
+    EXPECT_EQ(D(display_type_of_expr(b.ctx(), view, c.expr, visited, c.depth)), D(c.expected));
   }
   // The finished analysis reads its own compacted list.
   FileAnalysis done = b.finish();
   done.expr_type_memo = stored;
-  EXPECT_EQ(text(expr_display_type(done, unknown)), text(Str()));
+  EXPECT_EQ(D(expr_display_type(done, unknown)), D(Str()));
 }
 
 TEST(DisplayTypeOfExpr, OwnExpressionsAreShownOncePerWalk) {
   ContextBuilder b;
   const ExprId num = b.constant(Num());
   VisitedSet visited;
-  EXPECT_EQ(text(display_type_of_expr(b.ctx(), {}, num, visited, 0)), text(Num()));
-  EXPECT_EQ(text(display_type_of_expr(b.ctx(), {}, num, visited, 0)), "<none>");
+  EXPECT_EQ(D(display_type_of_expr(b.ctx(), {}, num, visited, 0)), D(Num()));
+  EXPECT_EQ(D(display_type_of_expr(b.ctx(), {}, num, visited, 0)), "<none>");
   // A fresh walk shows it again.
-  EXPECT_EQ(text(expr_display_type(b.ctx(), {}, num)), text(Num()));
+  EXPECT_EQ(D(expr_display_type(b.ctx(), {}, num)), D(Num()));
 }
 
 // Store expressions enter the visited set only while the walk is inside them: reached
@@ -349,13 +342,13 @@ TEST(DisplayTypeOfExpr, StoreExpressionsAreGuardedOnThePathOnly) {
   ContextBuilder b(store.build());
 
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(text(expr_display_type(b.ctx(), {}, a)), text(Num()));
-  EXPECT_EQ(text(expr_display_type(b.ctx(), {}, b_id)), text(Num()));
+  EXPECT_EQ(D(expr_display_type(b.ctx(), {}, a)), D(Num()));
+  EXPECT_EQ(D(expr_display_type(b.ctx(), {}, b_id)), D(Num()));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-  EXPECT_EQ(text(expr_display_type(b.ctx(), {}, twice)), text(Num()));
+  EXPECT_EQ(D(expr_display_type(b.ctx(), {}, twice)), D(Num()));
   VisitedSet visited;
-  EXPECT_EQ(text(display_type_of_expr(b.ctx(), {}, num, visited, 0)), text(Num()));
-  EXPECT_EQ(text(display_type_of_expr(b.ctx(), {}, num, visited, 0)), text(Num()));
+  EXPECT_EQ(D(display_type_of_expr(b.ctx(), {}, num, visited, 0)), D(Num()));
+  EXPECT_EQ(D(display_type_of_expr(b.ctx(), {}, num, visited, 0)), D(Num()));
   EXPECT_TRUE(visited.empty());
 }
 
@@ -366,10 +359,10 @@ TEST(DisplayTypeOfExpr, LongStoreChainStopsAtTheDepthLimit) {
   for (std::uint64_t i = 0; i < kLinks; ++i) store.expr(Expr::SameAs{ExprId::global(i + 1)});
   store.expr(Expr::Constant{Num()});
   ContextBuilder b(store.build());
-  EXPECT_EQ(text(expr_display_type(b.ctx(), {}, ExprId::global(0))), "<none>");
+  EXPECT_EQ(D(expr_display_type(b.ctx(), {}, ExprId::global(0))), "<none>");
   // 19,999 links from the end still reach the constant.
-  EXPECT_EQ(text(expr_display_type(b.ctx(), {}, ExprId::global(kLinks - 19'999))), text(Num()));
-  EXPECT_EQ(text(expr_display_type(b.ctx(), {}, ExprId::global(kLinks - 20'000))), "<none>");
+  EXPECT_EQ(D(expr_display_type(b.ctx(), {}, ExprId::global(kLinks - 19'999))), D(Num()));
+  EXPECT_EQ(D(expr_display_type(b.ctx(), {}, ExprId::global(kLinks - 20'000))), "<none>");
 }
 
 TEST(DisplayReturnSlotType, CallResultAnyGivesWayToKnownTypes) {
@@ -388,15 +381,15 @@ TEST(DisplayReturnSlotType, CallResultAnyGivesWayToKnownTypes) {
       {"call any beside number", {{ValueType::any(), true}, {Num(), false}}, Num()},
       {"call any beside any", {{ValueType::any(), true}, {ValueType::any(), false}}, ValueType::any()},
       {"call any alone", {{ValueType::any(), true}}, ValueType::any()},
-      {"two known types", {{Num(), false}, {Str(), true}}, Un({Num(), Str()})},
+      {"two known types", {{Num(), false}, {Str(), true}}, Join({Num(), Str()})},
   };
   for (const SlotCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<SymbolIndex> rets;
     for (const auto& [type, from_call] : c.slots)
       rets.push_back(return_slot(ctx, f, 0, type, from_call ? std::optional<ExprId>(call) : std::nullopt));
-    EXPECT_EQ(text(display_return_slot_type(ctx, rets, 0)), text(c.expected));
-    EXPECT_EQ(text(display_return_slot_type(ctx, rets, 1)), "<none>");
+    EXPECT_EQ(D(display_return_slot_type(ctx, rets, 0)), D(c.expected));
+    EXPECT_EQ(D(display_return_slot_type(ctx, rets, 1)), "<none>");
   }
 }
 
@@ -416,11 +409,11 @@ TEST(UnionTableTypes, ElementTypesOfTheTables) {
   };
   const std::vector<TablesCase> cases = {
       {{}, std::nullopt},       {{bare}, std::nullopt},           {{s, bare}, Str()},
-      {{s, s2}, Str()},         {{s, n}, Un({Str(), Num()})},
+      {{s, s2}, Str()},         {{s, n}, Join({Str(), Num()})},
   };
   for (const TablesCase& c : cases) {
     SCOPED_TRACE(c.tables.size());
-    EXPECT_EQ(text(union_table_types(b.ctx(), c.tables)), text(c.expected));
+    EXPECT_EQ(D(union_table_types(b.ctx(), c.tables)), D(c.expected));
   }
 }
 

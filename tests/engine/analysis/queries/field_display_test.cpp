@@ -19,10 +19,8 @@ using namespace core::test;
 using core::ValueType;
 using testing::ContextBuilder;
 
-std::string text(const std::optional<ValueType>& t) { return t ? core::to_debug_string(*t) : "<none>"; }
-ValueType Un(std::vector<ValueType> members) { return ValueType::union_of(std::move(members)); }
 
-FieldInfo field_of(std::optional<ValueType> type, ExprId value, std::vector<ExprId> others = {}) {
+FieldInfo field_with_exprs(std::optional<ValueType> type, ExprId value, std::vector<ExprId> others = {}) {
   FieldInfo field;
   field.ty = std::move(type);
   field.value_expr = value;
@@ -49,31 +47,31 @@ TEST(FieldDisplay, TypeAndText) {
     std::optional<ValueType> type;
     std::string shown;
   };
-  FieldInfo fixed = field_of(Num(), num);
+  FieldInfo fixed = field_with_exprs(Num(), num);
   fixed.signature_text = "fun(): integer";
   fixed.optional = true;
-  FieldInfo marked = field_of(Str(), str);
+  FieldInfo marked = field_with_exprs(Str(), str);
   marked.optional = true;
-  FieldInfo marked_untyped = field_of(std::nullopt, str);
+  FieldInfo marked_untyped = field_with_exprs(std::nullopt, str);
   marked_untyped.optional = true;
   const std::vector<FieldCase> cases = {
-      {"nil value left out for its assignment", field_of(std::nullopt, nil, {str}), Str(), "string"},
-      {"nil value alone", field_of(std::nullopt, nil), Nil(), "nil"},
-      {"values without types", field_of(std::nullopt, unknown, {unknown}), std::nullopt, "?"},
-      {"value and assignment", field_of(std::nullopt, num, {str}), Un({Num(), Str()}), "number | string"},
-      {"two assignments of one table type", field_of(std::nullopt, point_a, {point_b}),
+      {"nil value left out for its assignment", field_with_exprs(std::nullopt, nil, {str}), Str(), "string"},
+      {"nil value alone", field_with_exprs(std::nullopt, nil), Nil(), "nil"},
+      {"values without types", field_with_exprs(std::nullopt, unknown, {unknown}), std::nullopt, "?"},
+      {"value and assignment", field_with_exprs(std::nullopt, num, {str}), Join({Num(), Str()}), "number | string"},
+      {"two assignments of one table type", field_with_exprs(std::nullopt, point_a, {point_b}),
        ValueType::table(point_table), "Point"},
-      {"declared any, values any", field_of(Any(), any, {any}), Any(), "any"},
-      {"declared any, value a number", field_of(Any(), num), Num(), "number"},
-      {"declared any, no typed value", field_of(Any(), unknown), Any(), "any"},
-      {"declared", field_of(Num(), str), Num(), "number"},
+      {"declared any, values any", field_with_exprs(Any(), any, {any}), Any(), "any"},
+      {"declared any, value a number", field_with_exprs(Any(), num), Num(), "number"},
+      {"declared any, no typed value", field_with_exprs(Any(), unknown), Any(), "any"},
+      {"declared", field_with_exprs(Num(), str), Num(), "number"},
       {"fixed text wins over type and mark", fixed, Num(), "fun(): integer"},
       {"non-nil mark", marked, Str(), "string!"},
       {"non-nil mark without a type", marked_untyped, Str(), "string"},
   };
   for (const FieldCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(text(field_display_type(b.ctx(), c.field)), text(c.type));
+    EXPECT_EQ(D(field_display_type(b.ctx(), c.field)), D(c.type));
     EXPECT_EQ(field_type_text(b.ctx(), c.field, 0), c.shown);
   }
 }
@@ -89,9 +87,9 @@ TEST(FieldDisplay, ValueExpressionsOfTheMainRule) {
     FieldValueExprs expected;
   };
   const std::vector<ExprsCase> cases = {
-      {"nil value with assignments", field_of(std::nullopt, nil, {str, num}), {{str, num}, true}},
-      {"nil value alone", field_of(std::nullopt, nil), {{nil}, false}},
-      {"typed value with assignments", field_of(std::nullopt, num, {str}), {{num, str}, false}},
+      {"nil value with assignments", field_with_exprs(std::nullopt, nil, {str, num}), {{str, num}, true}},
+      {"nil value alone", field_with_exprs(std::nullopt, nil), {{nil}, false}},
+      {"typed value with assignments", field_with_exprs(std::nullopt, num, {str}), {{num, str}, false}},
   };
   for (const ExprsCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,9 +104,9 @@ TEST(FieldDisplay, StorePlaceholderGivesWayToTheFilesAssignments) {
   const ExprId placeholder = store.expr(Expr::Constant{Any()});
   ContextBuilder b(store.build());
   const ExprId str = b.constant(Str());
-  const FieldInfo field = field_of(std::nullopt, placeholder, {str});
+  const FieldInfo field = field_with_exprs(std::nullopt, placeholder, {str});
   EXPECT_EQ(field_value_exprs(b.ctx(), {}, field), (FieldValueExprs{{str}, true}));
-  EXPECT_EQ(text(field_display_type(b.ctx(), field)), text(Str()));
+  EXPECT_EQ(D(field_display_type(b.ctx(), field)), D(Str()));
 }
 
 TEST(FieldDisplay, AnyFieldCandidates) {
@@ -118,16 +116,16 @@ TEST(FieldDisplay, AnyFieldCandidates) {
   const ExprId any = b.constant(Any());
   std::vector<ValueType> candidates{Num()};
   VisitedSet visited;
-  EXPECT_TRUE(field_value_candidates(b.ctx(), {}, field_of(Any(), num, {str, num}), candidates, visited, 0));
-  EXPECT_EQ(text(Un(candidates)), text(Un({Num(), Str()})));
+  EXPECT_TRUE(field_value_candidates(b.ctx(), {}, field_with_exprs(Any(), num, {str, num}), candidates, visited, 0));
+  EXPECT_EQ(D(Join(candidates)), D(Join({Num(), Str()})));
   std::vector<ValueType> only_any;
   VisitedSet fresh;
-  EXPECT_FALSE(field_value_candidates(b.ctx(), {}, field_of(Any(), any), only_any, fresh, 0));
+  EXPECT_FALSE(field_value_candidates(b.ctx(), {}, field_with_exprs(Any(), any), only_any, fresh, 0));
 }
 
 TEST(FieldDisplay, CoveredTablesLeaveTheList) {
   ContextBuilder b;
-  FieldInfo x = field_of(Num(), ExprId());
+  FieldInfo x = field_with_exprs(Num(), ExprId());
   TableInfo small;
   small.fields.insert_or_assign("x", x);
   TableInfo large = small;
@@ -162,14 +160,14 @@ TEST(FieldDisplay, GenericClassArgumentsWrittenBack) {
   const std::vector<GenericCase> cases = {
       {"arguments written back", list_type, of_string, "List<string>"},
       {"several arguments, a class among them", list_type, of_two, "List<Item, number>"},
-      {"optional", Un({list_type, Nil()}), AnnotationType::optional_of(of_string), "List<string>?"},
+      {"optional", Join({list_type, Nil()}), AnnotationType::optional_of(of_string), "List<string>?"},
       {"an argument that names nothing", list_type, of_unknown, "List"},
       {"no annotation", list_type, std::nullopt, "List"},
       {"annotation without arguments", list_type, AnnotationType::simple("List"), "List"},
   };
   for (const GenericCase& c : cases) {
     SCOPED_TRACE(c.name);
-    FieldInfo field = field_of(c.type, ExprId());
+    FieldInfo field = field_with_exprs(c.type, ExprId());
     field.annotation = c.annotation;
     EXPECT_EQ(field_type_text(b.ctx(), field, 0), c.shown);
   }

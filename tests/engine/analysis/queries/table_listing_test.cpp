@@ -23,7 +23,7 @@ using testing::TestStoreBuilder;
 
 // A typed field with its own value expression (fields of one name in related tables
 // count as inherited only when they share that expression).
-FieldInfo typed(ContextBuilder& b, ValueType type, std::uint8_t visibility = model::VISIBILITY_PUBLIC) {
+FieldInfo valued_field(ContextBuilder& b, ValueType type, std::uint8_t visibility = model::VISIBILITY_PUBLIC) {
   FieldInfo field;
   field.ty = type;
   field.value_expr = b.constant(std::move(type));
@@ -68,18 +68,18 @@ std::string at(TableIndex t, const char* name) { return std::string(name) + "@" 
 
 TEST(TableDisplayFields, DeclaringTablesAndParents) {
   ContextBuilder b;
-  const TableIndex base = b.table(table_of("Base", {{"kind", typed(b, Str())}, {"id", typed(b, Num())}}));
+  const TableIndex base = b.table(table_of("Base", {{"kind", valued_field(b, Str())}, {"id", valued_field(b, Num())}}));
   // The class redefines `kind` and inherits `id` unchanged.
-  TableInfo derived = table_of("Derived", {{"kind", typed(b, Num())}, {"own", typed(b, Bool())}}, {base});
+  TableInfo derived = table_of("Derived", {{"kind", valued_field(b, Num())}, {"own", valued_field(b, Bool())}}, {base});
   derived.fields.insert_or_assign("id", *b.ctx().table(base).fields.find("id"));
   const TableIndex child = b.table(std::move(derived));
   // Two parents of one class name are one group.
-  const TableIndex mixin_a = b.table(table_of("Mixin", {{"b", typed(b, Num())}}));
-  const TableIndex mixin_b = b.table(table_of("Mixin", {{"a", typed(b, Num())}}));
-  const TableIndex other = b.table(table_of("Other", {{"c", typed(b, Num())}}));
+  const TableIndex mixin_a = b.table(table_of("Mixin", {{"b", valued_field(b, Num())}}));
+  const TableIndex mixin_b = b.table(table_of("Mixin", {{"a", valued_field(b, Num())}}));
+  const TableIndex other = b.table(table_of("Other", {{"c", valued_field(b, Num())}}));
   const TableIndex mixed = b.table(table_of("Mixed", {}, {mixin_a, other, mixin_b}));
   // Plain tables sort by name.
-  const TableIndex plain = b.table(table_of(std::nullopt, {{"z", typed(b, Num())}, {"m", typed(b, Num())}}));
+  const TableIndex plain = b.table(table_of(std::nullopt, {{"z", valued_field(b, Num())}, {"m", valued_field(b, Num())}}));
   struct Case {
     const char* what;
     TableIndex table;
@@ -101,8 +101,8 @@ TEST(TableDisplayFields, TheFilesAddedFieldsOverAStoreTable) {
   frame.fields.insert_or_assign("width", declared(Num()));
   const TableIndex stub = store.class_table("Frame", frame);
   ContextBuilder b(store.build());
-  b.ctx().field_overlay[stub].insert_or_assign("label", typed(b, Str()));
-  b.ctx().field_overlay[stub].insert_or_assign("width", typed(b, Str()));
+  b.ctx().field_overlay[stub].insert_or_assign("label", valued_field(b, Str()));
+  b.ctx().field_overlay[stub].insert_or_assign("width", valued_field(b, Str()));
   StringSet seen;
   const std::vector<ListedField> fields = table_display_fields(b.ctx(), stub, seen);
   ASSERT_EQ(listed(fields), (std::vector<std::string>{at(stub, "Show"), at(stub, "label"), at(stub, "width")}));
@@ -115,14 +115,14 @@ TEST(TableDisplayFields, TheFilesAddedFieldsOverAStoreTable) {
 TEST(TableDisplayFields, AddedFieldsOfTheTableAndOfItsDesignatedParentOnly) {
   ContextBuilder b;
   const TableIndex grand = b.table(table_of("Grand", {}));
-  const TableIndex named_parent = b.table(table_of("Parent", {{"p", typed(b, Num())}}, {grand}));
-  const TableIndex second = b.table(table_of("Second", {{"s", typed(b, Num())}}));
+  const TableIndex named_parent = b.table(table_of("Parent", {{"p", valued_field(b, Num())}}, {grand}));
+  const TableIndex second = b.table(table_of("Second", {{"s", valued_field(b, Num())}}));
   const TableIndex child = b.table(table_of("Child", {}, {named_parent, second}));
   // The first named parent of a named class is its designated table: its added fields
   // are listed; a later parent's added fields only replace its own records.
-  b.ctx().field_overlay[named_parent].insert_or_assign("added_to_parent", typed(b, Bool()));
-  b.ctx().field_overlay[second].insert_or_assign("added_to_second", typed(b, Bool()));
-  b.ctx().field_overlay[second].insert_or_assign("s", typed(b, Str()));
+  b.ctx().field_overlay[named_parent].insert_or_assign("added_to_parent", valued_field(b, Bool()));
+  b.ctx().field_overlay[second].insert_or_assign("added_to_second", valued_field(b, Bool()));
+  b.ctx().field_overlay[second].insert_or_assign("s", valued_field(b, Str()));
   StringSet seen;
   const std::vector<ListedField> fields = table_display_fields(b.ctx(), child, seen);
   EXPECT_EQ(listed(fields), (std::vector<std::string>{at(named_parent, "added_to_parent"), at(named_parent, "p"),
@@ -132,8 +132,8 @@ TEST(TableDisplayFields, AddedFieldsOfTheTableAndOfItsDesignatedParentOnly) {
 
 TEST(TableDisplayFields, SeenNamesAndCycles) {
   ContextBuilder b;
-  const TableIndex a = b.table(table_of("A", {{"x", typed(b, Num())}, {"y", typed(b, Num())}}));
-  const TableIndex c = b.table(table_of("C", {{"z", typed(b, Num())}}, {a}));
+  const TableIndex a = b.table(table_of("A", {{"x", valued_field(b, Num())}, {"y", valued_field(b, Num())}}));
+  const TableIndex c = b.table(table_of("C", {{"z", valued_field(b, Num())}}, {a}));
   b.ctx().tables[a.value()].parents = {c, a};
   StringSet seen{"y"};
   EXPECT_EQ(listed(table_display_fields(b.ctx(), a, seen)), (std::vector<std::string>{at(a, "x"), at(c, "z")}));
@@ -185,9 +185,9 @@ TEST(OrderTableFields, AClassDeclaredOnceFallsBackToItsSingleLocation) {
   store.fields().class_locations.write()["Solo"] = declared;
   ContextBuilder b(store.build());
   b.ctx().current_path = "main.lua";
-  FieldInfo here = typed(b, Num());
+  FieldInfo here = valued_field(b, Num());
   here.name_range = TextRange{10, 12};
-  FieldInfo nowhere = typed(b, Num());
+  FieldInfo nowhere = valued_field(b, Num());
   const TableIndex solo = b.table(table_of("Solo", {{"here", here}, {"nowhere", nowhere}}));
   std::vector<ListedField> entries{{"nowhere", solo, b.ctx().table(solo).fields.find("nowhere")},
                                    {"here", solo, b.ctx().table(solo).fields.find("here")}};
@@ -198,10 +198,10 @@ TEST(OrderTableFields, AClassDeclaredOnceFallsBackToItsSingleLocation) {
 
 TEST(TableMemberLines, CommasDocumentationAndVisibility) {
   ContextBuilder b;
-  const TableIndex a = b.table(table_of("A", {{"first", documented(typed(b, Num()), "the id")},
-                                              {"hidden", typed(b, Num(), model::VISIBILITY_PRIVATE)},
-                                              {"kin", typed(b, Str(), model::VISIBILITY_PROTECTED)},
-                                              {"last", documented(typed(b, Bool()), "the id")}}));
+  const TableIndex a = b.table(table_of("A", {{"first", documented(valued_field(b, Num()), "the id")},
+                                              {"hidden", valued_field(b, Num(), model::VISIBILITY_PRIVATE)},
+                                              {"kin", valued_field(b, Str(), model::VISIBILITY_PROTECTED)},
+                                              {"last", documented(valued_field(b, Bool()), "the id")}}));
   const TableIndex sub = b.table(table_of("Sub", {}, {a}));
   const TableIndex same_name = b.table(table_of("A", {}));
   const TableIndex unrelated = b.table(table_of("Unrelated", {}));
@@ -227,11 +227,11 @@ TEST(TableMemberLines, CommasDocumentationAndVisibility) {
 
 TEST(TableMemberLines, ANameShownOnceAcrossTablesAndConstantsOfEnums) {
   ContextBuilder b;
-  const TableIndex first = b.table(table_of("First", {{"x", typed(b, Num())}, {"p", typed(b, Num(), 1)}}));
-  const TableIndex second = b.table(table_of("Second", {{"x", typed(b, Str())}, {"p", typed(b, Str())}}));
+  const TableIndex first = b.table(table_of("First", {{"x", valued_field(b, Num())}, {"p", valued_field(b, Num(), 1)}}));
+  const TableIndex second = b.table(table_of("Second", {{"x", valued_field(b, Str())}, {"p", valued_field(b, Str())}}));
   const ExprId one = b.constant(NumLit("1"));
   b.ctx().number_values[one] = "1";
-  FieldInfo constant = typed(b, Num());
+  FieldInfo constant = valued_field(b, Num());
   constant.value_expr = one;
   TableInfo flags = table_of("Flags", {{"ONE", constant}});
   flags.kind = model::TABLE_NUMBER_ENUM;
@@ -244,11 +244,11 @@ TEST(TableMemberLines, ANameShownOnceAcrossTablesAndConstantsOfEnums) {
 
 TEST(FieldDoc, AddedRecordFirstThenOwn) {
   ContextBuilder b;
-  const TableIndex t = b.table(table_of("T", {{"own", documented(typed(b, Num()), "own doc")},
-                                              {"both", documented(typed(b, Num()), "own both")},
-                                              {"bare", typed(b, Num())}}));
-  b.ctx().field_overlay[t].insert_or_assign("both", documented(typed(b, Num()), "added both"));
-  b.ctx().field_overlay[t].insert_or_assign("bare", typed(b, Num()));
+  const TableIndex t = b.table(table_of("T", {{"own", documented(valued_field(b, Num()), "own doc")},
+                                              {"both", documented(valued_field(b, Num()), "own both")},
+                                              {"bare", valued_field(b, Num())}}));
+  b.ctx().field_overlay[t].insert_or_assign("both", documented(valued_field(b, Num()), "added both"));
+  b.ctx().field_overlay[t].insert_or_assign("bare", valued_field(b, Num()));
   struct Case {
     const char* name;
     std::optional<std::string> doc;
@@ -260,12 +260,12 @@ TEST(FieldDoc, AddedRecordFirstThenOwn) {
 
 TEST(TypeBlockText, ClassesIntersectionsAndTheRest) {
   ContextBuilder b;
-  const TableIndex a = b.table(table_of("A", {{"shared", typed(b, Str())}, {"base", typed(b, Bool())}}));
-  const TableIndex bb = b.table(table_of("B", {{"shared", typed(b, Num())}, {"own", typed(b, Num())}}, {a}));
+  const TableIndex a = b.table(table_of("A", {{"shared", valued_field(b, Str())}, {"base", valued_field(b, Bool())}}));
+  const TableIndex bb = b.table(table_of("B", {{"shared", valued_field(b, Num())}, {"own", valued_field(b, Num())}}, {a}));
   const TableIndex empty = b.table(table_of("Empty", {}));
-  const TableIndex anonymous = b.table(table_of(std::nullopt, {{"extra", typed(b, Num())}}));
+  const TableIndex anonymous = b.table(table_of(std::nullopt, {{"extra", valued_field(b, Num())}}));
   const TableIndex only_added = b.table(table_of("Added", {}));
-  b.ctx().field_overlay[only_added].insert_or_assign("later", typed(b, Num()));
+  b.ctx().field_overlay[only_added].insert_or_assign("later", valued_field(b, Num()));
   struct Case {
     const char* what;
     ValueType type;
@@ -287,7 +287,7 @@ TEST(TypeBlockText, ClassesIntersectionsAndTheRest) {
   };
   for (const Case& c : cases) EXPECT_EQ(type_block_text(b.ctx(), c.type, {}), c.block) << c.what;
   // The viewers decide which members show.
-  const TableIndex guarded = b.table(table_of("Guarded", {{"inner", typed(b, Num(), model::VISIBILITY_PRIVATE)}}));
+  const TableIndex guarded = b.table(table_of("Guarded", {{"inner", valued_field(b, Num(), model::VISIBILITY_PRIVATE)}}));
   const std::optional<TableIndex> itself[] = {guarded};
   EXPECT_EQ(type_block_text(b.ctx(), Tbl(guarded.value()), {}), "Guarded");
   EXPECT_EQ(type_block_text(b.ctx(), Tbl(guarded.value()), itself), "Guarded {\n  inner: number\n}");
@@ -301,8 +301,8 @@ TEST(TypeBlockText, OnlyTheNameIdSetMovesTablesLast) {
   // The set holds the values of the store's symbol-to-table map: the file table made first.
   store.fields().symbol_name_ids[SymbolIndex(3)] = TableIndex(0);
   ContextBuilder b(store.build());
-  const TableIndex in_set = b.table(table_of("InSet", {{"s", typed(b, Num())}}));
-  const TableIndex plain = b.table(table_of("Plain", {{"p", typed(b, Num())}}));
+  const TableIndex in_set = b.table(table_of("InSet", {{"s", valued_field(b, Num())}}));
+  const TableIndex plain = b.table(table_of("Plain", {{"p", valued_field(b, Num())}}));
   ASSERT_EQ(in_set, TableIndex(0));
   EXPECT_EQ(type_block_text(b.ctx(), I({Tbl(in_set.value()), Tbl(flagged_id.value()), Tbl(plain.value())}), {}),
             "InSet & Flagged & Plain {\n  f: number,\n  p: number,\n  s: number\n}");

@@ -12,6 +12,7 @@
 #include "engine/analysis/queries/table_text.hpp"
 #include "engine/analysis/queries/type_text.hpp"
 #include "engine/analysis/support/context_builder.hpp"
+#include "engine/analysis/support/table_fixtures.hpp"
 
 namespace orvane::engine::analysis::queries {
 namespace {
@@ -20,14 +21,8 @@ using namespace core::test;
 using core::FlavorSet;
 using core::ValueType;
 using testing::ContextBuilder;
+using testing::field_with_type;
 using testing::TestStoreBuilder;
-
-FieldInfo typed(ValueType type, ExprId value = ExprId()) {
-  FieldInfo field;
-  field.ty = std::move(type);
-  field.value_expr = value;
-  return field;
-}
 
 TableInfo with_fields(std::vector<std::pair<std::string, FieldInfo>> fields, std::optional<std::string> name = {}) {
   TableInfo table;
@@ -70,38 +65,38 @@ struct Fixture {
   }
 
   Fixture() : b(store(hidden_class)) {
-    point = b.table(with_fields({{"y", typed(Num())}, {"x", typed(Num())}}, "Point"));
+    point = b.table(with_fields({{"y", field_with_type(Num())}, {"x", field_with_type(Num())}}, "Point"));
     empty_class = b.table(with_fields({}, "Empty"));
-    plain = b.table(with_fields({{"b", typed(Str())}, {"a", typed(Num())}}));
-    five = b.table(with_fields({{"a", typed(Num())}, {"b", typed(Num())}, {"c", typed(Num())}, {"d", typed(Num())},
-                                {"e", typed(Num())}}));
+    plain = b.table(with_fields({{"b", field_with_type(Str())}, {"a", field_with_type(Num())}}));
+    five = b.table(with_fields({{"a", field_with_type(Num())}, {"b", field_with_type(Num())}, {"c", field_with_type(Num())}, {"d", field_with_type(Num())},
+                                {"e", field_with_type(Num())}}));
     const ExprId method = b.expr(model::Expr::FunctionLiteral{FunctionIndex(0)});
-    with_method = b.table(with_fields({{"a", typed(Num())}, {"b", typed(Num())}, {"run", typed(Fn(), method)}}));
+    with_method = b.table(with_fields({{"a", field_with_type(Num())}, {"b", field_with_type(Num())}, {"run", field_with_type(Fn(), method)}}));
     list = b.table(list_of(Num(), Str()));
     map = b.table(list_of(Num(), Str(), true));
     string_keys = b.table(list_of(Str(), Num()));
     union_list = b.table(list_of(Num(), Join({Str(), Num()})));
     extra_only = b.table();
-    b.ctx().field_overlay[extra_only].insert_or_assign("e", typed(Bool()));
+    b.ctx().field_overlay[extra_only].insert_or_assign("e", field_with_type(Bool()));
     const ExprId one = b.constant(NumLit("1"));
     b.ctx().number_values[one] = "1";
     const ExprId red = b.constant(Lit("red"));
     b.ctx().string_values[red] = "red";
-    TableInfo enumeration = with_fields({{"ONE", typed(Num(), one)}, {"RED", typed(Str(), red)}}, "Colors");
+    TableInfo enumeration = with_fields({{"ONE", field_with_type(Num(), one)}, {"RED", field_with_type(Str(), red)}}, "Colors");
     enumeration.kind = 1;
     colors = b.table(std::move(enumeration));
     // Each field its own value: a field of the child is not the parent's.
     parent = b.table(with_fields(
-        {{"shared", typed(Str(), b.constant(Str()))}, {"base", typed(Bool(), b.constant(Bool()))}}, "Parent"));
+        {{"shared", field_with_type(Str(), b.constant(Str()))}, {"base", field_with_type(Bool(), b.constant(Bool()))}}, "Parent"));
     TableInfo derived =
-        with_fields({{"shared", typed(Num(), b.constant(Num()))}, {"own", typed(Num(), b.constant(Num()))}}, "Child");
+        with_fields({{"shared", field_with_type(Num(), b.constant(Num()))}, {"own", field_with_type(Num(), b.constant(Num()))}}, "Child");
     derived.parents = {parent};
     child = b.table(std::move(derived));
   }
   const AnalysisData& data() { return b.ctx(); }
 };
 
-struct Case {
+struct TypeTextCase {
   const char* what;
   ValueType type;
   std::uint64_t depth;
@@ -119,7 +114,7 @@ TEST(TypeToText, Cases) {
   core::TableShape dict;
   dict.key_type = Num();
   dict.value_type = Str();
-  const std::vector<Case> cases = {
+  const std::vector<TypeTextCase> cases = {
       // Scalars and names.
       {"any", Any(), 0, "any"},
       {"nil", Nil(), 0, "nil"},
@@ -192,7 +187,7 @@ TEST(TypeToText, Cases) {
       {"extra fields only, nested", Tbl(f.extra_only.value()), 1, "{}"},
       {"extra fields only, depth 0", Tbl(f.extra_only.value()), 0, "{\n  e: boolean\n}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(type_to_text(f.data(), c.type, c.depth), c.text) << c.what;
+  for (const TypeTextCase& c : cases) EXPECT_EQ(type_to_text(f.data(), c.type, c.depth), c.text) << c.what;
 }
 
 TEST(TypeToText, SecretWrappersByFlavorsAndQueryRecord) {
@@ -299,7 +294,7 @@ TEST(CompactTypeText, Cases) {
   Fixture f;
   f.b.ctx().aliases.insert("Turn", U({Lit("l"), Lit("r"), Lit("u"), Lit("d")}));
   f.b.ctx().aliases.insert("Bearing", U({Lit("l"), Lit("r"), Lit("u"), Lit("d")}));
-  const std::vector<Case> cases = {
+  const std::vector<TypeTextCase> cases = {
       {"anonymous field table", Tbl(f.plain.value()), 0, "table"},
       {"class table", Tbl(f.point.value()), 0, "Point"},
       {"store alias", U({Lit("n"), Lit("s"), Lit("e"), Lit("w")}), 0, "Dir"},
@@ -312,13 +307,13 @@ TEST(CompactTypeText, Cases) {
       {"other types nested", Tbl(f.list.value()), 0, "string[]"},
       {"empty union", ValueType::empty_union(), 0, "never"},
   };
-  for (const Case& c : cases) EXPECT_EQ(compact_type_text(f.data(), c.type), c.text) << c.what;
+  for (const TypeTextCase& c : cases) EXPECT_EQ(compact_type_text(f.data(), c.type), c.text) << c.what;
 }
 
 TEST(TypeTextWithBindings, Cases) {
   Fixture f;
   const GenericBindings bindings{{"T", Str()}, {"F", sig({}, {})}};
-  const std::vector<Case> cases = {
+  const std::vector<TypeTextCase> cases = {
       {"bound", TV("T"), 0, "string"},
       {"unbound", TV("U"), 0, "U"},
       {"bound to a signature, optional", U({TV("F"), Nil()}), 0, "fun()?"},
@@ -331,7 +326,7 @@ TEST(TypeTextWithBindings, Cases) {
       {"depth 9", TV("T"), 9, "?"},
       {"signature parameter", sig({{"x", TV("T"), false}}, {}), 0, "fun(x: T)"},
   };
-  for (const Case& c : cases) EXPECT_EQ(type_text_with_bindings(f.data(), c.type, c.depth, bindings), c.text) << c.what;
+  for (const TypeTextCase& c : cases) EXPECT_EQ(type_text_with_bindings(f.data(), c.type, c.depth, bindings), c.text) << c.what;
   // A function whose return names the variable is written with the binding; one that
   // names none is written as type_to_text writes it.
   Function generic;

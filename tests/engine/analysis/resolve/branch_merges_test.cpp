@@ -50,7 +50,7 @@ TEST(JoinMergeMembers, UnionsWhatEachBranchLeaves) {
   }
 }
 
-ResolvedOverload returning(std::vector<ValueType> returns) {
+ResolvedOverload return_only_overload(std::vector<ValueType> returns) {
   ResolvedOverload o;
   o.returns = std::move(returns);
   o.is_return_only = true;
@@ -62,8 +62,8 @@ using Outcome = OverloadCandidates::Outcome;
 TEST(OverloadReturnCandidates, KeepsTheOverloadsWhoseConditionsCanHold) {
   ContextBuilder b;
   Function f;
-  f.overloads = {returning({ValueType::boolean_literal(true), S}), returning({ValueType::boolean_literal(false), NIL})};
-  ResolvedOverload full = returning({N, N});
+  f.overloads = {return_only_overload({ValueType::boolean_literal(true), S}), return_only_overload({ValueType::boolean_literal(false), NIL})};
+  ResolvedOverload full = return_only_overload({N, N});
   full.is_return_only = false;
   f.overloads.push_back(full);
   const FunctionIndex fn = b.function(f);
@@ -95,13 +95,13 @@ TEST(OverloadReturnCandidates, KeepsTheOverloadsWhoseConditionsCanHold) {
 TEST(OverloadReturnCandidates, ReturnChoiceFunctionsMergePositionByPosition) {
   ContextBuilder b;
   Function folding;
-  folding.overloads = {returning({either(S, NIL), N}), returning({S, N})};
+  folding.overloads = {return_only_overload({either(S, NIL), N}), return_only_overload({S, N})};
   const FunctionIndex fold = b.function(folding);
   Function with_any;
-  with_any.overloads = {returning({ANY, N}), returning({S, N})};
+  with_any.overloads = {return_only_overload({ANY, N}), return_only_overload({S, N})};
   const FunctionIndex any_first = b.function(with_any);
   Function only_any;
-  only_any.overloads = {returning({ANY}), returning({ANY})};
+  only_any.overloads = {return_only_overload({ANY}), return_only_overload({ANY})};
   const FunctionIndex all_any = b.function(only_any);
 
   OverloadCandidates got = overload_return_candidates(b.ctx(), fold, {}, 0, true);
@@ -216,7 +216,7 @@ TEST(OverloadReturnRule, ChoosesOverloadsOrFallsBack) {
   auto hooks = std::make_shared<testing::FakeResolveHooks>();
   b.ctx().resolve_state.hooks = hooks;
   Function f;
-  f.overloads = {returning({ValueType::boolean_literal(true), S}), returning({ValueType::boolean_literal(false), NIL})};
+  f.overloads = {return_only_overload({ValueType::boolean_literal(true), S}), return_only_overload({ValueType::boolean_literal(false), NIL})};
   const FunctionIndex fn = b.function(f);
   const ExprId callee = b.constant(ValueType::function(fn));
   const ExprId not_a_function = b.constant(S);

@@ -25,20 +25,20 @@ ParamUseEvidence evidence_of(std::vector<ValueType> demands, std::vector<ValueTy
   return e;
 }
 
-struct StepRun {
+struct ParamStepRun {
   Resolved r;
   std::shared_ptr<IterationHooks> hooks;
   bool changed = false;
 };
 
 // Builds `source`, gives each named parameter its evidence, runs the step once.
-StepRun run_with(std::string_view source, std::vector<std::pair<std::string, ParamUseEvidence>> evidence,
+ParamStepRun run_with(std::string_view source, std::vector<std::pair<std::string, ParamUseEvidence>> evidence,
              const std::function<void(IterationHooks&)>& adjust = {}) {
   auto hooks = std::make_shared<IterationHooks>();
   if (adjust) adjust(*hooks);
   ResolveSetup setup;
   setup.hooks = hooks;
-  StepRun run{build_only(source, setup), hooks};
+  ParamStepRun run{build_only(source, setup), hooks};
   IdMap<SymbolIndex, ParamUseEvidence> by_symbol;
   for (auto& [name, e] : evidence) by_symbol.insert_or_assign(*run.r.symbol_named(name), std::move(e));
   hooks->evidence = [by_symbol](AnalysisContext&, const IdSet<SymbolIndex>&) { return by_symbol; };
@@ -46,7 +46,7 @@ StepRun run_with(std::string_view source, std::vector<std::pair<std::string, Par
   return run;
 }
 
-std::optional<ValueType> first_type(const StepRun& run, std::string_view name) {
+std::optional<ValueType> first_resolved(const ParamStepRun& run, std::string_view name) {
   return run.r.ctx.version(*run.r.symbol_named(name), 0).resolved;
 }
 
@@ -71,8 +71,8 @@ TEST(CallSiteParams, MergeOfTheEvidence) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const StepRun run = run_with("local function f(a) end\n", {{"a", c.evidence}});
-    EXPECT_EQ(first_type(run, "a"), c.expected);
+    const ParamStepRun run = run_with("local function f(a) end\n", {{"a", c.evidence}});
+    EXPECT_EQ(first_resolved(run, "a"), c.expected);
     EXPECT_EQ(run.changed, c.expected.has_value());
   }
 }
@@ -80,13 +80,13 @@ TEST(CallSiteParams, MergeOfTheEvidence) {
 TEST(CallSiteParams, FittingComparedLiteralsReplaceTheMergedType) {
   const ValueType on = ValueType::string_literal("on");
   const ValueType off = ValueType::string_literal("off");
-  const StepRun run = run_with("local function f(a) end\n", {{"a", evidence_of({ValueType::string()})}},
+  const ParamStepRun run = run_with("local function f(a) end\n", {{"a", evidence_of({ValueType::string()})}},
                            [&](IterationHooks& h) {
                              h.literals = [&](const ParamUseEvidence&, const ValueType&) {
                                return std::vector<ValueType>{on, off};
                              };
                            });
-  EXPECT_EQ(first_type(run, "a"), ValueType::union_of({on, off}));
+  EXPECT_EQ(first_resolved(run, "a"), ValueType::union_of({on, off}));
 }
 
 TEST(CallSiteParams, ConflictingClassArgumentsToleratedUnderTheirCommonClass) {
@@ -128,7 +128,7 @@ TEST(CallSiteParams, CandidatesLeaveOutSelfAnnotatedAndTypedParameters) {
 }
 
 TEST(CallSiteParams, TypedParameterIsNoCandidateLater) {
-  StepRun run = run_with("local function f(a) end\n", {{"a", evidence_of({ValueType::number()})}});
+  ParamStepRun run = run_with("local function f(a) end\n", {{"a", evidence_of({ValueType::number()})}});
   ASSERT_TRUE(run.changed);
   EXPECT_EQ(run.hooks->evidence_calls, 2);  // the second repetition typed nothing
   EXPECT_FALSE(infer_param_types_from_calls(run.r.ctx));
@@ -195,13 +195,13 @@ TEST(CallSiteParams, MarkedParameterMustStayInItsFunction) {
     SCOPED_TRACE(c.what);
     ParamUseEvidence evidence = evidence_of({ValueType::table()});
     evidence.generic_dependent = c.generic_dependent;
-    const StepRun run = run_with(c.source, {{"p", with_field_use(evidence)}}, [&](IterationHooks& h) {
+    const ParamStepRun run = run_with(c.source, {{"p", with_field_use(evidence)}}, [&](IterationHooks& h) {
       h.traces_to_initial = true;
       h.reaches_statement = c.reaches_statement;
       h.marks = [](const ParamUseEvidence&, const ValueType&) { return std::vector<std::uint32_t>{7}; };
     });
     const SymbolIndex p = *run.r.symbol_named("p");
-    EXPECT_EQ(first_type(run, "p").has_value(), c.typed);
+    EXPECT_EQ(first_resolved(run, "p").has_value(), c.typed);
     const auto marks = run.r.ctx.resolve.inferred_param_marks.find(p);
     if (c.typed) {
       ASSERT_NE(marks, run.r.ctx.resolve.inferred_param_marks.end());

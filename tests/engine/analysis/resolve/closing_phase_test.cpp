@@ -18,7 +18,7 @@ namespace {
 using core::ValueType;
 
 // Records which driver hooks ran and what the flags said at that moment.
-class RecordingHooks : public resolve::ResolveHooks {
+class RecordingDriverHooks : public resolve::ResolveHooks {
  public:
   mutable std::vector<std::string> log;
   mutable std::vector<ExprId> resolved_calls;
@@ -47,7 +47,7 @@ void run_closing(AnalysisContext& ctx) {
 
 TEST(ClosingPhase, FlagsAndDriverHooksInOrder) {
   ContextBuilder b;
-  auto hooks = std::make_shared<RecordingHooks>();
+  auto hooks = std::make_shared<RecordingDriverHooks>();
   b.ctx().resolve_state.hooks = hooks;
   run_closing(b.ctx());
   // Class fields settle first; the globals' flag is set right after their pass; finished last.
@@ -63,7 +63,7 @@ TEST(ClosingPhase, RunsWholeAtTheWorkLimit) {
   const SymbolIndex x = b.local("x", b.root(), b.expr(Expr::BranchMerge{{b.constant(ValueType::number())}}));
   b.ctx().incomplete_reason = "earlier message";
   b.ctx().resolve_state.resolve_expr_calls = resolve::RESOLVE_WORK_LIMIT;
-  auto hooks = std::make_shared<RecordingHooks>();
+  auto hooks = std::make_shared<RecordingDriverHooks>();
   b.ctx().resolve_state.hooks = hooks;
   run_closing(b.ctx());
   EXPECT_EQ(hooks->log.size(), 2u);
@@ -80,7 +80,7 @@ TEST(ClosingPhase, PostponedCallsTakenOnceInIdOrder) {
   const ExprId second = b.expr(Expr::Call{.callee = callee});
   const ExprId third = b.expr(Expr::Call{.callee = callee});
   b.ctx().call_state.pending_generic_calls = {third, first, second};
-  auto hooks = std::make_shared<RecordingHooks>();
+  auto hooks = std::make_shared<RecordingDriverHooks>();
   b.ctx().resolve_state.hooks = hooks;
   run_closing(b.ctx());
   EXPECT_TRUE(b.ctx().call_state.pending_generic_calls.empty());

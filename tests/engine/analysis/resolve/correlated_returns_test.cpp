@@ -15,11 +15,6 @@ using core::ResolvedOverload;
 using core::ValueType;
 using resolve::refine_correlated_returns;
 
-FunctionIndex function_named(const Resolved& r, std::string_view name) {
-  const Expr& source = r.ctx.expr(*r.ctx.version(*r.symbol_named(name), 0).source);
-  return source.as<Expr::FunctionLiteral>()->function;
-}
-
 const std::vector<FunctionIndex>& candidates(const AnalysisContext& ctx) {
   return *ctx.resolve_state.correlated_return_candidates;
 }
@@ -46,13 +41,13 @@ TEST(CorrelatedReturns, FunctionsThatCannotCorrelateAreDropped) {
     Resolved r = build_only(source);
     EXPECT_FALSE(refine_correlated_returns(r.ctx));
     const std::vector<FunctionIndex>& left = candidates(r.ctx);
-    EXPECT_EQ(std::find(left.begin(), left.end(), function_named(r, "f")), left.end());
+    EXPECT_EQ(std::find(left.begin(), left.end(), r.function_named("f")), left.end());
   }
 }
 
 TEST(CorrelatedReturns, ReturnOnlyOverloadDropsTheFunction) {
   Resolved r = build_only(PAIR);
-  const FunctionIndex f = function_named(r, "f");
+  const FunctionIndex f = r.function_named("f");
   ResolvedOverload only;
   only.is_return_only = true;
   r.ctx.function_mut(f).overloads.push_back(only);
@@ -66,7 +61,7 @@ TEST(CorrelatedReturns, CandidatesAreTheFunctionsPresentAtTheFirstTry) {
   refine_correlated_returns(r.ctx);
   const std::vector<FunctionIndex>& listed = candidates(r.ctx);
   auto listed_once = [&](std::string_view name) {
-    return std::count(listed.begin(), listed.end(), function_named(r, name));
+    return std::count(listed.begin(), listed.end(), r.function_named(name));
   };
   // No declared returns and some return slot; both wait for their call's target.
   EXPECT_EQ(listed_once("d"), 0);
@@ -75,7 +70,7 @@ TEST(CorrelatedReturns, CandidatesAreTheFunctionsPresentAtTheFirstTry) {
   EXPECT_EQ(listed_once("f"), 1);
   // A function added later never joins.
   Function late;
-  late.rets = r.ctx.function(function_named(r, "f")).rets;
+  late.rets = r.ctx.function(r.function_named("f")).rets;
   const FunctionIndex late_id(r.ctx.functions.size());
   r.ctx.functions.push_back(late);
   refine_correlated_returns(r.ctx);
@@ -90,8 +85,8 @@ struct Pair {
 
 Pair pair_case(std::vector<ResolvedOverload> g_overloads) {
   Pair p{build_only(PAIR)};
-  p.f = function_named(p.r, "f");
-  p.g = function_named(p.r, "g");
+  p.f = p.r.function_named("f");
+  p.g = p.r.function_named("g");
   p.r.ctx.function_mut(p.g).overloads = std::move(g_overloads);
   settle_versions(p.r.ctx);
   return p;

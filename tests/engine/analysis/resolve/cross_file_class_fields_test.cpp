@@ -51,7 +51,7 @@ class WriterFacts final : public resolve::ResolveHooks {
 
 // A store class `Widget` with a field `size` written by a.lua and b.lua, and a file
 // a.lua whose own `Widget` table assigns `size` a number.
-struct Fixture {
+struct WidgetFieldFixture {
   TestStoreBuilder store;
   TableIndex widget;
   TableIndex map;
@@ -62,7 +62,7 @@ struct Fixture {
   ExprId value;
   ExprId shared_value;
 
-  Fixture() {
+  WidgetFieldFixture() {
     TableInfo info;
     FieldInfo shared;
     shared_value = store.expr(Expr::Constant{ValueType::number()});
@@ -95,7 +95,7 @@ struct Fixture {
 };
 
 TEST(CrossFileClassFields, TheOtherWritersAnswerReplacesTheFieldsType) {
-  Fixture f;
+  WidgetFieldFixture f;
   f.hooks->deferred = {true, ValueType::string()};
   f.ctx();
   const std::size_t before = f.ctx().exprs.size();
@@ -113,7 +113,7 @@ TEST(CrossFileClassFields, TheOtherWritersAnswerReplacesTheFieldsType) {
 }
 
 TEST(CrossFileClassFields, ANoTypeAnswerClearsTheFieldWithoutAConstant) {
-  Fixture f;
+  WidgetFieldFixture f;
   f.hooks->deferred = {true, std::nullopt};
   f.ctx();
   const std::size_t before = f.ctx().exprs.size();
@@ -126,32 +126,32 @@ TEST(CrossFileClassFields, ANoTypeAnswerClearsTheFieldWithoutAConstant) {
 TEST(CrossFileClassFields, FieldsThatAreNeitherCandidatesNorOpenStayUntouched) {
   struct Case {
     const char* name;
-    void (*prepare)(Fixture&);
+    void (*prepare)(WidgetFieldFixture&);
   };
   const Case cases[] = {
-      {"no file path", [](Fixture& f) { f.ctx().current_path.reset(); }},
+      {"no file path", [](WidgetFieldFixture& f) { f.ctx().current_path.reset(); }},
       {"no writer files",
-       [](Fixture& f) {
+       [](WidgetFieldFixture& f) {
          f.store.fields().class_writer_files.write().clear();
          f.ctx();
        }},
       {"excluded class",
-       [](Fixture& f) {
+       [](WidgetFieldFixture& f) {
          f.store.fields().cross_file_excluded_classes.insert("Widget");
          f.ctx();
        }},
-      {"closed for files", [](Fixture& f) { f.services->open = false; }},
-      {"value from the store only", [](Fixture& f) { f.field().value_expr = f.shared_value; }},
-      {"documented", [](Fixture& f) { f.field().description = "How big."; }},
+      {"closed for files", [](WidgetFieldFixture& f) { f.services->open = false; }},
+      {"value from the store only", [](WidgetFieldFixture& f) { f.field().value_expr = f.shared_value; }},
+      {"documented", [](WidgetFieldFixture& f) { f.field().description = "How big."; }},
       {"not a store class",
-       [](Fixture& f) {
+       [](WidgetFieldFixture& f) {
          f.ctx();
          f.ctx().table_mut(f.local).name = "Gadget";
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Fixture f;
+    WidgetFieldFixture f;
     f.hooks->deferred = {true, ValueType::string()};
     f.hooks->fallback = ValueType::string();
     c.prepare(f);
@@ -163,7 +163,7 @@ TEST(CrossFileClassFields, FieldsThatAreNeitherCandidatesNorOpenStayUntouched) {
 }
 
 TEST(CrossFileClassFields, TheFallbackTypesTheFieldAndRecordsIt) {
-  Fixture f;
+  WidgetFieldFixture f;
   f.hooks->fallback = ValueType::string();
   f.run();
   EXPECT_EQ(f.field().ty, ValueType::string());
@@ -172,7 +172,7 @@ TEST(CrossFileClassFields, TheFallbackTypesTheFieldAndRecordsIt) {
 }
 
 TEST(CrossFileClassFields, AFieldHoldingTheSharedMapTableReadsItThroughAConstant) {
-  Fixture f;
+  WidgetFieldFixture f;
   f.hooks->map_table = f.map;
   f.field().ty = ValueType::table(f.map);
   f.run();
@@ -182,7 +182,7 @@ TEST(CrossFileClassFields, AFieldHoldingTheSharedMapTableReadsItThroughAConstant
   EXPECT_EQ(f.ctx().expr(constant), Expr(Expr::Constant{ValueType::table(f.map)}));
 
   // Another type is left alone.
-  Fixture other;
+  WidgetFieldFixture other;
   other.hooks->map_table = other.map;
   other.run();
   EXPECT_EQ(other.field().ty, ValueType::number());
@@ -192,7 +192,7 @@ TEST(CrossFileClassFields, AFieldHoldingTheSharedMapTableReadsItThroughAConstant
 TEST(CrossFileClassFields, TheOnlyLuaWriterTypesTheFieldFromItsOwnValues) {
   for (const bool only_writer : {true, false}) {
     SCOPED_TRACE(only_writer);
-    Fixture f;
+    WidgetFieldFixture f;
     f.hooks->writer = only_writer ? std::optional<std::string>("./a.lua") : std::optional<std::string>("b.lua");
     f.ctx().resolve.class_overrides[f.widget].push_back(f.local);
     FieldInfo copy;
@@ -212,7 +212,7 @@ TEST(CrossFileClassFields, TheOnlyLuaWriterTypesTheFieldFromItsOwnValues) {
 }
 
 TEST(CrossFileClassFields, BothTheLocalTableAndTheSharedCopyThisFileWritesAreDecided) {
-  Fixture f;
+  WidgetFieldFixture f;
   f.hooks->fallback = ValueType::string();
   FieldInfo copy;
   f.ctx();
@@ -226,7 +226,7 @@ TEST(CrossFileClassFields, BothTheLocalTableAndTheSharedCopyThisFileWritesAreDec
 }
 
 TEST(CrossFileClassFields, ASharedCopyThisFileDoesNotWriteIsLeftToTheSharedSeed) {
-  Fixture f;
+  WidgetFieldFixture f;
   f.store.fields().class_writer_files.write().insert_or_assign("Widget", std::vector<WriterEntry>{{"b.lua", 1}});
   f.hooks->fallback = ValueType::string();
   FieldInfo copy;

@@ -28,7 +28,7 @@ FieldInfo field_of(ExprId value, std::optional<ValueType> type = std::nullopt) {
 
 // Records the questions asked; the write lookup answers yes once, after writing
 // `new_type` into the file's overlay of `rewrite_table`.
-class RecordingHooks : public resolve::ResolveHooks {
+class RecordingFieldHooks : public resolve::ResolveHooks {
  public:
   std::optional<TableIndex> find_symbol_with_field_name(const AnalysisContext&, TableIndex table,
                                                         std::string_view) const override {
@@ -76,7 +76,7 @@ TEST(FieldRecordLookup, WarmUpVisitsEachTableAndNameOnceOnALinkCycle) {
   ContextBuilder b;
   const TableIndex a = b.table();
   const TableIndex c = b.table();
-  auto hooks = std::make_shared<RecordingHooks>();
+  auto hooks = std::make_shared<RecordingFieldHooks>();
   // Parent links and related-table links both loop: a -> c -> a.
   b.ctx().resolve.table_parent_links[a] = c;
   b.ctx().resolve.table_parent_links[c] = a;
@@ -116,7 +116,7 @@ TEST(FieldRecordLookup, ParentIsWarmedFirstOnlyWhenTheChildLacksTheField) {
     if (c.child_has_field) child_info.fields.insert_or_assign("size", field_of(value, ValueType::string()));
     const TableIndex child = b.table(child_info);
     b.ctx().resolve.table_parent_links[child] = parent;
-    auto hooks = std::make_shared<RecordingHooks>();
+    auto hooks = std::make_shared<RecordingFieldHooks>();
     b.ctx().resolve_state.hooks = hooks;
 
     resolve::field_record_lookup(b.ctx(), child, "size");
@@ -157,7 +157,7 @@ TEST(FieldRecordLookup, ReadsAgainAfterAWriterFactOnceForAClassFieldOfOtherFiles
     ContextBuilder b(store.build());
     const ExprId value = b.constant(ValueType::number());
     b.ctx().field_overlay[table].insert_or_assign("size", field_of(value, ValueType::number()));
-    auto hooks = std::make_shared<RecordingHooks>();
+    auto hooks = std::make_shared<RecordingFieldHooks>();
     hooks->new_type = ValueType::string();
     b.ctx().resolve_state.hooks = hooks;
 
@@ -177,7 +177,7 @@ TEST(FieldRecordLookup, AMissingFieldAsksNoDeferredQuestion) {
   const TableIndex table = store.class_table("Widget");
   store.fields().cross_file_class_fields.write()["Widget"].insert("size");
   ContextBuilder b(store.build());
-  auto hooks = std::make_shared<RecordingHooks>();
+  auto hooks = std::make_shared<RecordingFieldHooks>();
   hooks->new_type = ValueType::string();
   b.ctx().resolve_state.hooks = hooks;
   EXPECT_EQ(resolve::field_record_lookup(b.ctx(), table, "size"), std::nullopt);
@@ -234,7 +234,7 @@ TEST(SeedSharedFieldType, TakesTheWriterFilesTypeOnlyWhenThisFileIsNoWriter) {
     if (c.annotated) local.annotation = annotations::AnnotationType::simple("number");
     b.ctx().field_overlay[table].insert_or_assign("size", std::move(local));
     if (c.substituted) b.ctx().resolve_state.field_value_substitutes[value] = std::nullopt;
-    auto hooks = std::make_shared<RecordingHooks>();
+    auto hooks = std::make_shared<RecordingFieldHooks>();
     hooks->active = c.deferred_active;
     if (c.resolver_answers) hooks->by_name = ValueType::string();
     b.ctx().resolve_state.hooks = hooks;
@@ -258,7 +258,7 @@ TEST(SeedSharedFieldType, LeavesFileTablesAndUnwrittenClassesAlone) {
   store.fields().class_writer_files.write()["Widget"] = {{"b.lua", 0}};
   ContextBuilder b(store.build());
   b.ctx().services = std::make_shared<OpenRecordFields>(true);
-  auto hooks = std::make_shared<RecordingHooks>();
+  auto hooks = std::make_shared<RecordingFieldHooks>();
   hooks->by_name = ValueType::string();
   b.ctx().resolve_state.hooks = hooks;
   const ExprId value = b.constant(ValueType::number());

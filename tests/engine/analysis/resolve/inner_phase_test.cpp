@@ -19,7 +19,7 @@ namespace {
 using core::ValueType;
 using resolve::keep_pending_version;
 
-ExprId add_call(ContextBuilder& b, ExprId callee) {
+ExprId add_call_statement(ContextBuilder& b, ExprId callee) {
   return b.expr(Expr::Call{callee, {}, 0, {}, true, false});
 }
 
@@ -100,7 +100,7 @@ TEST(KeepPendingVersion, APlainReferenceCarriesTheVersionTag) {
 TEST(InnerPhase, UnsettledWorkStaysAndThePhaseEnds) {
   ContextBuilder b;
   const SymbolIndex x = b.local("x", b.root(), b.expr(Expr::Unknown{}));
-  const ExprId call = add_call(b, b.expr(Expr::Unknown{}));
+  const ExprId call = add_call_statement(b, b.expr(Expr::Unknown{}));
   const ExprId value = b.expr(Expr::Unknown{});
   resolve::size_memo(b.ctx());
   resolve::WorkLists lists;
@@ -130,9 +130,9 @@ TEST(InnerPhase, SettlesVersionsFieldValuesAndSetsAsideCallsOfAny) {
   ContextBuilder b;
   const SymbolIndex y = b.local("y", b.root(), b.constant(ValueType::number()));
   const SymbolIndex x = b.local("x", b.root(), b.ref(y, 0));
-  const ExprId any_call = add_call(b, b.constant(ValueType::any()));
-  const ExprId stuck_call = add_call(b, b.expr(Expr::Unknown{}));
-  const ExprId typed_call = add_call(b, b.constant(ValueType::function()));
+  const ExprId any_call = add_call_statement(b, b.constant(ValueType::any()));
+  const ExprId stuck_call = add_call_statement(b, b.expr(Expr::Unknown{}));
+  const ExprId typed_call = add_call_statement(b, b.constant(ValueType::function()));
   const ExprId value = b.constant(ValueType::string());
   resolve::size_memo(b.ctx());
   resolve::WorkLists lists;

@@ -29,7 +29,7 @@ using namespace testing::short_types;
 using testing::ContextBuilder;
 using testing::field_of;
 
-ValueType shape(std::vector<TableShapeField> fields) {
+ValueType shape_type(std::vector<TableShapeField> fields) {
   return ValueType::table_shape(TableShape::create(std::move(fields), {}));
 }
 
@@ -42,12 +42,6 @@ struct MemberCase {
 
 void expect_member_types(AnalysisContext& ctx, const std::vector<MemberCase>& cases) {
   for (const MemberCase& c : cases) EXPECT_EQ(member_type_of_type(ctx, c.receiver, c.name), c.type) << c.what;
-}
-
-TableIndex named_table(ContextBuilder& b, std::string name) {
-  TableInfo info;
-  info.name = std::move(name);
-  return b.table(std::move(info));
 }
 
 // A file whose global `string` holds a table of its own.
@@ -109,8 +103,8 @@ TEST(MemberType, StringReceiversSearchTheStringLibraryTable) {
 
 TEST(MemberType, StructuralFieldsWithoutTables) {
   ContextBuilder b;
-  const ValueType a_number = shape({{"a", N}});
-  const ValueType b_string = shape({{"b", S}});
+  const ValueType a_number = shape_type({{"a", N}});
+  const ValueType b_string = shape_type({{"b", S}});
   const std::vector<MemberCase> cases{
       {"any answers any", ANY, "whatever", ANY},
       {"a shape's field", a_number, "a", N},
@@ -125,7 +119,7 @@ TEST(MemberType, StructuralFieldsWithoutTables) {
 TEST(MemberType, AUnionOfFieldTypesLetsAPlainTableAbsorbTableIds) {
   ContextBuilder b;
   const TableIndex t = b.table();
-  const ValueType receiver = either(shape({{"f", ValueType::table()}}), shape({{"f", ValueType::table(t)}}));
+  const ValueType receiver = either(shape_type({{"f", ValueType::table()}}), shape_type({{"f", ValueType::table(t)}}));
   EXPECT_EQ(member_type_of_type(b.ctx(), receiver, "f"), ValueType::table())
       << "a plain table absorbs every table with an id";
 }
@@ -140,7 +134,7 @@ TEST(MemberType, GlobalTableReadsTheGlobalVariable) {
   EXPECT_EQ(member_type_of_type(b.ctx(), g, "foo"), N);
   EXPECT_EQ(member_type_of_type(b.ctx(), g, "unresolved"), std::nullopt) << "no type yet";
   EXPECT_EQ(member_type_of_type(b.ctx(), g, "absent"), std::nullopt);
-  const TableIndex local_g = named_table(b, "_G");
+  const TableIndex local_g = b.named_table("_G");
   EXPECT_EQ(member_type_of_type(b.ctx(), ValueType::table(local_g), "foo"), N) << "any table named _G";
 }
 
@@ -271,10 +265,10 @@ TEST(DedupTypeList, KeepsTheFirstOfEachEqualType) {
 
 TEST(RetainTypesFailingCheck, DropsOpenTablesKeepingOrder) {
   ContextBuilder b;
-  const TableIndex named = named_table(b, "Named");
-  std::vector<ValueType> types{ValueType::table(), ValueType::table(named), N, shape({}), shape({{"a", N}})};
+  const TableIndex named = b.named_table("Named");
+  std::vector<ValueType> types{ValueType::table(), ValueType::table(named), N, shape_type({}), shape_type({{"a", N}})};
   retain_types_failing_check(b.ctx(), types);
-  EXPECT_EQ(types, (std::vector<ValueType>{ValueType::table(named), N, shape({{"a", N}})}));
+  EXPECT_EQ(types, (std::vector<ValueType>{ValueType::table(named), N, shape_type({{"a", N}})}));
 }
 
 TEST(KeyedEntryTypes, ValuesOfBracketedEntries) {
@@ -312,7 +306,7 @@ struct SharedConfig {
     cfg.fields.insert_or_assign("mode", field_of(s.expr(Expr::Constant{ANY})));
     config = s.table(cfg);
     named = s.class_table("Named");
-    shared_shape = s.expr(Expr::Constant{shape({{"extra", S}})});
+    shared_shape = s.expr(Expr::Constant{shape_type({{"extra", S}})});
     stored = field_of(s.expr(Expr::Constant{ValueType::table(config)}), ValueType::table(config));
     stored.weak = true;
     TableInfo info;
@@ -411,7 +405,7 @@ TEST(MergeTypesIntoTableShape, AddsTheFieldsOfTheValuesShapesTheTableLacks) {
   const TableIndex other = b.table();
   const ValueType table = ValueType::table(t);
   const auto merged = [&](std::vector<TableShapeField> fields) {
-    return ValueType::intersection({table, shape(std::move(fields))});
+    return ValueType::intersection({table, shape_type(std::move(fields))});
   };
   struct Case {
     const char* what;
@@ -421,15 +415,15 @@ TEST(MergeTypesIntoTableShape, AddsTheFieldsOfTheValuesShapesTheTableLacks) {
   };
   const std::vector<Case> cases{
       {"no values", table, {}, std::nullopt},
-      {"not a table with an id", ValueType::table(), {shape({{"x", N}})}, std::nullopt},
-      {"a shape type is no table id", shape({}), {shape({{"x", N}})}, std::nullopt},
+      {"not a table with an id", ValueType::table(), {shape_type({{"x", N}})}, std::nullopt},
+      {"a shape type is no table id", shape_type({}), {shape_type({{"x", N}})}, std::nullopt},
       {"values without shapes", table, {N, ValueType::table(other)}, std::nullopt},
-      {"a field the table has stays the table's", table, {shape({{"own", S}})}, std::nullopt},
-      {"a new field", table, {shape({{"x", N}, {"own", S}})}, merged({{"x", N}})},
-      {"one entry per name, the union of its types", table, {shape({{"x", N}}), shape({{"x", S}, {"y", N}})},
+      {"a field the table has stays the table's", table, {shape_type({{"own", S}})}, std::nullopt},
+      {"a new field", table, {shape_type({{"x", N}, {"own", S}})}, merged({{"x", N}})},
+      {"one entry per name, the union of its types", table, {shape_type({{"x", N}}), shape_type({{"x", S}, {"y", N}})},
        merged({{"x", either(N, S)}, {"y", N}})},
-      {"equal types stay one", table, {shape({{"x", N}}), shape({{"x", N}})}, merged({{"x", N}})},
-      {"shape members of a union", table, {or_nil(shape({{"x", N}}))}, merged({{"x", N}})},
+      {"equal types stay one", table, {shape_type({{"x", N}}), shape_type({{"x", N}})}, merged({{"x", N}})},
+      {"shape members of a union", table, {or_nil(shape_type({{"x", N}}))}, merged({{"x", N}})},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(merge_types_into_table_shape(b.ctx(), c.declared, c.values), c.result) << c.what;
@@ -444,9 +438,9 @@ TEST(MergeTypesIntoTableShape, DeclaredTableFieldsTakeTheShapesOfTheirLocalValue
     bool merged;
   };
   const std::vector<Case> cases{
-      {"a local value's shape", false, shape({{"extra", S}}), true},
-      {"a shared value is left out", true, shape({{"extra", S}}), false},
-      {"a field the table has", false, shape({{"level", S}}), false},
+      {"a local value's shape", false, shape_type({{"extra", S}}), true},
+      {"a shared value is left out", true, shape_type({{"extra", S}}), false},
+      {"a field the table has", false, shape_type({{"level", S}}), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -456,7 +450,7 @@ TEST(MergeTypesIntoTableShape, DeclaredTableFieldsTakeTheShapesOfTheirLocalValue
     written.other_exprs = {c.shared_value ? s.shared_shape : b.constant(c.value)};
     b.ctx().field_overlay[s.addon].insert_or_assign("config", written);
     const ValueType config = ValueType::table(s.config);
-    const ValueType expected = c.merged ? ValueType::intersection({config, shape({{"extra", S}})}) : config;
+    const ValueType expected = c.merged ? ValueType::intersection({config, shape_type({{"extra", S}})}) : config;
     EXPECT_EQ(member_type_of_type(b.ctx(), ValueType::table(s.addon), "config"), expected);
   }
 }

@@ -40,13 +40,6 @@ ExprId class_call(ContextBuilder& b, FunctionIndex maker) {
   return call;
 }
 
-TableIndex named_table(ContextBuilder& b, std::string name, std::vector<TableIndex> parents = {}) {
-  TableInfo info;
-  info.name = std::move(name);
-  info.parents = std::move(parents);
-  return b.table(info);
-}
-
 std::optional<ExprId> first_call(const AnalysisContext& ctx) {
   for (std::size_t e = 0; e < ctx.exprs.size(); ++e)
     if (ctx.exprs[e].kind() == ExprKind::Call) return ExprId(e);
@@ -181,7 +174,7 @@ TEST(FieldCommonOriginCall, OneClassMakingCallBesideNilAndSharedValues) {
 
 TEST(LocalCopyForOrigin, NothingWithoutAMemoisedCallType) {
   ContextBuilder b;
-  const TableIndex widget = named_table(b, "Widget");
+  const TableIndex widget = b.named_table("Widget");
   const ExprId call = add_call(b, b.constant(ValueType::function()));
   resolve::size_memo(b.ctx());
   EXPECT_EQ(resolve::local_copy_for_origin(b.ctx(), call, widget), std::nullopt);
@@ -190,8 +183,8 @@ TEST(LocalCopyForOrigin, NothingWithoutAMemoisedCallType) {
 
 TEST(LocalCopyForOrigin, OneCopyPerOriginForTheNamedClassOnly) {
   ContextBuilder b;
-  const TableIndex widget = named_table(b, "Widget");
-  const TableIndex other = named_table(b, "Other");
+  const TableIndex widget = b.named_table("Widget");
+  const TableIndex other = b.named_table("Other");
   const ExprId call = add_call(b, b.constant(ValueType::function()));
   resolve::size_memo(b.ctx());
   resolve::set_memo(b.ctx(), call, ValueType::union_of({ValueType::table(widget), ValueType::nil()}));
@@ -228,8 +221,8 @@ TEST(ReResolveExprs, RefillsTheMemoOfTheCallee) {
 
 TEST(MemoTypeExpanded, NilRemovedAndNamedTablesSeenThroughTheirParents) {
   ContextBuilder b;
-  const TableIndex base = named_table(b, "Base");
-  const TableIndex derived = named_table(b, "Derived", {base});
+  const TableIndex base = b.named_table("Base");
+  const TableIndex derived = b.named_table("Derived", {base});
   const ExprId e = b.constant(ValueType::number());
   const ExprId absent = b.constant(ValueType::number());
   resolve::size_memo(b.ctx());

@@ -18,25 +18,20 @@ constexpr const char* IDENTITY =
 constexpr const char* PICK =
     "---@generic T\n---@param a T\n---@param b T\n---@return T\nlocal function pick(a, b) return a end\n";
 
-FunctionIndex generic_function_named(const Resolved& r, std::string_view name) {
-  const Expr& source = r.ctx.expr(*r.ctx.version(*r.symbol_named(name), 0).source);
-  return source.as<Expr::FunctionLiteral>()->function;
-}
-
-struct StepRun {
+struct GenericStepRun {
   Resolved r;
   std::shared_ptr<IterationHooks> hooks;
   std::vector<VersionKey> reset;
 };
 
 // Types every version from its source (as the inner phase would), then runs the step.
-StepRun run(std::string source, const std::function<void(Resolved&)>& adjust = {}) {
+GenericStepRun run(std::string source, const std::function<void(Resolved&)>& adjust = {}) {
   auto hooks = std::make_shared<IterationHooks>();
   hooks->follow_candidate_refs = true;
   hooks->traces_to_initial = true;
   ResolveSetup setup;
   setup.hooks = hooks;
-  StepRun out{build_only(source, setup), hooks, {}};
+  GenericStepRun out{build_only(source, setup), hooks, {}};
   AnalysisContext& ctx = out.r.ctx;
   resolve::size_memo(ctx);
   for (std::size_t s = 0; s < ctx.symbols.size(); ++s)
@@ -50,7 +45,7 @@ StepRun run(std::string source, const std::function<void(Resolved&)>& adjust = {
 
 std::vector<std::string> generics_of(const Resolved& r, std::string_view function) {
   std::vector<std::string> names;
-  for (const GenericParam& g : r.ctx.function(generic_function_named(r, function)).generics) names.push_back(g.name);
+  for (const GenericParam& g : r.ctx.function(r.function_named(function)).generics) names.push_back(g.name);
   return names;
 }
 
@@ -59,12 +54,12 @@ std::optional<ValueType> param_type(const Resolved& r, std::string_view name) {
 }
 
 TEST(PassThroughGenerics, ParameterHandedThroughBecomesATypeVariable) {
-  const StepRun out = run(std::string(IDENTITY) + "local function wrap(x) return identity(x) end\n");
+  const GenericStepRun out = run(std::string(IDENTITY) + "local function wrap(x) return identity(x) end\n");
   EXPECT_TRUE(out.reset.empty());
   EXPECT_EQ(param_type(out.r, "x"), ValueType::type_variable("T1"));
   EXPECT_EQ(generics_of(out.r, "wrap"), std::vector<std::string>{"T1"});
   EXPECT_NE(std::find(out.hooks->deferred_ids.begin(), out.hooks->deferred_ids.end(),
-                      generic_function_named(out.r, "identity").value()),
+                      out.r.function_named("identity").value()),
             out.hooks->deferred_ids.end());
 }
 
@@ -78,24 +73,24 @@ TEST(PassThroughGenerics, ParametersThatStayUntouched) {
   };
   for (const auto& [what, source] : cases) {
     SCOPED_TRACE(what);
-    const StepRun out = run(source);
+    const GenericStepRun out = run(source);
     EXPECT_TRUE(out.reset.empty());
     EXPECT_TRUE(generics_of(out.r, "wrap").empty());
   }
 }
 
 TEST(PassThroughGenerics, SelfIsNeverGeneralized) {
-  const StepRun out = run(std::string(IDENTITY) + "local O = {}\nfunction O:wrap() return identity(self) end\n");
+  const GenericStepRun out = run(std::string(IDENTITY) + "local O = {}\nfunction O:wrap() return identity(self) end\n");
   for (std::size_t f = 0; f < out.r.ctx.functions.size(); ++f) {
-    if (f != generic_function_named(out.r, "identity").value()) {
+    if (f != out.r.function_named("identity").value()) {
       EXPECT_TRUE(out.r.ctx.functions[f].generics.empty());
     }
   }
 }
 
 TEST(PassThroughGenerics, FreshNameSkipsTheFunctionsOwnGenerics) {
-  const StepRun out = run(std::string(IDENTITY) + "local function wrap(x) return identity(x) end\n", [](Resolved& r) {
-    r.ctx.function_mut(generic_function_named(r, "wrap")).generics.push_back(GenericParam{"T1", std::nullopt});
+  const GenericStepRun out = run(std::string(IDENTITY) + "local function wrap(x) return identity(x) end\n", [](Resolved& r) {
+    r.ctx.function_mut(r.function_named("wrap")).generics.push_back(GenericParam{"T1", std::nullopt});
   });
   EXPECT_EQ(generics_of(out.r, "wrap"), (std::vector<std::string>{"T1", "T2"}));
   EXPECT_EQ(param_type(out.r, "x"), ValueType::type_variable("T2"));
@@ -107,8 +102,8 @@ TEST(PassThroughGenerics, ColonCallShiftsArgumentsByOne) {
       "local function wrap(x) return id(x) end\n";
   for (const bool colon : {true, false}) {
     SCOPED_TRACE(colon ? "colon form" : "dot form");
-    const StepRun out = run(source, [&](Resolved& r) {
-      const FunctionIndex wrap = generic_function_named(r, "wrap");
+    const GenericStepRun out = run(source, [&](Resolved& r) {
+      const FunctionIndex wrap = r.function_named("wrap");
       const ExprId call = *r.ctx.version(r.ctx.function(wrap).rets.at(0), 0).source;
       r.ctx.expr_mut(call).as<Expr::Call>()->method_call = colon;
     });
@@ -117,12 +112,12 @@ TEST(PassThroughGenerics, ColonCallShiftsArgumentsByOne) {
 }
 
 TEST(PassThroughGenerics, LocalVersionsMetAreReset) {
-  const StepRun out = run(std::string(IDENTITY) + "local function wrap(x) local y = identity(x) local z = y return z end\n",
+  const GenericStepRun out = run(std::string(IDENTITY) + "local function wrap(x) local y = identity(x) local z = y return z end\n",
                       [](Resolved& r) {
                         for (const char* name : {"y", "z"})
                           r.ctx.symbol_mut(*r.symbol_named(name)).versions[0].resolved = ValueType::number();
                         r.ctx.ir_state.pending_overload_returns.push_back(PendingReturnEntry{
-                            {}, {}, generic_function_named(r, "wrap"), 0, 0, {ValueType::number()}});
+                            {}, {}, r.function_named("wrap"), 0, 0, {ValueType::number()}});
                       });
   const SymbolIndex y = *out.r.symbol_named("y");
   const SymbolIndex z = *out.r.symbol_named("z");

@@ -14,13 +14,13 @@ namespace {
 using core::ValueType;
 using resolve::refine_pending_return_entries;
 
-struct Fixture {
+struct PendingFixture {
   ContextBuilder b;
   FunctionIndex function;
   // A value whose type the test sets (a version without source).
   SymbolIndex value;
 
-  Fixture() {
+  PendingFixture() {
     Function f;
     core::ResolvedOverload overload;
     overload.returns = {ValueType::any()};
@@ -50,25 +50,25 @@ TEST(PendingReturns, TargetFollowsTheCollectedTypes) {
   const ValueType literal = ValueType::string_literal("a");
   struct Case {
     const char* what;
-    std::function<std::vector<ExprId>(Fixture&)> exprs;
+    std::function<std::vector<ExprId>(PendingFixture&)> exprs;
     ValueType expected;
   };
   const std::vector<Case> cases = {
-      {"all unresolved", [](Fixture& f) { return std::vector<ExprId>{f.untyped(), f.untyped()}; }, ValueType::any()},
+      {"all unresolved", [](PendingFixture& f) { return std::vector<ExprId>{f.untyped(), f.untyped()}; }, ValueType::any()},
       {"literal, nil and an unresolved one",
-       [&](Fixture& f) { return std::vector<ExprId>{f.b.constant(literal), f.b.constant(ValueType::nil()), f.untyped()}; },
+       [&](PendingFixture& f) { return std::vector<ExprId>{f.b.constant(literal), f.b.constant(ValueType::nil()), f.untyped()}; },
        ValueType::union_of({literal, ValueType::nil(), ValueType::any()})},
       {"Any inside a union is set aside",
-       [](Fixture& f) {
+       [](PendingFixture& f) {
          return std::vector<ExprId>{f.b.constant(ValueType::union_unchecked({ValueType::any(), ValueType::number()}))};
        },
        ValueType::union_of({ValueType::number(), ValueType::any()})},
       {"repeats collected once",
-       [&](Fixture& f) { return std::vector<ExprId>{f.b.constant(literal), f.b.constant(literal)}; }, literal},
+       [&](PendingFixture& f) { return std::vector<ExprId>{f.b.constant(literal), f.b.constant(literal)}; }, literal},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Fixture f;
+    PendingFixture f;
     f.queue(c.exprs(f));
     EXPECT_EQ(f.refine(), !(c.expected == ValueType::any()));
     EXPECT_EQ(f.target(), c.expected);
@@ -79,7 +79,7 @@ TEST(PendingReturns, TargetFollowsTheCollectedTypes) {
 }
 
 TEST(PendingReturns, KnownTypesOutliveTheExpressionsType) {
-  Fixture f;
+  PendingFixture f;
   f.queue({f.b.ref(f.value, 0)});
   f.b.resolve(f.value, 0, ValueType::string());
   EXPECT_TRUE(f.refine());
@@ -93,7 +93,7 @@ TEST(PendingReturns, KnownTypesOutliveTheExpressionsType) {
 
 TEST(PendingReturns, EntryOutsideItsOverloadStopsTheAnalysis) {
   for (const auto& [overload, position] : {std::pair<std::uint64_t, std::uint64_t>{1, 0}, {0, 1}}) {
-    Fixture f;
+    PendingFixture f;
     f.queue({}, overload, position);
     EXPECT_THROW(f.refine(), platform::InvariantError);
   }

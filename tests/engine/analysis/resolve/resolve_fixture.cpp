@@ -14,6 +14,11 @@ std::optional<SymbolIndex> Resolved::symbol_named(std::string_view name) const {
   return std::nullopt;
 }
 
+FunctionIndex Resolved::function_named(std::string_view name) const {
+  const Expr& source = ctx.expr(*ctx.version(*symbol_named(name), 0).source);
+  return source.as<Expr::FunctionLiteral>()->function;
+}
+
 std::string Resolved::last_type_text(std::string_view name) const {
   const std::optional<SymbolIndex> symbol = symbol_named(name);
   if (!symbol) return "<no symbol>";

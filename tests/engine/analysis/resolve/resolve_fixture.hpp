@@ -17,6 +17,8 @@ struct Resolved {
 
   // The symbol a local or global name declares last in the file, or none.
   std::optional<SymbolIndex> symbol_named(std::string_view name) const;
+  // The function of the literal that name's first version holds.
+  FunctionIndex function_named(std::string_view name) const;
   // The display text of a symbol's last version's type, "?" without a type.
   std::string last_type_text(std::string_view name) const;
 };

@@ -13,19 +13,13 @@ namespace {
 using core::ValueType;
 using resolve::split_multi_value_calls;
 
-FunctionIndex function_named(const Resolved& r, std::string_view name) {
-  const SymbolIndex symbol = *r.symbol_named(name);
-  const Expr& source = r.ctx.expr(*r.ctx.version(symbol, 0).source);
-  return source.as<Expr::FunctionLiteral>()->function;
-}
-
 constexpr const char* TWO = "local function two() return 1, \"a\" end\n";
 
 TEST(ReturnForwarding, FurtherResultGetsASlotDefinedByACopyOfTheCall) {
   Resolved r = build_only(std::string(TWO) + "local function f() return two() end\n");
   AnalysisContext& ctx = r.ctx;
   settle_versions(ctx);
-  const FunctionIndex f = function_named(r, "f");
+  const FunctionIndex f = r.function_named("f");
   const SymbolIndex first_slot = ctx.function(f).rets.at(0);
   const Expr::Call original = *ctx.expr(*ctx.version(first_slot, 0).source).as<Expr::Call>();
 
@@ -59,9 +53,9 @@ TEST(ReturnForwarding, FunctionsThatAreNotForwarded) {
     SCOPED_TRACE(what);
     Resolved r = build_only(source);
     settle_versions(r.ctx);
-    const std::size_t rets = r.ctx.function(function_named(r, "f")).rets.size();
+    const std::size_t rets = r.ctx.function(r.function_named("f")).rets.size();
     EXPECT_TRUE(split_multi_value_calls(r.ctx).empty());
-    EXPECT_EQ(r.ctx.function(function_named(r, "f")).rets.size(), rets);
+    EXPECT_EQ(r.ctx.function(r.function_named("f")).rets.size(), rets);
   }
 }
 
@@ -69,7 +63,7 @@ TEST(ReturnForwarding, ReturnOnlyOverloadKeepsTheFunctionOut) {
   Resolved r = build_only(std::string(TWO) + "local function f() return two() end\n");
   core::ResolvedOverload only;
   only.is_return_only = true;
-  r.ctx.function_mut(function_named(r, "f")).overloads.push_back(only);
+  r.ctx.function_mut(r.function_named("f")).overloads.push_back(only);
   settle_versions(r.ctx);
   EXPECT_TRUE(split_multi_value_calls(r.ctx).empty());
 }
@@ -85,8 +79,8 @@ TEST(ReturnForwarding, CalleeOverloadsAreCopiedWithTheCallsBindings) {
   setup.hooks = hooks;
   Resolved r = build_only(std::string(TWO) + "local function f() return two() end\n", setup);
   AnalysisContext& ctx = r.ctx;
-  const FunctionIndex two = function_named(r, "two");
-  const FunctionIndex f = function_named(r, "f");
+  const FunctionIndex two = r.function_named("two");
+  const FunctionIndex f = r.function_named("f");
   core::ResolvedOverload generic;
   generic.returns = {ValueType::type_variable("T"), ValueType::string()};
   core::ResolvedOverload plain;

@@ -28,7 +28,7 @@ ResolvedOverload ordinary(Returns returns) {
 }
 
 // The return lists in order, ordinary overloads marked by a leading "call:" entry.
-std::vector<std::string> shape(const std::vector<ResolvedOverload>& overloads) {
+std::vector<std::string> overload_shapes(const std::vector<ResolvedOverload>& overloads) {
   std::vector<std::string> out;
   for (const ResolvedOverload& o : overloads) {
     std::string text = o.is_return_only ? "" : "call:";
@@ -40,7 +40,7 @@ std::vector<std::string> shape(const std::vector<ResolvedOverload>& overloads) {
 
 std::vector<std::string> consolidated(std::vector<ResolvedOverload> overloads) {
   resolve::consolidate_return_only_overloads(overloads);
-  return shape(overloads);
+  return overload_shapes(overloads);
 }
 
 // True once return-list absorption is built (the file beside this step provides it).
@@ -83,7 +83,7 @@ TEST(ReturnOnlyOverloads, MergesAndDrops) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(consolidated(c.in), shape(c.out));
+    EXPECT_EQ(consolidated(c.in), overload_shapes(c.out));
   }
 }
 
@@ -94,11 +94,11 @@ TEST(ReturnOnlyOverloads, AbsorptionRebuildsAfterOrdinaryOverloads) {
   // was not merged; (boolean, string) stays beside it.
   EXPECT_EQ(consolidated({return_only({S_OR_NIL, N_OR_NIL}), ordinary({B}), return_only({S, N}),
                           return_only({B, S}), ordinary({N})}),
-            shape({ordinary({B}), ordinary({N}), return_only({S, N}), return_only({B, S})}));
+            overload_shapes({ordinary({B}), ordinary({N}), return_only({S, N}), return_only({B, S})}));
   // Any anywhere stops the absorption for the whole function.
   const std::vector<ResolvedOverload> with_any = {return_only({S_OR_NIL, N_OR_NIL}), return_only({S, N}),
                                                   return_only({ValueType::any(), B})};
-  EXPECT_EQ(consolidated(with_any), shape(with_any));
+  EXPECT_EQ(consolidated(with_any), overload_shapes(with_any));
 }
 
 TEST(ReturnOnlyOverloads, OwnFunctionsOnly) {

@@ -1,6 +1,7 @@
 // Test helper: short names for the value types and records the rule tables use.
 #pragma once
 
+#include <string>
 #include <utility>
 
 #include "core/value_type.hpp"
@@ -14,6 +15,10 @@ inline const ValueType S = ValueType::string();
 inline const ValueType N = ValueType::number();
 inline const ValueType NIL = ValueType::nil();
 inline const ValueType ANY = ValueType::any();
+inline const ValueType T = ValueType::type_variable("T");
+
+// A type variable of that name.
+inline ValueType tv(std::string name) { return ValueType::type_variable(std::move(name)); }
 
 inline ValueType either(ValueType a, ValueType b) { return ValueType::union_pair(std::move(a), std::move(b)); }
 inline ValueType or_nil(ValueType t) { return either(std::move(t), ValueType::nil()); }

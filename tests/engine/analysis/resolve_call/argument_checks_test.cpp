@@ -21,7 +21,7 @@ using resolve_call::ArgumentCheckInputs;
 
 using short_types::N;
 using short_types::S;
-const ValueType T = ValueType::type_variable("T");
+using short_types::T;
 
 struct Param {
   std::string name;

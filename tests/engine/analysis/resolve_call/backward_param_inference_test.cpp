@@ -12,13 +12,13 @@
 namespace orvane::engine::analysis::testing {
 namespace {
 
-struct Case {
+struct InferenceCase {
   const char* source;
   const char* expected;  // the record of parameter p
 };
 
-void expect_cases(const std::vector<Case>& cases, bool resolved = false, const ResolveSetup& setup = {}) {
-  for (const Case& c : cases) {
+void expect_cases(const std::vector<InferenceCase>& cases, bool resolved = false, const ResolveSetup& setup = {}) {
+  for (const InferenceCase& c : cases) {
     SCOPED_TRACE(c.source);
     EXPECT_EQ(infer_evidence(c.source, resolved, setup).text_of("p"), c.expected);
   }

@@ -8,15 +8,12 @@
 
 #include "engine/analysis/resolve/resolve_fixture.hpp"
 #include "engine/analysis/resolve_call/call_resolution.hpp"
+#include "table_ids_check.hpp"
 
 namespace orvane::engine::analysis::resolve_call {
 namespace {
 
-bool table_ids_available() {
-  std::vector<TableIndex> ids;
-  collect_table_ids(ValueType::table(TableIndex(1)), ids);
-  return !ids.empty();
-}
+using testing::table_ids_available;
 
 // Literal table to its linked class names, after one run of the pass.
 std::vector<std::pair<TableIndex, std::vector<std::string>>> linked_names(std::string_view source) {

@@ -54,5 +54,41 @@ TEST(CallFixtures, CallMetamethodTypesSelf) {
   EXPECT_EQ(r.ctx.symbol(self).versions.front().resolved, type);
 }
 
+// A maker of widgets named by a string, with an optional template named the same way:
+// the named class is the call's value, beside the plain table of the declared union. A
+// generic bound from a value leaves the union as declared.
+TEST(CallFixtures, AClassNamedByAStringArgumentIsTheValueOfATableOrClassReturn) {
+  ResolveSetup setup;
+  setup.hooks = std::make_shared<CallTestHooks>();
+  const Resolved r = resolve_source(
+      "---@class Widget\n"
+      "local Widget = {}\n"
+      "---@class Skin\n"
+      "local Skin = {}\n"
+      "---@generic T, Tp\n"
+      "---@param kind `T`\n"
+      "---@param template? `Tp`\n"
+      "---@return table|T|Tp\n"
+      "local function make(kind, template) end\n"
+      "local plain = make(\"Widget\")\n"
+      "local skinned = make(\"Widget\", \"Skin\")\n"
+      "local unknown = make(\"NoSuchClass\")\n"
+      "---@generic T\n"
+      "---@param value T\n"
+      "---@return table|T\n"
+      "local function or_empty(value) return value or {} end\n"
+      "local copied = or_empty(plain)\n",
+      std::move(setup));
+  const TableIndex* widget = r.ctx.classes.get("Widget");
+  const TableIndex* skin = r.ctx.classes.get("Skin");
+  ASSERT_TRUE(widget && skin);
+  const core::ValueType widget_type = core::ValueType::table(*widget);
+  EXPECT_EQ(r.last_type_text("plain"), core::to_debug_string(widget_type));
+  EXPECT_EQ(r.last_type_text("skinned"),
+            core::to_debug_string(core::ValueType::union_of({widget_type, core::ValueType::table(*skin)})));
+  EXPECT_EQ(r.last_type_text("unknown"), core::to_debug_string(core::ValueType::any()));
+  EXPECT_EQ(r.last_type_text("copied"), core::to_debug_string(core::ValueType::table()));
+}
+
 }  // namespace
 }  // namespace orvane::engine::analysis::testing

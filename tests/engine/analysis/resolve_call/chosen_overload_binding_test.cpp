@@ -13,7 +13,7 @@ using resolve_call::bind_from_chosen_overload;
 
 using short_types::N;
 using short_types::S;
-ValueType tv(std::string name) { return ValueType::type_variable(std::move(name)); }
+using short_types::tv;
 
 OverloadChoice choice_of(std::vector<std::optional<ValueType>> params, std::uint64_t self_offset = 0) {
   core::ResolvedOverload o;

@@ -7,18 +7,14 @@
 
 #include "engine/analysis/resolve_call/call_resolution.hpp"
 #include "engine/analysis/support/context_builder.hpp"
+#include "table_ids_check.hpp"
 
 namespace orvane::engine::analysis::resolve_call {
 namespace {
 
 using testing::ContextBuilder;
+using testing::table_ids_available;
 
-// The links form only through the shared table-id utility of the type utilities.
-bool table_ids_available() {
-  std::vector<TableIndex> ids;
-  collect_table_ids(ValueType::table(TableIndex(1)), ids);
-  return !ids.empty();
-}
 #define REQUIRE_TABLE_IDS() \
   if (!table_ids_available()) GTEST_SKIP() << "collect_table_ids answers no ids yet"
 

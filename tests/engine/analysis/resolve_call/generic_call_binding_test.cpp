@@ -15,7 +15,7 @@ using resolve_call::bind_call_generics;
 
 using short_types::N;
 using short_types::S;
-ValueType tv(std::string name) { return ValueType::type_variable(std::move(name)); }
+using short_types::tv;
 
 struct Call {
   BindingFixture fx;

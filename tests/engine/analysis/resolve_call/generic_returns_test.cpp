@@ -143,6 +143,65 @@ TEST(GenericReturns, PlainReturnPositionStripAndNil) {
   }
 }
 
+// `table|T|Tp` with T named by a string argument: the class is the answer, with or without
+// the optional Tp; a T bound to anything but a table, or bound from a value rather than a
+// class name, keeps the declared union's rules.
+TEST(GenericReturns, ABoundClassBesideAPlainTableIsTheAnswer) {
+  ContextBuilder b;
+  TableInfo frame;
+  frame.name = "Frame";
+  const ValueType frame_type = ValueType::table(b.table(frame));
+  TableInfo backdrop;
+  backdrop.name = "BackdropTemplate";
+  const ValueType backdrop_type = ValueType::table(b.table(backdrop));
+  const ExprId call = b.constant(ValueType::any());
+  const ValueType t = ValueType::type_variable("T");
+  const ValueType tp = ValueType::type_variable("Tp");
+  Function by_name = generic_fn({"T", "Tp"}, {});
+  by_name.param_annotations = {AnnotationType::backtick(AnnotationType::simple("T")),
+                               AnnotationType::union_of({AnnotationType::backtick(AnnotationType::simple("Tp")),
+                                                         AnnotationType::simple("string")})};
+  const FunctionIndex f = b.function(std::move(by_name));
+  Function by_value = generic_fn({"T", "Tp"}, {});
+  by_value.param_annotations = {AnnotationType::simple("T"), AnnotationType::simple("Tp")};
+  const FunctionIndex from_value = b.function(std::move(by_value));
+  const ValueType declared = ValueType::union_of({ValueType::table(), t, tp});
+  struct Case {
+    const char* what;
+    ValueType returns;
+    std::optional<ValueType> bound_t;
+    std::optional<ValueType> bound_tp;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"the template left unbound", declared, frame_type, std::nullopt, text_of(frame_type)},
+      {"both bound", declared, frame_type, backdrop_type, text_of(ValueType::union_of({frame_type, backdrop_type}))},
+      {"a nil member stays", ValueType::union_of({ValueType::table(), t, NIL}), frame_type, std::nullopt,
+       text_of(ValueType::union_of({frame_type, NIL}))},
+      {"the class bound to the other generic", declared, std::nullopt, backdrop_type, text_of(backdrop_type)},
+      {"a bound number folds nothing away", declared, N, std::nullopt, "not handled"},
+      {"a bound number and no unbound one", ValueType::union_of({ValueType::table(), t}), N, std::nullopt,
+       text_of(ValueType::union_of({ValueType::table(), N}))},
+      {"no plain table: only the unbound member goes", ValueType::union_of({S, t, tp}), frame_type, std::nullopt,
+       text_of(ValueType::union_of({S, frame_type}))},
+  };
+  for (const Case& c : cases) {
+    BindingMap bindings;
+    if (c.bound_t) bindings.emplace("T", *c.bound_t);
+    if (c.bound_tp) bindings.emplace("Tp", *c.bound_tp);
+    const std::vector<ValueType> returns = {c.returns};
+    EXPECT_EQ(outcome_text(generic_return_type(b.ctx(), f, 0, bindings, returns, call, false)), c.expected)
+        << c.what;
+  }
+  // Bound from values: the plain table stays and folds the class into it.
+  BindingMap bindings;
+  bindings.emplace("T", frame_type);
+  bindings.emplace("Tp", backdrop_type);
+  const std::vector<ValueType> returns = {declared};
+  EXPECT_EQ(outcome_text(generic_return_type(b.ctx(), from_value, 0, bindings, returns, call, false)),
+            text_of(ValueType::union_of({ValueType::table(), frame_type, backdrop_type})));
+}
+
 TEST(GenericReturns, StripUnboundTypeVariables) {
   const std::vector<std::string> names = {"U"};
   const ValueType u = ValueType::type_variable("U");

@@ -52,7 +52,7 @@ ResolvedOverload make(const O& o) {
   return r;
 }
 
-struct Case {
+struct ChoiceCase {
   std::string name;
   std::vector<O> overloads;
   std::vector<Arg> args;
@@ -68,28 +68,48 @@ struct Case {
 
 const O ONE_NUMBER{{{"x", N}}, {lit("one")}};
 const O SELF_ONLY{{{"self", std::nullopt}}, {lit("s")}};
+const O SELF_NAMED{{{"self", std::nullopt}, {"name", S}}, {lit("named")}};
 const O LITERAL_A{{{"kind", lit("a")}}, {lit("A")}};
 const O LITERAL_B{{{"kind", lit("b")}}, {lit("B")}};
 
-std::vector<Case> cases() {
+std::vector<ChoiceCase> cases() {
   return {
       {"no overloads", {}, {{N}}},
       {"arity: a required parameter is missing", {{{{"x", N}, {"y", N}}, {lit("a")}}}, {{N}}},
       {"arity: too many arguments for a fixed list", {ONE_NUMBER}, {{N}, {N}}},
       {"arity: a vararg list takes more", {{{{"x", N}}, {lit("a")}, true}}, {{N}, {N}}, 0},
       {"return-only overloads are never chosen", {{{}, {lit("r")}, false, true}}, {}},
-      {"only self, no arguments", {SELF_ONLY}, {}, 0, 1},
-      {"only self, one argument, fixed", {SELF_ONLY}, {{N}}},
-      {"only self, one argument, vararg", {{{{"self", std::nullopt}}, {lit("s")}, true}}, {{N}}, 0, 1},
+      // A `:` call supplies a leading "self" (param_offset 1); a `.` call passes it first.
+      {"only self, no arguments", {SELF_ONLY}, {}, 0, 1, std::nullopt, {}, 1},
+      {"only self, one argument, fixed", {SELF_ONLY}, {{N}}, -1, 0, std::nullopt, {}, 1},
+      {"only self, one argument, vararg",
+       {{{{"self", std::nullopt}}, {lit("s")}, true}},
+       {{N}},
+       0,
+       1,
+       std::nullopt,
+       {},
+       1},
+      {"a `.` call: the receiver is the first argument", {SELF_NAMED}, {{N}, {S}}, 0},
+      {"a `.` call without the receiver lacks the named argument", {SELF_NAMED}, {{S}}},
+      {"a `:` call: the named argument comes first", {SELF_NAMED}, {{S}}, 0, 1, std::nullopt, {}, 1},
       {"a literal argument picks its literal overload", {LITERAL_A, LITERAL_B}, {{lit("b"), "b"}}, 1},
       {"a literal no overload takes: nothing is chosen", {LITERAL_A, LITERAL_B}, {{lit("z"), "z"}}},
       {"one literal overload left needs the literal: a variable misses it",
        {{{{"self", std::nullopt}, {"kind", lit("a")}}, {lit("A")}}},
-       {{S}}},
+       {{S}},
+       -1,
+       0,
+       std::nullopt,
+       {},
+       1},
       {"one literal overload left, met byte for byte",
        {{{{"self", std::nullopt}, {"kind", lit("a")}}, {lit("A")}}},
        {{lit("a"), "a"}},
        0,
+       1,
+       std::nullopt,
+       {},
        1},
       {"an explicit literal mismatch rules an overload out",
        {LITERAL_A, {{{"kind", S}}, {lit("S")}}},
@@ -171,7 +191,7 @@ std::vector<Case> cases() {
 }
 
 TEST(OverloadChoice, ChoosesByArityLiteralsFitAndDistance) {
-  for (const Case& c : cases()) {
+  for (const ChoiceCase& c : cases()) {
     ContextBuilder b;
     Function f;
     for (const ValueType& t : c.own) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/analysis/resolve/short_types.hpp"
 #include "engine/analysis/resolve_call/call_resolution.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 #include "engine/analysis/support/printers.hpp"
@@ -17,7 +18,7 @@ using core::ValueType;
 using resolve_call::stored_value_arguments;
 using resolve_call::table_stored_values;
 
-const ValueType T = ValueType::type_variable("T");
+using short_types::T;
 
 struct Shape {
   bool self_param = false;

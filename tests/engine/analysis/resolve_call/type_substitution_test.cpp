@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/analysis/resolve/short_types.hpp"
 #include "engine/analysis/resolve_call/call_resolution.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 #include "engine/analysis/support/printers.hpp"
@@ -17,7 +18,7 @@ namespace {
 using testing::ContextBuilder;
 using V = ValueType;
 
-V tv(const char* name) { return V::type_variable(name); }
+using testing::short_types::tv;
 
 BindingMap bind(std::vector<std::pair<std::string, V>> entries) {
   BindingMap out;

@@ -34,7 +34,7 @@ std::uint32_t node_at(const syntax::SyntaxTree& tree, std::size_t start, std::si
   return best.value_or(0);
 }
 
-struct Case {
+struct ReachCase {
   const char* source;
   // The expression asked about: its text, found at its first occurrence after "@".
   const char* expr;
@@ -42,7 +42,7 @@ struct Case {
 };
 
 TEST(ValueReachesStatement, OverParsedTrees) {
-  const std::vector<Case> cases = {
+  const std::vector<ReachCase> cases = {
       {"return @x", "x", true},
       {"local a = @x", "x", true},
       {"a = 1, @x", "x", true},
@@ -66,7 +66,7 @@ TEST(ValueReachesStatement, OverParsedTrees) {
       {"return { k = @a }", "a", true},
       {"repeat until @a", "a", false},
   };
-  for (const Case& c : cases) {
+  for (const ReachCase& c : cases) {
     std::string text(c.source);
     const std::size_t at = text.find('@');
     ASSERT_NE(at, std::string::npos) << c.source;

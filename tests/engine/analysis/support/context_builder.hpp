@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/analysis/analysis_context.hpp"
 #include "engine/analysis/support/fact_writer.hpp"
@@ -41,7 +43,19 @@ class ContextBuilder {
   ExprId constant(core::ValueType type) { return expr(Expr::Constant{std::move(type)}); }
   ExprId ref(SymbolIndex symbol, std::uint64_t version) { return expr(Expr::SymbolRef{symbol, version}); }
   ExprId field(ExprId receiver, std::string name) { return expr(Expr::FieldAccess{receiver, std::move(name), {}}); }
+  // `inner` behind `times` SameAs links.
+  ExprId same_as_chain(ExprId inner, int times) {
+    for (int i = 0; i < times; ++i) inner = expr(Expr::SameAs{inner});
+    return inner;
+  }
   TableIndex table(TableInfo info = {});
+  // A table of that name with those parents.
+  TableIndex named_table(std::string name, std::vector<TableIndex> parents = {}) {
+    TableInfo info;
+    info.name = std::move(name);
+    info.parents = std::move(parents);
+    return table(std::move(info));
+  }
   // A table and a TableConstructor expression of it.
   std::pair<TableIndex, ExprId> table_expr(TableInfo info = {});
   FunctionIndex function(Function f = {});

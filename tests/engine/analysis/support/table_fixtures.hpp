@@ -21,6 +21,14 @@ inline FieldInfo field_of(ExprId value, std::optional<core::ValueType> type = st
   return f;
 }
 
+// A field of that type, with that value expression when given.
+inline FieldInfo field_with_type(core::ValueType type, ExprId value = ExprId()) {
+  FieldInfo f;
+  f.ty = std::move(type);
+  f.value_expr = value;
+  return f;
+}
+
 // A name, fields and parents; the trailing parts may be left out.
 struct TableFixture {
   TableFixture(std::optional<std::string> name = std::nullopt,  // NOLINT: implicit by design

@@ -18,6 +18,7 @@
 #include "engine/annotations/blob_codec/visibility_codec.hpp"
 #include "engine/annotations/blob_codec/codec_helpers.hpp"
 #include "support/codec_bytes.hpp"
+#include "support/repeated_text.hpp"
 
 namespace {
 
@@ -224,12 +225,6 @@ TEST(TypeModelCodec, SecretMetaRoundTripsUnchanged) {
   EXPECT_FALSE(round_trip(core::SecretMetaBox(), "absent"));
 }
 
-std::string repeat(std::string_view piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
 template <class T>
 std::string failure_of(const Bytes& bytes) {
   const auto result = decode_as<T>(bytes);
@@ -268,14 +263,14 @@ TEST(TypeModelCodec, ReaderRefusals) {
        "the size limit has been reached"},
       {"bad utf8 literal", failure_of<ValueType>(hex("04 00 00 00 / 01 / 02 00 00 00 00 00 00 00 / 61 FF")),
        "string is not valid utf8: invalid utf-8 sequence at byte 1"},
-      {"value nesting 512", failure_of<ValueType>(hex(repeat("0F 00 00 00 ", 511) + "03 00 00 00")), "decoded"},
-      {"value nesting 513", failure_of<ValueType>(hex(repeat("0F 00 00 00 ", 512) + "03 00 00 00")),
+      {"value nesting 512", failure_of<ValueType>(hex(test::repeated("0F 00 00 00 ", 511) + "03 00 00 00")), "decoded"},
+      {"value nesting 513", failure_of<ValueType>(hex(test::repeated("0F 00 00 00 ", 512) + "03 00 00 00")),
        "value nesting deeper than 512 levels"},
       {"annotation nesting 513",
-       failure_of<AnnotationType>(hex(repeat("02 00 00 00 ", 512) + "00 00 00 00 01 00 00 00 00 00 00 00 78")),
+       failure_of<AnnotationType>(hex(test::repeated("02 00 00 00 ", 512) + "00 00 00 00 01 00 00 00 00 00 00 00 78")),
        "value nesting deeper than 512 levels"},
       {"nesting through shapes",
-       failure_of<ValueType>(hex(repeat("11 00 00 00 00 00 00 00 00 00 00 00 01 00 00 00 00 00 00 00 ", 512) +
+       failure_of<ValueType>(hex(test::repeated("11 00 00 00 00 00 00 00 00 00 00 00 01 00 00 00 00 00 00 00 ", 512) +
                                  "03 00 00 00")),
        "value nesting deeper than 512 levels"},
   };

@@ -16,9 +16,9 @@
 #include "engine/annotations/store_preparation.hpp"
 #include "platform/guard.hpp"
 #include "platform/result.hpp"
-#include "server/lsp/worker_pool.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/source_text.hpp"
+#include "workspace/worker_pool.hpp"
 
 namespace orvane::engine::annotations {
 namespace {
@@ -191,12 +191,12 @@ std::size_t scan_folder(const fs::path& root) {
 
   std::vector<std::size_t> indices(files.size());
   for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = i;
-  const auto pooled = server::lsp::map_files(indices, [&](const std::size_t& i) {
+  const auto pooled = workspace::map_files(indices, [&](const std::size_t& i) {
     auto scanned = scan_file(files[i], creators);
     if (!scanned.ok()) return std::optional<std::vector<ExternalGlobal>>(std::vector<ExternalGlobal>{});
     return std::optional<std::vector<ExternalGlobal>>(std::move(scanned).value());
   });
-  EXPECT_EQ(server::lsp::worker_pool().max_concurrency(), 8);
+  EXPECT_EQ(workspace::worker_pool().max_concurrency(), 8);
   EXPECT_EQ(pooled.size(), files.size());
   for (std::size_t i = 0; i < std::min(pooled.size(), files.size()); ++i) {
     EXPECT_TRUE(pooled[i] == first[i]) << "eight threads differ from one on " << files[i].path;
@@ -207,7 +207,7 @@ std::size_t scan_folder(const fs::path& root) {
 }
 
 // The pool is sized once, on first use: eight threads whatever the machine.
-void use_eight_threads() { ::setenv(std::string(server::lsp::kWorkerThreadsVariable).c_str(), "8", 1); }
+void use_eight_threads() { ::setenv(std::string(workspace::kWorkerThreadsVariable).c_str(), "8", 1); }
 
 // The annotation set beside the project root; ORVANE_ANNOTATIONS_DIR names another copy (a
 // work tree nested elsewhere).

@@ -25,18 +25,12 @@ namespace {
 namespace stubs = engine::pre_globals::testing;
 namespace blob = engine::pre_globals::blob;
 
-const std::string STUB_API =
+const std::string FRAME_API =
     "---@class Frame\n"
     "---@field shown boolean\n"
     "Frame = {}\n"
     "function GetTime() return 0 end\n"
     "function CreateFrame(kind) return Frame end\n";
-
-StoreRef stub_store_of(std::string_view text) {
-  stubs::ScannedStubs scanned;
-  stubs::scan_stub_text(scanned, "/stubs/api.lua", text);
-  return std::make_shared<const PreResolvedGlobals>(stubs::build_scanned(scanned));
-}
 
 void set_file(ServerState& state, const std::string& path, std::string_view text) {
   stubs::ScannedStubs scanned;
@@ -166,7 +160,7 @@ struct Workspace {
 
   explicit Workspace(const std::vector<std::pair<std::string, std::string>>& files) {
     state.services.upkeep = make_index_upkeep();
-    state.stub_store = stub_store_of(STUB_API);
+    state.stub_store = stubs::stub_store_of(FRAME_API);
     for (const auto& [path, text] : files) set_file(state, path, text);
     state.refresh_merged_tables();
     state.rebuild_workspace_globals();
@@ -1275,7 +1269,7 @@ TEST(GlobalsPatch, ALayerInstalledElsewhereOrNewStubsEndThePatchBasis) {
   w.state.config = settings;
   ASSERT_TRUE(patch_workspace_globals(w.state));
   LoadedStubs stubs;
-  stubs.globals = stub_store_of(STUB_API);
+  stubs.globals = stubs::stub_store_of(FRAME_API);
   w.state.adopt_stubs(std::move(stubs));
   EXPECT_FALSE(patch_workspace_globals(w.state));
 }

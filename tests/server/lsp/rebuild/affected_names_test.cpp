@@ -11,7 +11,7 @@
 namespace orvane::server::lsp {
 namespace {
 
-using Names = std::set<std::string>;
+using NameSet = std::set<std::string>;
 
 TEST(AffectedNames, WidensOverBothRelationsAndEndsOnCycles) {
   NameReferrers dependents{{"A", {"B"}}, {"B", {"C", "A"}}, {"C", {"A"}}, {"Lone", {}}};
@@ -21,9 +21,9 @@ TEST(AffectedNames, WidensOverBothRelationsAndEndsOnCycles) {
 
   struct Case {
     const char* what;
-    Names changed;
+    NameSet changed;
     const engine::annotations::Referrers* stub;
-    Names expected;
+    NameSet expected;
   };
   const Case cases[] = {
       {"cycle through the workspace", {"A"}, &none, {"A", "B", "C"}},
@@ -49,7 +49,7 @@ TEST(AffectedNames, ReferrersComeFromClassesAliasesAndGlobals) {
   auto referrers = collect_name_referrers(index.classes, aliases, globals);
   // `Point` mentions itself and is not its own referrer.
   EXPECT_EQ(referrers["Point"], (std::unordered_set<std::string>{"Shape", "PointOrNil", "Move"}));
-  EXPECT_EQ(expand_affected_names({"Point"}, referrers, {}), (Names{"Point", "Shape", "PointOrNil", "Move"}));
+  EXPECT_EQ(expand_affected_names({"Point"}, referrers, {}), (NameSet{"Point", "Shape", "PointOrNil", "Move"}));
 }
 
 }  // namespace

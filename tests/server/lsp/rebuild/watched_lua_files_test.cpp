@@ -8,25 +8,10 @@ namespace {
 
 using harness::change_params;
 using harness::Client;
+using harness::next_messages;
 using harness::open_params;
 using harness::TempDir;
-
-// The diagnostics messages of the next publication for `uri`.
-std::vector<std::string> next_messages(Client& client, const std::string& uri) {
-  while (true) {
-    Json p = client.wait_notification("textDocument/publishDiagnostics");
-    if (p["uri"] != uri) continue;
-    std::vector<std::string> out;
-    for (const auto& d : p["diagnostics"]) out.push_back(d["message"].get<std::string>());
-    return out;
-  }
-}
-
-Json watched(const std::vector<std::string>& uris) {
-  Json changes = Json::array();
-  for (const auto& uri : uris) changes.push_back({{"uri", uri}, {"type", 2}});
-  return {{"changes", changes}};
-}
+using harness::watched_changes;
 
 TEST(WatchedLuaFiles, DeclarationEditsOnDiskReachOpenDocuments) {
   TempDir root;
@@ -38,13 +23,13 @@ TEST(WatchedLuaFiles, DeclarationEditsOnDiskReachOpenDocuments) {
 
   // The declaration is renamed on disk: the open document that calls it is analysed again.
   root.write("lib.lua", "function Welcome() end\n");
-  client.notify("workspace/didChangeWatchedFiles", watched({root.uri("lib.lua")}));
+  client.notify("workspace/didChangeWatchedFiles", watched_changes({root.uri("lib.lua")}));
   EXPECT_EQ(next_messages(client, user), (std::vector<std::string>{"undefined global 'Greet'"}));
 
   // Named back; a new file that declares nothing rides along without changing anything.
   root.write("lib.lua", "function Greet() end\n");
   root.write("other.lua", "local x = 1\n");
-  client.notify("workspace/didChangeWatchedFiles", watched({root.uri("lib.lua"), root.uri("other.lua")}));
+  client.notify("workspace/didChangeWatchedFiles", watched_changes({root.uri("lib.lua"), root.uri("other.lua")}));
   EXPECT_TRUE(next_messages(client, user).empty());
   client.shutdown();
 }

@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "server/lsp/jsonrpc.hpp"
 #include "server/lsp/protocol_diagnostics.hpp"
 #include "server/lsp/seams/stored_diagnostics.hpp"
 
 namespace orvane::server::lsp {
 namespace {
-
-using Json = nlohmann::json;
 
 Range range_of(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
   return Range{Position{a, b}, Position{c, d}};

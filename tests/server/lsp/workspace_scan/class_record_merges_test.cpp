@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/annotations/declaration_names.hpp"
 #include "server/lsp/workspace_scan/class_record_merges.hpp"
 
 namespace orvane::server::lsp {
@@ -19,11 +20,7 @@ ann::ClassDeclaration class_with(std::string name, std::vector<std::pair<std::st
   return c;
 }
 
-Names names_of(const std::vector<ann::ClassDeclaration>& classes) {
-  Names out;
-  for (const auto& c : classes) out.push_back(c.name);
-  return out;
-}
+using ann::testing::class_names;
 
 // "name:type" for each member, the type a simple name.
 Names member_texts(const ann::ClassDeclaration& c) {
@@ -41,13 +38,13 @@ Names member_texts(const ann::ClassDeclaration& c) {
 TEST(ClassRecordMerges, SplitKeepsInputOrderOnBothSides) {
   std::vector<ann::ClassDeclaration> records{class_with("A"), class_with("B"), class_with("A"), class_with("C")};
   auto split = split_class_records_by_name(records, {"A", "Z"});
-  EXPECT_EQ(names_of(split.unmatched), (Names{"B", "C"}));
-  EXPECT_EQ(names_of(split.matched), (Names{"A", "A"}));
+  EXPECT_EQ(class_names(split.unmatched), (Names{"B", "C"}));
+  EXPECT_EQ(class_names(split.matched), (Names{"A", "A"}));
 
   // No names: nothing can match, even a record with an empty name.
   records.push_back(class_with(""));
   split = split_class_records_by_name(records, {});
-  EXPECT_EQ(names_of(split.unmatched), (Names{"A", "B", "A", "C", ""}));
+  EXPECT_EQ(class_names(split.unmatched), (Names{"A", "B", "A", "C", ""}));
   EXPECT_TRUE(split.matched.empty());
 }
 
@@ -67,7 +64,7 @@ TEST(ClassRecordMerges, NamesakeRefinesTheFirstClassWithoutOverridingIt) {
   std::vector<ann::ClassDeclaration> classes{lua, class_with("Other"), later};
   merge_class_declarations_by_name(classes, {xml, class_with("New", {{"x", "number"}}), class_with("New", {{"y", "number"}})});
 
-  ASSERT_EQ(names_of(classes), (Names{"MyFrame", "Other", "MyFrame", "New"}));
+  ASSERT_EQ(class_names(classes), (Names{"MyFrame", "Other", "MyFrame", "New"}));
   const auto& merged = classes[0];
   EXPECT_EQ(member_texts(merged), (Names{"count:number", "Title:FontString"}));
   EXPECT_EQ(merged.parents, (Names{"Frame", "BackdropTemplate"}));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/annotations/declaration_names.hpp"
 #include "platform/log.hpp"
 #include "server/lsp/workspace_scan/discover_workspace_classes.hpp"
 #include "server/lsp/workspace_scan/scan_workspace_once.hpp"
@@ -58,7 +59,7 @@ Discovered discover(const std::vector<fs::path>& files, const ConfigSet* config,
   return out;
 }
 
-Names class_names(const WorkspaceClassScan& scan) {
+Names scanned_class_names(const WorkspaceClassScan& scan) {
   Names out;
   for (const auto& c : scan.classes) out.push_back(c.name);
   return out;
@@ -71,11 +72,7 @@ const ann::ClassDeclaration* find_class(const WorkspaceClassScan& scan, std::str
   return nullptr;
 }
 
-Names member_names(const ann::ClassDeclaration& c) {
-  Names out;
-  for (const auto& m : c.members) out.push_back(m.name);
-  return out;
-}
+using ann::testing::member_names;
 
 std::string totals_line(const WorkspaceClassScan& scan) {
   return "workspace scan: " + std::to_string(scan.classes.size()) + " classes, " +
@@ -129,7 +126,7 @@ TEST(DiscoverWorkspaceClasses, APlainWorkspaceLogsOnlyItsTotals) {
                            "function Point:Move() end\n---@alias PointList Point[]\n");
   const auto b = dir.write("b.lua", "MyAddonVersion = 3\n");
   const auto result = discover({a, b}, nullptr);
-  EXPECT_EQ(class_names(result.scan), (Names{"Point"}));
+  EXPECT_EQ(scanned_class_names(result.scan), (Names{"Point"}));
   EXPECT_EQ(result.scan.aliases.size(), 1u);
   EXPECT_FALSE(result.scan.globals.empty());
   EXPECT_EQ(result.log, (Names{totals_line(result.scan)}));
@@ -147,7 +144,7 @@ TEST(DiscoverWorkspaceClasses, BuiltNamesRefineAnnotationClassesAndOnlyNewOnesCo
                               "EventHub:RegisterEvents({ 'PLAYER_LOGIN' })\n");
   const auto result = discover({lib, declared, code}, nullptr);
 
-  const auto names = class_names(result.scan);
+  const auto names = scanned_class_names(result.scan);
   EXPECT_EQ(std::count(names.begin(), names.end(), "Panel"), 1);
   EXPECT_EQ(names.back(), "Fresh");
   const auto* panel = find_class(result.scan, "Panel");
@@ -173,7 +170,7 @@ TEST(DiscoverWorkspaceClasses, ABuiltNameRefinesAClassDefinedInTheSameFile) {
                               "local W = WidgetBuilder:SetName('Shared'):AddNumber('width')\n"
                               "local F = WidgetBuilder:SetName('Fresh'):AddNumber('depth')\n");
   const auto result = discover({lib, code}, nullptr);
-  const auto names = class_names(result.scan);
+  const auto names = scanned_class_names(result.scan);
   EXPECT_EQ(std::count(names.begin(), names.end(), "Shared"), 1) << ::testing::PrintToString(names);
   EXPECT_EQ(names.back(), "Fresh");
   const auto* shared = find_class(result.scan, "Shared");
@@ -326,7 +323,7 @@ TEST(ScanWorkspaceOnce, ListsUnreadableFilesByOriginAndHandsPatternsToTheConfigu
   for (const auto& u : scan.unreadable) unreadable.push_back(u.path.filename().string());
   // The configuration's own failures, then the Lua files', then the XML files'.
   EXPECT_EQ(unreadable, (Names{".orvanerc.json", "b_wide.lua", "a_wide.xml"}));
-  EXPECT_EQ(class_names(scan), (Names{"Gamma"}));
+  EXPECT_EQ(scanned_class_names(scan), (Names{"Gamma"}));
   EXPECT_EQ(scan.global_patterns, (Names{"Gamma_*"}));
   EXPECT_TRUE(config.index_globals().matches("Gamma_x")) << "the patterns reach the configuration";
 }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "server/lsp/workspace_scan/discover_workspace_files.hpp"
 #include "server/lsp/workspace_scan/scan_workspace_once.hpp"
 #include "support/temp_dir.hpp"
+#include "workspace/discovery/discover_workspace_files.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -31,7 +31,7 @@ TEST(DiscoverWorkspaceFiles, DepthFirstInByteOrderWithExactExtensions) {
     dir.write(name, "");
   }
   ConfigSet config;
-  const auto files = discover_workspace_files({dir.path()}, config);
+  const auto files = workspace::discover_workspace_files({dir.path()}, config);
   EXPECT_EQ(relative(files.lua_files, dir.path()),
             (Names{".hidden.lua", ".other/o.lua", "B.lua", "a/z.lua", "b.lua", "c.d/e.lua", "c.lua"}));
   EXPECT_EQ(relative(files.xml_files, dir.path()), (Names{"a/ui.xml", "ui.xml"}));
@@ -43,9 +43,9 @@ TEST(DiscoverWorkspaceFiles, RootsThatAreNotFoldersAreSkipped) {
   test::TempDir dir;
   const fs::path file = dir.write("a.lua", "");
   ConfigSet config;
-  const auto files = discover_workspace_files({dir.path() / "missing", file, dir.path()}, config);
+  const auto files = workspace::discover_workspace_files({dir.path() / "missing", file, dir.path()}, config);
   EXPECT_EQ(relative(files.lua_files, dir.path()), Names{"a.lua"});
-  EXPECT_TRUE(discover_workspace_files({}, config).lua_files.empty());
+  EXPECT_TRUE(workspace::discover_workspace_files({}, config).lua_files.empty());
 }
 
 TEST(DiscoverWorkspaceFiles, LinksStayInsideTheRootNeitherLoopNorDuplicate) {
@@ -65,12 +65,12 @@ TEST(DiscoverWorkspaceFiles, LinksStayInsideTheRootNeitherLoopNorDuplicate) {
   // Out of the root: not entered, and its configuration is not loaded.
   fs::create_directory_symlink(dir.path() / "outside", root / "z_out");
   ConfigSet config;
-  const auto files = discover_workspace_files({root}, config);
+  const auto files = workspace::discover_workspace_files({root}, config);
   EXPECT_EQ(relative(files.lua_files, root), (Names{"b/deep/y.lua", "b/x.lua", "m.lua"}));
   EXPECT_TRUE(config.reports().empty());
   // Each link not followed once, with where it leads, though the linked b/ met one of them too.
   const fs::path real = fs::canonical(dir.path());
-  EXPECT_EQ(files.passed_over.links, (std::vector<SkippedLink>{{root / "b" / "deep" / "up", real / "root", root},
+  EXPECT_EQ(files.passed_over.links, (std::vector<workspace::SkippedLink>{{root / "b" / "deep" / "up", real / "root", root},
                                                                {root / "parent", real, root},
                                                                {root / "z_out", real / "outside", root}}));
   EXPECT_TRUE(files.passed_over.folders.empty());
@@ -83,7 +83,7 @@ TEST(DiscoverWorkspaceFiles, FoldersThatCannotBeListedAreReported) {
   dir.write("locked/l.lua", "");
   fs::permissions(dir.path() / "locked", fs::perms::none);
   ConfigSet config;
-  const auto files = discover_workspace_files({dir.path()}, config);
+  const auto files = workspace::discover_workspace_files({dir.path()}, config);
   fs::permissions(dir.path() / "locked", fs::perms::owner_all);
   EXPECT_EQ(relative(files.lua_files, dir.path()), Names{"a.lua"});
   ASSERT_EQ(files.passed_over.folders.size(), 1u);
@@ -110,7 +110,7 @@ TEST(DiscoverWorkspaceFiles, NestedAndRepeatedRootsListEachFileOnce) {
   };
   for (const auto& c : cases) {
     ConfigSet config;
-    const auto files = discover_workspace_files(c.roots, config);
+    const auto files = workspace::discover_workspace_files(c.roots, config);
     EXPECT_EQ(relative(files.lua_files, dir.path()), c.lua) << c.name;
     // Each folder's configuration was loaded once per walk, yet each root has one entry.
     EXPECT_EQ(config.entries().size(), 2u) << c.name;
@@ -139,7 +139,7 @@ TEST(DiscoverWorkspaceFiles, ExclusionsLetLibraryCodeBackIn) {
     fs::remove(dir.path() / ".orvanerc.json");
     if (c.root_config) dir.write(".orvanerc.json", c.root_config);
     ConfigSet config;
-    EXPECT_EQ(relative(discover_workspace_files({dir.path()}, config).lua_files, dir.path()), c.lua) << c.name;
+    EXPECT_EQ(relative(workspace::discover_workspace_files({dir.path()}, config).lua_files, dir.path()), c.lua) << c.name;
   }
 }
 
@@ -150,7 +150,7 @@ TEST(DiscoverWorkspaceFiles, AFolderConfigurationExcludesItsOwnEntries) {
   dir.write("sub/keep.lua", "");
   dir.write("gen/g.lua", "");
   ConfigSet config;
-  const auto files = discover_workspace_files({dir.path()}, config);
+  const auto files = workspace::discover_workspace_files({dir.path()}, config);
   EXPECT_EQ(relative(files.lua_files, dir.path()), (Names{"gen/g.lua", "sub/keep.lua"}));
 }
 
@@ -166,7 +166,7 @@ TEST(DiscoverWorkspaceFiles, AddonRootsAreWalkedAfterTheRoots) {
   // A configuration the set already holds names an add-on root outside the roots.
   ConfigSet config;
   ASSERT_TRUE(config.load(addon));
-  const auto files = discover_workspace_files({root}, config);
+  const auto files = workspace::discover_workspace_files({root}, config);
   EXPECT_EQ(relative(files.lua_files, dir.path()), (Names{"root/r.lua", "addon/a.lua"}));
   EXPECT_EQ(relative(files.xml_files, dir.path()), Names{"addon/frames.xml"});
   EXPECT_EQ(config.entries().size(), 1u);
@@ -180,7 +180,7 @@ TEST(DiscoverWorkspaceFiles, AnAddonRootBehindALinkOutOfTheRootIsNotEntered) {
   dir.write("addon/a.lua", "");
   fs::create_directory_symlink(dir.path() / "addon", root / "linked");
   ConfigSet config;
-  const auto files = discover_workspace_files({root}, config);
+  const auto files = workspace::discover_workspace_files({root}, config);
   EXPECT_TRUE(config.addon_roots().empty());
   EXPECT_EQ(relative(files.lua_files, dir.path()), Names{"root/r.lua"});
   ASSERT_EQ(files.passed_over.links.size(), 1u);

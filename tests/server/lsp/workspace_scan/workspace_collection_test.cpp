@@ -11,9 +11,9 @@
 
 #include "server/lsp/workspace_scan/build_workspace_index.hpp"
 #include "server/lsp/workspace_scan/declaration_scan.hpp"
-#include "server/lsp/workspace_scan/discover_workspace_files.hpp"
 #include "server/lsp/workspace_scan/workspace_collection.hpp"
 #include "support/temp_dir.hpp"
+#include "workspace/discovery/discover_workspace_files.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -112,7 +112,7 @@ TEST(WorkspaceCollection, FilesGoneAfterTheWalkAreSilentlyAbsent) {
   const fs::path gone = dir.write("gone.lua", "Gone = 1\n");
   const fs::path gone_xml = dir.write("gone.xml", "<Ui/>");
   ConfigSet config;
-  const WorkspaceFiles files = discover_workspace_files({dir.path()}, config);
+  const workspace::WorkspaceFiles files = workspace::discover_workspace_files({dir.path()}, config);
   ASSERT_EQ(files.lua_files.size(), 2u);
   fs::remove(gone);
   fs::remove(gone_xml);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/annotations/annotation_type.hpp"
+#include "engine/annotations/declaration_names.hpp"
 #include "server/lsp/main_loop/class_field_merges.hpp"
 
 namespace orvane::server::lsp {
@@ -20,11 +21,7 @@ ann::ClassDeclaration klass(std::string name, std::vector<ann::FieldDoc> members
   return out;
 }
 
-std::vector<std::string> field_names(const ann::ClassDeclaration& c) {
-  std::vector<std::string> out;
-  for (const auto& f : c.members) out.push_back(f.name);
-  return out;
-}
+using ann::testing::member_names;
 
 ann::DiscoveredSelfField discovered(std::string class_name, std::string name, std::string type, bool bare = false) {
   ann::DiscoveredSelfField out;
@@ -44,11 +41,11 @@ TEST(AddDiscoveredField, DeclaredFieldsWinInferredOnesAreReplacedInPlaceNewOnesA
   EXPECT_EQ(c.members[0], field("declared", "number"));
 
   EXPECT_TRUE(add_discovered_field(c, discovered("Foo", "guessed", "string"), "/w/b.lua"));
-  EXPECT_EQ(field_names(c), (std::vector<std::string>{"declared", "guessed", "last"}));
+  EXPECT_EQ(member_names(c), (std::vector<std::string>{"declared", "guessed", "last"}));
   EXPECT_EQ(c.members[1], field("guessed", "string"));
 
   EXPECT_TRUE(add_discovered_field(c, discovered("Foo", "fresh", "boolean", true), "/w/b.lua"));
-  EXPECT_EQ(field_names(c), (std::vector<std::string>{"declared", "guessed", "last", "fresh"}));
+  EXPECT_EQ(member_names(c), (std::vector<std::string>{"declared", "guessed", "last", "fresh"}));
   EXPECT_EQ(c.member_origins.at("fresh"), std::filesystem::path("/w/b.lua"));
   EXPECT_EQ(c.member_ranges.at("fresh"), (syntax::TextRange{10, 14}));
   EXPECT_TRUE(c.inferred_members.contains("fresh"));

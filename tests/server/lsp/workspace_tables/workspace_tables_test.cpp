@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/annotations/annotation_type.hpp"
+#include "engine/annotations/declaration_names.hpp"
 #include "engine/pre_globals/scanned_stubs.hpp"
 #include "platform/invariant.hpp"
 #include "server/lsp/main_loop/globals_inputs.hpp"
@@ -13,12 +14,6 @@ namespace {
 namespace ann = engine::annotations;
 namespace stubs = engine::pre_globals::testing;
 
-StoreRef stub_store_of(std::string_view text) {
-  stubs::ScannedStubs scanned;
-  stubs::scan_stub_text(scanned, "/stubs/api.lua", text);
-  return std::make_shared<const PreResolvedGlobals>(stubs::build_scanned(scanned));
-}
-
 // Scans a Lua text as the workspace scan does and files its records under `path`.
 void add_lua(ServerState& state, const std::string& path, std::string_view text) {
   stubs::ScannedStubs scanned;
@@ -29,17 +24,8 @@ void add_lua(ServerState& state, const std::string& path, std::string_view text)
   if (!scanned.events.empty()) state.events_by_file[path] = std::move(scanned.events);
 }
 
-std::vector<std::string> member_names(const ann::ClassDeclaration& c) {
-  std::vector<std::string> out;
-  for (const auto& f : c.members) out.push_back(f.name);
-  return out;
-}
-
-std::vector<std::string> class_names(const std::vector<ann::ClassDeclaration>& classes) {
-  std::vector<std::string> out;
-  for (const auto& c : classes) out.push_back(c.name);
-  return out;
-}
+using ann::testing::class_names;
+using ann::testing::member_names;
 
 const std::string STUB_API =
     "---@class Frame\n"
@@ -49,7 +35,7 @@ const std::string STUB_API =
 
 TEST(WorkspaceTables, AnEmptyWorkspaceHasEmptyTablesAndStillTheGameApi) {
   ServerState state;
-  state.stub_store = stub_store_of(STUB_API);
+  state.stub_store = stubs::stub_store_of(STUB_API);
   state.refresh_merged_tables();
   EXPECT_TRUE(state.merged_globals.empty());
   EXPECT_TRUE(state.merged_classes.empty());
@@ -167,7 +153,7 @@ TEST(WorkspaceTables, TriggerNamesAndCallbackNamesComeFromTheStubAndWorkspaceGlo
 
 TEST(WorkspaceTables, EqualTablesBuildEqualLayers) {
   auto fill = [](ServerState& state) {
-    state.stub_store = stub_store_of(STUB_API);
+    state.stub_store = stubs::stub_store_of(STUB_API);
     add_lua(state, "/w/core.lua",
             "---@class Addon\n---@field version number\nAddon = {}\n"
             "function Addon:Start(delay) return delay end\n"
@@ -229,7 +215,7 @@ class FailingUpkeep final : public WorkspaceUpkeep {
 TEST(WorkspaceTables, ARebuildInstallsTheLayerAndMovesOnAFailedOneChangesNothing) {
   ServerState state;
   state.services.upkeep = make_index_upkeep();
-  state.stub_store = stub_store_of(STUB_API);
+  state.stub_store = stubs::stub_store_of(STUB_API);
   add_lua(state, "/w/a.lua", "---@class Foo\nFoo = {}\n");
   state.refresh_merged_tables();
   state.display_refresh_wanted = true;
@@ -263,7 +249,7 @@ TEST(WorkspaceTables, ARebuildInstallsTheLayerAndMovesOnAFailedOneChangesNothing
 TEST(WorkspaceTables, ARebuildFreesTheReplacedLayerOffTheLoopUnlessSomeoneStillReadsIt) {
   ServerState state;
   state.services.upkeep = make_index_upkeep();
-  state.stub_store = stub_store_of(STUB_API);
+  state.stub_store = stubs::stub_store_of(STUB_API);
   add_lua(state, "/w/a.lua", "---@class Foo\nFoo = {}\n");
   state.refresh_merged_tables();
 

@@ -27,7 +27,7 @@ bool is_chain_kind(SyntaxKind k) {
 }
 bool is_call_kind(SyntaxKind k) { return k == SyntaxKind::FunctionCall || k == SyntaxKind::MethodCall; }
 
-std::optional<SyntaxNode> first_child_node(const SyntaxNode& node, bool (*pred)(SyntaxKind)) {
+std::optional<SyntaxNode> first_child_node_where(const SyntaxNode& node, bool (*pred)(SyntaxKind)) {
   for (const syntax::SyntaxElement child : node.children()) {
     if (child.is_node() && pred(child.as_node().kind())) return child.as_node();
   }
@@ -108,12 +108,12 @@ std::optional<core::ValueType> chain_type_at(const FileAnalysis& analysis, const
   std::vector<SyntaxNode> chain{node};
   for (;;) {
     const SyntaxNode& level = chain.back();
-    if (first_child_node(level, is_call_kind) && level.kind() != SyntaxKind::MethodCall) return std::nullopt;
-    const auto next = first_child_node(level, [](SyntaxKind k) {
+    if (first_child_node_where(level, is_call_kind) && level.kind() != SyntaxKind::MethodCall) return std::nullopt;
+    const auto next = first_child_node_where(level, [](SyntaxKind k) {
       return k == SyntaxKind::NameRef || k == SyntaxKind::DotAccess;
     });
     if (!next) {
-      if (first_child_node(level, [](SyntaxKind k) {
+      if (first_child_node_where(level, [](SyntaxKind k) {
             return k == SyntaxKind::MethodCall || k == SyntaxKind::BracketAccess;
           }))
         return std::nullopt;
@@ -150,8 +150,8 @@ std::optional<TableIndex> expr_table_at(const FileAnalysis& analysis, const Synt
 
 std::optional<TableIndex> chain_table_at(const FileAnalysis& analysis, const SyntaxNode& node, TextSize offset) {
   const std::vector<SyntaxToken> segments = own_tokens_of(node, SyntaxKind::Name);
-  const std::optional<SyntaxNode> call = first_child_node(node, is_call_kind);
-  const std::optional<SyntaxNode> inner = call ? std::nullopt : first_child_node(node, is_chain_kind);
+  const std::optional<SyntaxNode> call = first_child_node_where(node, is_call_kind);
+  const std::optional<SyntaxNode> inner = call ? std::nullopt : first_child_node_where(node, is_chain_kind);
   std::optional<TableIndex> t;
   if (inner && has_own_token(node, SyntaxKind::LeftSquareBracket)) {
     const std::optional<TableIndex> of = platform::grow_stack([&] { return chain_table_at(analysis, *inner, offset); });
@@ -205,17 +205,17 @@ std::optional<TableIndex> expr_table_at(const FileAnalysis& analysis, const Synt
 }
 
 std::vector<TableIndex> receiver_tables(const FileAnalysis& analysis, const SyntaxNode& node, TextSize offset) {
-  if (const auto receiver = first_child_node(node, is_chain_kind)) {
+  if (const auto receiver = first_child_node_where(node, is_chain_kind)) {
     if (const auto type = chain_type_at(analysis, *receiver, offset)) {
       std::vector<TableIndex> ids = all_table_ids(*type);
       if (!ids.empty()) return ids;
     }
   }
-  if (const auto call = first_child_node(node, is_call_kind)) {
+  if (const auto call = first_child_node_where(node, is_call_kind)) {
     const auto t = expr_table_at(analysis, *call);
     return t ? std::vector<TableIndex>{*t} : std::vector<TableIndex>{};
   }
-  if (const auto receiver = first_child_node(node, is_chain_kind)) {
+  if (const auto receiver = first_child_node_where(node, is_chain_kind)) {
     const auto t = chain_table_at(analysis, *receiver, offset);
     return t ? std::vector<TableIndex>{*t} : std::vector<TableIndex>{};
   }
@@ -255,7 +255,7 @@ std::optional<NameTarget> parent_call_rule(const FileAnalysis& analysis, const S
                                            const SyntaxToken& token) {
   const std::optional<SyntaxNode> outer = parent.parent();
   if (!outer || !is_chain_kind(outer->kind())) return std::nullopt;
-  const auto call = first_child_node(*outer, is_call_kind);
+  const auto call = first_child_node_where(*outer, is_call_kind);
   if (!call) return std::nullopt;
   const auto t = expr_table_at(analysis, *call);
   if (!t) return std::nullopt;
@@ -377,7 +377,7 @@ std::optional<NameTarget> name_target(const FileAnalysis& analysis, const syntax
     if (!has_own_token(parent, SyntaxKind::Colon)) return std::nullopt;
     return picked(analysis, receiver_tables(analysis, parent, start), name, true);
   }
-  const bool has_inner = first_child_node(parent, is_call_kind) || first_child_node(parent, is_chain_kind);
+  const bool has_inner = first_child_node_where(parent, is_call_kind) || first_child_node_where(parent, is_chain_kind);
   if (!is_chain_kind(parent.kind()) && names.size() < 2) return std::nullopt;
   if (is_chain_kind(parent.kind()) && has_inner && names.size() == 1) {
     const bool is_method = has_own_token(parent, SyntaxKind::Colon);

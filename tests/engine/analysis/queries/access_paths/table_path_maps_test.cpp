@@ -12,13 +12,13 @@ namespace {
 
 using core::ValueType;
 
-FieldInfo typed(TableIndex table) {
+FieldInfo table_typed_field(TableIndex table) {
   FieldInfo f;
   f.ty = ValueType::table(table);
   return f;
 }
 
-std::string text(const AccessPath& p) {
+std::string access_path_text(const AccessPath& p) {
   std::string out = p.root.kind == PathRoot::Kind::Namespace ? "<ns>" : p.root.name;
   for (const std::string& s : p.segments) out += s == "[]" ? s : "." + s;
   return out;
@@ -26,7 +26,7 @@ std::string text(const AccessPath& p) {
 
 std::string path_of(const TablePathMap& map, TableIndex t) {
   const auto it = map.find(t);
-  return it == map.end() ? "<none>" : text(it->second);
+  return it == map.end() ? "<none>" : access_path_text(it->second);
 }
 
 TEST(SharedTablePaths, NamespaceFieldsElementsAndCycles) {
@@ -36,13 +36,13 @@ TEST(SharedTablePaths, NamespaceFieldsElementsAndCycles) {
   const TableIndex profile = b.table();
   const TableIndex item = b.table();
   const TableIndex frame = b.class_table("Frame");
-  b.table_at(ns).fields.insert_or_assign("db", typed(db));
-  b.table_at(db).fields.insert_or_assign("profile", typed(profile));
+  b.table_at(ns).fields.insert_or_assign("db", table_typed_field(db));
+  b.table_at(db).fields.insert_or_assign("profile", table_typed_field(profile));
   // A table reached twice: through "profile" and, one step later, back through "again".
-  b.table_at(profile).fields.insert_or_assign("again", typed(profile));
-  b.table_at(profile).fields.insert_or_assign("up", typed(db));
+  b.table_at(profile).fields.insert_or_assign("again", table_typed_field(profile));
+  b.table_at(profile).fields.insert_or_assign("up", table_typed_field(db));
   b.table_at(profile).value_type = ValueType::union_of({ValueType::table(item), ValueType::nil()});
-  b.table_at(db).fields.insert_or_assign("frame", typed(frame));
+  b.table_at(db).fields.insert_or_assign("frame", table_typed_field(frame));
   b.fields().addon_table_idx = ns;
   const StoreRef store = b.build();
   const TablePathMap map = shared_table_paths(*store);
@@ -89,11 +89,11 @@ TEST(SharedTablePaths, ShortestPathWinsWhateverTheSeedOrder) {
   const TableIndex mid = b.table();
   const TableIndex target = b.table();
   const TableIndex bb = b.table();
-  b.table_at(a).fields.insert_or_assign("m", typed(mid));
-  b.table_at(mid).fields.insert_or_assign("t", typed(target));
+  b.table_at(a).fields.insert_or_assign("m", table_typed_field(mid));
+  b.table_at(mid).fields.insert_or_assign("t", table_typed_field(target));
   // Two fields reach one table: byte order of the segment decides.
-  b.table_at(bb).fields.insert_or_assign("y", typed(target));
-  b.table_at(bb).fields.insert_or_assign("x", typed(target));
+  b.table_at(bb).fields.insert_or_assign("y", table_typed_field(target));
+  b.table_at(bb).fields.insert_or_assign("x", table_typed_field(target));
   b.global("A", {ValueType::table(a)});
   b.global("B", {ValueType::table(bb)});
   const StoreRef store = b.build();
