@@ -32,6 +32,8 @@ void for_each_path_component(std::string_view path, F&& fn) {
   }
 }
 
+// Never mix these maps with the configuration's config::PathHash, which keeps "\" inside a
+// name: one path would then be two keys.
 struct PathKeyHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view path) const noexcept { return path_key_hash(path); }

@@ -44,7 +44,9 @@ struct LocalDeclaration {
 struct FunctionLocals {
   std::vector<CallLocal> call_locals;  // in the order their statements were visited
   // The walk records its declarations, not what each name refers to: few names are ever asked
-  // about, and each ask is answered from the declarations of its name alone.
+  // about, and each ask is answered from the declarations of its name alone: the last one made
+  // before it, then the ones it hid, the first still open there. That is the answer a walk
+  // resolving every name in order gives (a test holds the two equal).
   std::vector<LocalDeclaration> declarations;  // in walk order, so `from` ascends per name
   core::NamePositionMap names;  // each name's id, counted from 0 in the order names were added
   std::vector<std::uint32_t> name_starts;   // per name id, where its declarations start in `by_name`

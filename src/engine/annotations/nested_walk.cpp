@@ -300,6 +300,9 @@ void nested_rule_assignment(ScanState& state, NestedWalkSets& sets, const Syntax
 
 }  // namespace
 
+// Walks no tree of its own: it takes the function-locals walk's declaration sites in pre-order
+// and derives each definition's innermost `:` method from its enclosing site's, so no rule
+// walks ancestors (`self` receivers included).
 void run_nested_walk(ScanState& state) {
   NestedWalkSets sets(state);
   std::vector<SyntaxNode> targets;

@@ -39,7 +39,8 @@ std::filesystem::path path_parent(const std::filesystem::path& path);
 // Path text for matching and messages: invalid UTF-8 replaced by U+FFFD.
 std::string path_text_lossy(const std::filesystem::path& path);
 
-// Hash and equality that agree with path_equal, for path-keyed containers.
+// Hash and equality that agree with path_equal, for path-keyed containers. Only "/" separates
+// here, a "\" stays inside a name, unlike core::path_key: the two kinds of map never mix.
 struct PathHash {
   std::size_t operator()(const std::filesystem::path& p) const;
 };
