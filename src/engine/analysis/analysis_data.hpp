@@ -252,7 +252,8 @@ struct AnalysisData {
   // ---- what the queries ask of later subsystems (the defaults until those are plugged in)
   std::shared_ptr<const AnalysisServices> services = default_analysis_services();
 
-  // ---- one block per later subsystem
+  // ---- one block per later subsystem: what a rule reads after the build lives here, never in
+  // a builder `...State` block of the context (`into_result` drops those)
   IrResult ir;
   ResolveResult resolve;
   CallResolutionResult calls;
@@ -261,7 +262,7 @@ struct AnalysisData {
 
   // ---- access by id: own ids index the file's lists (a bad one stops the unit of
   // work); shared ids read the file's copy of a changed symbol or function first,
-  // then the store. Nothing allocates.
+  // then the store. Nothing allocates. The one place the two id spaces are told apart.
   const Symbol& symbol(SymbolIndex id) const {
     if (id.value() < symbols.size()) [[likely]] return symbols[id.value()];
     if (id.is_global() && shared_symbol_copies.empty() && shared) return shared->symbols.get(id.position());

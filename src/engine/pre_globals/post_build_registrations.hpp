@@ -21,8 +21,9 @@ namespace orvane::engine::pre_globals {
 void add_event_types(analysis::model::PreResolvedGlobals& store,
                      std::span<const annotations::EventDeclaration> declarations);
 
-// The event names each registry accepts, and whether that set is known to be complete. Nothing
-// is written without registrations.
+// The event names each registry accepts (joined over its registrations), and whether that set
+// is known to be complete: only when every registration is complete and lists the same set.
+// Nothing is written without registrations.
 void add_callback_registries(analysis::model::PreResolvedGlobals& store,
                              std::span<const annotations::EventRegistration> registrations,
                              std::span<const annotations::EventTable> event_lists);

@@ -55,10 +55,15 @@ std::optional<core::ValueType> call_return_type(const StubStoreBuilder& builder,
 
 // The tables of the scanned stub globals, their members and field writes (eight passes). The
 // context records the class field tables the member walks create, for the symbol step to type.
+// Every pass walks the globals in list order, and the first entry of a name wins.
 void register_declared_tables(StubStoreBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
                               std::span<const annotations::ClassDeclaration> declarations, BuildContext& context);
 
-// The global symbols of the scanned stub globals (twelve passes).
+// The global symbols of the scanned stub globals (twelve passes). Table and class globals get
+// their symbols in table-id order, then by name bytes, so equal inputs give equal ids; a function
+// global's symbol (its location's key) comes after its function's own symbols. FrameXML globals
+// (function, value and field-alias globals only: a class global's symbol ignores its file) stay
+// in `scope0_symbols` until the finishing step moves them out.
 void register_global_symbols(StubStoreBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
                              const BuildContext& context);
 

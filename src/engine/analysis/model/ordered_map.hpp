@@ -63,7 +63,9 @@ class OrderedStringMap {
   std::size_t size() const noexcept { return count_; }
   bool empty() const noexcept { return count_ == 0; }
 
-  // A found entry is made this map's own first, since the caller may write through it.
+  // A found entry is made this map's own first, since the caller may write through it. A
+  // reference kept from before the map was copied must not be written through: the copy
+  // shares that entry.
   V* find(std::string_view key) { return find_hashed(key, lookup_hash(key)); }
   const V* find(std::string_view key) const noexcept {
     const std::size_t i = position(key);
@@ -295,7 +297,8 @@ class OrderedStringMap {
   }
 
   // Adds an absent key of hash `h` (needed once it is indexed, from the scan limit on).
-  // The map whose entries end the store claims the next place in it, so copies made
+  // The map whose entries end the store claims the next place in it (by compare-and-swap:
+  // copies on other threads may race for it), so copies made
   // before keep seeing only their own entries; otherwise the map appends to a store of
   // its own. The hash is the key's alone, so it stays right across a detach or a
   // bigger index.

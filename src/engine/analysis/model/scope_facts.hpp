@@ -362,7 +362,8 @@ struct ScopeFacts {
 
   friend bool operator==(const ScopeFacts&, const ScopeFacts&) = default;
 
-  // ---- walking lookups (start at `scope`, move to parents until one answers)
+  // ---- walking lookups (start at `scope`, move to parents until one answers): one hash
+  // probe per scope, so bounded by the scope count; a symbol target allocates nothing.
   // `map` is `non_nil` or `truthy`.
   bool find_flag_fact(const PerScope<FlagFacts>& map, const ScopeList& scopes, SymbolIndex symbol,
                       ScopeIndex scope) const;

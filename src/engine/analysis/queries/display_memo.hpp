@@ -111,6 +111,8 @@ const std::optional<core::ValueType>& expr_display_type_view(const AnalysisData&
 
 // While alive, `expr_display_type(file, expr)` on this thread answers through one memo
 // for `file`. The owner keeps `file` alive and unchanged meanwhile (a diagnostics run does).
+// Every answer equals the walk without the memo (see DisplayMemoWalk), so asking about every
+// link of an access chain stays linear and shows what it would show unmemoised.
 class DisplayMemoScope {
  public:
   explicit DisplayMemoScope(const FileAnalysis& file);

@@ -88,7 +88,9 @@ StubsResult<PrecomputedStubs> load_precomputed_stubs_from(const std::optional<fs
     return PrecomputedStubsError::not_found("can't read " + path.string() + ": " + ec.message(),
                                             ec == std::errc::no_such_file_or_directory);
   }
-  // The store lives as long as the process.
+  // The store lives as long as the process. The blob is read through the memory map, and its
+  // decompression and decoding run as a bulk load: in a fresh process that spares most of the
+  // load's page faults.
   StubsResult<PrecomputedStubs> read =
       platform::run_bulk_load([&] { return read_precomputed_stubs(file.bytes(), path.string()); });
   if (!read.ok()) return read;

@@ -21,6 +21,11 @@ namespace orvane::engine::pre_globals::workspace {
 // The seven inputs in their order; the stub store is only read. The globals are read in place
 // from the per-file lists, in the lists' order. `addon_namespace_classes` maps a
 // declaring file to its class name; its values are the class scans' name set.
+// The stub store must carry `stub_functions_end` as the blob loader sets it (`build_stub_store`
+// leaves it 0), or no meta-file member is seen redefining a stub function. Steps that run side
+// by side read only the stub store, the prepared inputs or a builder no other step writes
+// meanwhile, and write only their own result; only the clone uses the worker pool. So the layer
+// is the same on any number of threads, and a stop inside a pass leaves the stub store as it was.
 model::PreResolvedGlobals build_on_stubs(const model::PreResolvedGlobals& stub_store,
                                          const annotations::GlobalLists& globals,
                                          const std::vector<annotations::ClassDeclaration>& classes,
@@ -42,7 +47,8 @@ model::PreResolvedGlobals build_on_stubs_observed(const model::PreResolvedGlobal
                                                   const std::unordered_set<std::string>& vararg_class_names,
                                                   const WorkspaceBuildStepObserver& after_step);
 
-// Re-resolves the stub functions' parameter types that name a registered workspace type.
+// Re-resolves the stub functions' parameter types that name a registered workspace type (stub
+// functions only; an optional one united with nil; arrays and generic instances not looked into).
 void reresolve_stub_param_types(WorkspaceBuilder& builder, const model::StringSet& registered_names);
 
 }  // namespace orvane::engine::pre_globals::workspace

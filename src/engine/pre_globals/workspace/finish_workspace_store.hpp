@@ -14,7 +14,9 @@
 namespace orvane::engine::pre_globals::workspace {
 
 // `classes` are the declarations the builder's class pass ran over: the store's cross-file
-// class fields are the builder's declared class fields.
+// class fields are the builder's declared class fields. The builder's vectors and shared maps
+// move into the store uncopied (their bases stay the stub store's), the stub store's counts stay
+// the boundary, and every list built from a hash map is put in id, key or path order.
 model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& builder,
                                                  std::span<const annotations::ClassDeclaration> classes,
                                                  const annotations::GlobalLists& globals);

@@ -44,12 +44,19 @@ struct WorkspaceGlobalsRun {
 };
 
 // Symbols of global functions, values, tables and classes, the pending values and their
-// fix-point, then the assigned fields and the closing steps.
+// fix-point, then the assigned fields and the closing steps. The first declaration of a function
+// global's name decides, and a name either global map binds is never replaced; `call_created`
+// values keep their call's start and are never fed by the fix-point, which ends at the first
+// pass that changes nothing. Table and class globals get their symbols in table-id order, then
+// by name bytes, as in the stub build, so equal inputs give equal ids.
 void resolve_workspace_globals(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                                const BuildContext& context);
 
 // The second half: fields assigned calls, references and literals, the closing steps and the
-// second fix-point run (run by `resolve_workspace_globals` after its first half).
+// second fix-point run (run by `resolve_workspace_globals` after its first half). A field made
+// here replaces the old record, with a new constant expression and `weak` set; a field with a
+// concrete declared type, or none, is never replaced, and one with a written type text survives
+// the literal walk.
 void resolve_assigned_fields(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                              const BuildContext& context, WorkspaceGlobalsRun& run);
 

@@ -79,11 +79,22 @@ struct MemberContext {
   }
 };
 
+// One member run of the table pass: members without `via_alias`, then (`late`) those with it.
+// A member whose root is the add-on namespace, a global table or a class whose path the
+// class-path resolver places walks its path (`field_value_tables` as cache); any other lands on
+// its class table, below a path only in the first run and never from inside a function body.
+// Only meaningfully annotated members make functions; a repeated (owner path, name) pair adds
+// an overload or records a match, a `---@meta` pair takes no more overloads, and a `---@meta`
+// declaration replaces a stub function's field. A run writes no global table or class, so each
+// root is looked up once per run of its members, and a member with the last walk's root and path
+// takes the table that walk reached. A root naming no table, namespace or class changes nothing.
 void attach_workspace_members(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                               const BuildContext& context, MemberContext& member_context, bool late);
 
 // Gives each unannotated member that no other declaration defined a function and field of its
-// own, so that other files' readers find the method and ask its file for its returns.
+// own, so that other files' readers find the method and ask its file for its returns. An
+// annotated definition of the pair, or any field of the name on the target, always wins over a
+// bare one; a plain function stored into another table (a slash handler) is not a bare member.
 void attach_bare_members(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                          MemberContext& member_context);
 

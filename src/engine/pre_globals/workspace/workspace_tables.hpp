@@ -14,6 +14,9 @@
 
 namespace orvane::engine::pre_globals::workspace {
 
+// The steps walk the declarations in scan order. Names the stubs declare at file scope get no
+// workspace table; an existing concretely typed field stays and only gains its annotation text,
+// location and sites; value kinds without type information never reach the typing of a new field.
 void build_workspace_tables(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                             std::span<const annotations::ClassDeclaration> classes, const BuildContext& context);
 
