@@ -9,6 +9,9 @@
 namespace orvane::engine::analysis {
 
 // Rebuilds `narrowing.secret_index`, its scope locator included, over the lists as they are now.
+// The IR build makes it once, in the post-walk's function-scope pass; readers never fill it.
+// The lookups below scan the entries appended after it, so no answer depends on whether or when
+// it was built.
 void build_secret_range_index(AnalysisData& data);
 
 // Positions (ascending) of the secret ranges with start <= offset < end.

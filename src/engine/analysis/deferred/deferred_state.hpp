@@ -110,6 +110,10 @@ class PendingClaim {
 using KeyClaim = PendingClaim<PendingKeys, PendingKey>;
 using FileClaim = PendingClaim<PendingFiles, std::string>;
 
+// Lock rules: the results sit behind a ReadMostlyLock, the per-file maps and the invalidation
+// marks behind shared mutexes, each claim map behind its own mutex. No operation holds two of
+// them at once (the path-id table is a leaf, taken under the results lock) and none waits while
+// holding one; claims are tokens released on every way out.
 class DeferredState {
  public:
   // A writer file's two harvests, stored together.

@@ -33,6 +33,9 @@ struct FrameCheck {
   bool cycle() const noexcept { return kind == Kind::Cycle; }
 };
 
+// The operations copy out and never hand a reference into a stack across a call: a fresh
+// stack segment runs on the same thread, so a nested analysis works on this same record.
+
 // ---- queries
 
 // The collect slot is open, or a frame is pushed.

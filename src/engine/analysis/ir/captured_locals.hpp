@@ -51,7 +51,8 @@ bool entry_versions_possible(const std::vector<CaptureReach>& reach, TextSize fu
 bool site_is_relevant(const AssignmentSite& site, const CaptureEntry& entry, TextSize function_start,
                       bool visible_is_nil);
 
-// On the first visit of a function body's outermost block.
+// On the first visit of a function body's outermost block. Parameters never get entry
+// versions, and a body that no local can need one for (entry_versions_possible) is left at once.
 void make_entry_versions(AnalysisContext& ctx, EntryVersionIndex& index, FunctionIndex function,
                          const syntax::SyntaxNode& block, ScopeIndex scope);
 

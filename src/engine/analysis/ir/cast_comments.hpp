@@ -14,7 +14,8 @@ struct CastComment {
   friend bool operator==(const CastComment&, const CastComment&) = default;
 };
 
-// Applies each comment once (by its start offset), in list order.
+// Applies each comment once (by its start offset), in list order. A target name that does not
+// resolve is listed with the range of the name inside the comment.
 void apply_cast_comments(AnalysisContext& ctx, std::span<const CastComment> comments, ScopeIndex scope);
 
 }  // namespace orvane::engine::analysis::ir

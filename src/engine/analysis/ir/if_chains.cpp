@@ -174,6 +174,8 @@ void handle_if_chain(StatementSite& site) {
       hooks.record_comparison_facts(ctx, *b.condition, outer, *else_scope, false);
       hooks.record_secret_context_for_block(ctx, *b.condition, outer, *else_scope, false, range.start, range.end);
     }
+    // Frames are walked last pushed first: the else block before the branches, the last
+    // branch before the first; the joins wait until the chain's own block is on top again.
     site.walk.push_frame(site.function, site.method_owner, *else_block, *else_scope, true);
   }
 

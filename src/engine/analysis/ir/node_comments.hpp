@@ -25,7 +25,8 @@ struct CommentLine {
 
 // The tag lines (`---@`, `--- @`) and alias value lines (`---|`) above the node, in
 // source order. Blank lines and other `---` lines are passed over; any other comment
-// or token ends the run. Empty for a node without tokens.
+// or token ends the run. Empty for a node without tokens. Reads the tree's flat token
+// array backwards from the node's first token.
 std::vector<CommentLine> collect_node_comment_lines(const syntax::SyntaxNode& node);
 
 // Whether the token at `t` (a comment) stands on its own line: only white space lies between

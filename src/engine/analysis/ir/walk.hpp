@@ -152,7 +152,8 @@ struct StatementSite {
 using StatementHandler = std::function<void(StatementSite&)>;
 inline constexpr std::size_t STATEMENT_KIND_COUNT = 11;
 
-// The handlers by statement kind and the steps the walk runs around them.
+// The handlers by statement kind and the steps the walk runs around them. Every row is a
+// plain callable, so a test copies the default table and replaces the rows it stands in for.
 struct WalkSteps {
   std::array<StatementHandler, STATEMENT_KIND_COUNT> statements;
   // On the first visit of a function body's outermost block, when locals are captured.

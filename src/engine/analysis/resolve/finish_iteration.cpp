@@ -84,6 +84,8 @@ IterationOutcome finish_iteration(AnalysisContext& ctx, WorkLists& lists) {
       ctx.resolve_state.late_phase_flag = true;
       return IterationOutcome::NextIteration;
     }
+    // Nothing else moves: an empty answer of the pass-through generalisation is the one way
+    // to convergence.
     std::vector<VersionKey> reset = generalize_pass_through_params(ctx, lists.initial_function_count);
     if (reset.empty()) return IterationOutcome::Converged;
     lists.pending_versions = std::move(reset);

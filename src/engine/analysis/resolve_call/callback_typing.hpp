@@ -38,6 +38,8 @@ std::optional<ValueType> lower_in_scope(AnalysisContext& ctx, const AnnotationTy
 
 // Types the callback from the annotation of the parameter it is passed to; its
 // parameter i + shift meets the annotation's parameter i (shift 1 skips a method's self).
+// Only the file's own functions are typed; a parameter only while it is untyped, the returns
+// only while the callback declares none, so what an earlier resolution gave stays.
 void type_callback_from_annotation(AnalysisContext& ctx, FunctionIndex callback, std::uint64_t shift,
                                    const AnnotationType& annotation, const CallbackScope& scope);
 
