@@ -285,6 +285,8 @@ bool ends_with_any(std::string_view text, std::initializer_list<std::string_view
 
 constexpr std::size_t kMaxIncrementalLuaChanges = 33;
 
+// Up to 32 changed closed Lua files are folded into the index one by one; a 33rd, a changed
+// configuration, XML or TOC file, or a folder change rescans the whole workspace instead.
 void did_change_watched_files(LoopContext& ctx, const Json& params) {
   auto changes = params.is_object() ? params.value("changes", Json()) : Json();
   if (!changes.is_array()) return;

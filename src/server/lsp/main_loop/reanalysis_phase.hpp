@@ -7,7 +7,10 @@
 
 namespace orvane::server::lsp {
 
-// Re-analyses every dirty document, handling queued messages between steps.
+// Re-analyses every dirty document, handling queued messages between steps: in parallel steps
+// of four, or one by one with fewer than three, once the generation moved, or once a step meets
+// a text no analysis has seen. One by one, each document's declarations reach the index as it is
+// analysed, and the phase ends with at most one warm-up for all their changes.
 // Set when `shutdown` was answered or `exit` arrived on the way (the loop then ends).
 std::optional<LoopEnd> reanalysis_phase(LoopContext& ctx);
 

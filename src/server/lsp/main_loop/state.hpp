@@ -176,7 +176,9 @@ struct ServerState : WorkspaceTables {
   // Takes the loaded stub bundle: the store, its scan index and the store's global-creating
   // functions. Before the index build, which reads all three.
   void adopt_stubs(LoadedStubs stubs);
-  // New workspace globals from the index tables; a failed build changes nothing.
+  // New workspace globals from the index tables; a failed build changes nothing. A successful
+  // one raises the generation, so every background result started before it is stale, and
+  // hands the replaced layer to `released_layers`.
   void rebuild_workspace_globals();
   // Rebuilds the merged tables, trigger names and name union from the per-file tables.
   void refresh_merged_tables();
