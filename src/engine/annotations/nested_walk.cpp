@@ -1,5 +1,6 @@
 // The nested declaration walk: functions on function-body locals, namespace functions nested in
-// bodies, and assignments inside bodies or with several targets, over every node of the file.
+// bodies, and assignments inside bodies or with several targets, read off the function-locals
+// walk's sites rather than a walk of its own.
 #include "engine/annotations/nested_walk.hpp"
 
 #include <utility>
