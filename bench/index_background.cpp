@@ -10,12 +10,12 @@
 
 #include "platform/worker_pool_size.hpp"
 #include "server/lsp/background/warm_pass.hpp"
-#include "server/lsp/background/warm_pool.hpp"
 #include "server/lsp/crossfile/crossfile_check.hpp"
 #include "server/lsp/crossfile/warm_reference_merge.hpp"
 #include "server/lsp/main_loop/globals_inputs.hpp"
 #include "server/lsp/main_loop/warm_up.hpp"
 #include "support/indexed_workspace.hpp"
+#include "workspace/background/warm_pool.hpp"
 #include "workspace/worker_pool.hpp"
 
 namespace {
@@ -34,7 +34,7 @@ Indexed& indexed() {
 }
 
 tbb::task_arena& warm_pool() {
-  return lsp::warm_thread_pool(lsp::warm_thread_count(platform::worker_thread_count()));
+  return workspace::warm_thread_pool(workspace::warm_thread_count(platform::worker_thread_count()));
 }
 
 // The refresh's input snapshot, taken on the main loop.

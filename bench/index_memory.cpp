@@ -21,7 +21,6 @@
 #include "engine/analysis/deferred/deferred_state.hpp"
 #include "platform/channel.hpp"
 #include "platform/memory_hooks.hpp"
-#include "server/lsp/background/warm_pool.hpp"
 #include "server/lsp/main_loop/start_up.hpp"
 #include "server/lsp/main_loop/warm_up.hpp"
 #include "server/lsp/transport/connection.hpp"
@@ -32,6 +31,7 @@
 #include "support/peak_rss.hpp"
 #include "support/process_allocator.hpp"
 #include "support/settled_rss.hpp"
+#include "workspace/background/warm_pool.hpp"
 #include "workspace/worker_pool.hpp"
 
 
@@ -193,7 +193,7 @@ std::optional<StepFigures> measure_steps(const std::filesystem::path& root) {
     // As the loop adopts a warm: what is left of the result is freed, then both pools collect.
     result = lsp::WarmResult{};
     workspace::release_worker_memory();
-    lsp::release_warm_pool_memory();
+    workspace::release_warm_pool_memory();
   }
   out.rss_kib[kWarm] = settled_rss_kib();
   out.live_bytes[kWarm] = bench::live_bytes();

@@ -18,6 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using workspace::EventKind;
+using workspace::Mode;
+using workspace::SubKind;
+using workspace::WatchError;
+using workspace::WatchEvent;
+using workspace::WatchMessage;
 
 WatchEvent event(EventKind kind, SubKind sub, Mode mode, std::vector<fs::path> paths) {
   return WatchEvent{kind, sub, mode, std::move(paths), false};

@@ -2,11 +2,11 @@
 #include "server/lsp/background/warm_pass.hpp"
 
 #include "server/lsp/analysis_diagnostics.hpp"
-#include "server/lsp/background/mentions_none_of.hpp"
-#include "server/lsp/background/warm_pool.hpp"
 #include "server/lsp/failure_reports.hpp"
 #include "server/lsp/uri.hpp"
 #include "syntax/source_text.hpp"
+#include "workspace/background/mentions_none_of.hpp"
+#include "workspace/background/warm_pool.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -46,7 +46,7 @@ std::optional<WarmFileResult> warm_file(const std::filesystem::path& path, const
   WarmFileResult out;
   out.path = path.string();
   if (names) {
-    if (auto it = earlier.find(*uri); it != earlier.end() && mentions_none_of(*text, *names)) {
+    if (auto it = earlier.find(*uri); it != earlier.end() && workspace::mentions_none_of(*text, *names)) {
       out.uri = std::move(*uri);
       out.diagnostics = *it->second;
       out.kind = WarmFileKind::Reused;

@@ -14,8 +14,8 @@
 #include <tbb/task_arena.h>
 
 #include "engine/diagnostics/workspace_reference_index.hpp"
-#include "server/lsp/background/warm_references.hpp"
 #include "server/lsp/seams/background_warm.hpp"
+#include "workspace/background/warm_references.hpp"
 
 namespace orvane::server::lsp {
 
@@ -49,7 +49,7 @@ std::optional<WarmFileResult> warm_file(const std::filesystem::path& path, const
 struct WarmPassOutcome {
   WarmFileResults diagnostics;
   // Absent when the warm-up became stale while it ran.
-  std::optional<WarmReferences> references;
+  std::optional<workspace::WarmReferences> references;
   bool complete = false;
 };
 

@@ -7,7 +7,7 @@
 
 namespace orvane::server::lsp {
 
-void merge_warm_references(ServerState& state, const WarmReferences& references) {
+void merge_warm_references(ServerState& state, const workspace::WarmReferences& references) {
   core::PathSet seen;
   for (const auto& [path, record] : references.records) {
     seen.insert(path);

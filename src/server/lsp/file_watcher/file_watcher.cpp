@@ -36,20 +36,23 @@ std::string path_key(const fs::path& p) {
 
 enum class Treatment { Ignore, Collect, CollectCreation, CollectChecked };
 
-Treatment classify(const WatchEvent& e) {
+Treatment classify(const workspace::WatchEvent& e) {
   switch (e.kind) {
-    case EventKind::Access:
-      return e.sub == SubKind::Close && e.mode == Mode::Write ? Treatment::Collect : Treatment::Ignore;
-    case EventKind::Create:
+    case workspace::EventKind::Access:
+      return e.sub == workspace::SubKind::Close && e.mode == workspace::Mode::Write ? Treatment::Collect
+                                                                                    : Treatment::Ignore;
+    case workspace::EventKind::Create:
       return Treatment::CollectCreation;
-    case EventKind::Modify:
-      if (e.sub == SubKind::Metadata) return Treatment::Ignore;
-      if (e.sub == SubKind::Name) return e.mode == Mode::To ? Treatment::Collect : Treatment::CollectChecked;
+    case workspace::EventKind::Modify:
+      if (e.sub == workspace::SubKind::Metadata) return Treatment::Ignore;
+      if (e.sub == workspace::SubKind::Name) {
+        return e.mode == workspace::Mode::To ? Treatment::Collect : Treatment::CollectChecked;
+      }
       return Treatment::Collect;
-    case EventKind::Remove:
-      return e.sub == SubKind::File ? Treatment::Collect : Treatment::CollectChecked;
-    case EventKind::Any:
-    case EventKind::Other:
+    case workspace::EventKind::Remove:
+      return e.sub == workspace::SubKind::File ? Treatment::Collect : Treatment::CollectChecked;
+    case workspace::EventKind::Any:
+    case workspace::EventKind::Other:
       return Treatment::CollectChecked;
   }
   return Treatment::Ignore;
@@ -131,12 +134,13 @@ bool is_wanted_path(const fs::path& path) {
   return false;
 }
 
-void on_watcher_event(const WatchMessage& message, PendingBatch& batch, const std::vector<WatchedRoot>& roots) {
-  if (const auto* error = std::get_if<WatchError>(&message)) {
+void on_watcher_event(const workspace::WatchMessage& message, PendingBatch& batch,
+                      const std::vector<WatchedRoot>& roots) {
+  if (const auto* error = std::get_if<workspace::WatchError>(&message)) {
     platform::log_warn(kFileWatcherTarget, "file watcher: {}", error->message);
     return;
   }
-  const auto& event = std::get<WatchEvent>(message);
+  const auto& event = std::get<workspace::WatchEvent>(message);
   if (event.need_rescan) {
     platform::log_warn(kFileWatcherTarget, "file watcher: events were lost; rescanning the workspace");
     for (const auto& root : roots) batch.add_if_absent(root.path);
@@ -144,7 +148,7 @@ void on_watcher_event(const WatchMessage& message, PendingBatch& batch, const st
   const Treatment treatment = classify(event);
   if (treatment == Treatment::Ignore) return;
   const bool creation = treatment == Treatment::CollectCreation;
-  const bool walks = creation || (event.kind == EventKind::Modify && event.sub == SubKind::Name);
+  const bool walks = creation || (event.kind == workspace::EventKind::Modify && event.sub == workspace::SubKind::Name);
   for (const auto& raw : event.paths) {
     const fs::path path = remap(raw, roots);
     if (is_wanted_path(path)) {
@@ -164,9 +168,9 @@ std::optional<nlohmann::json> pending_change_to_file_event(const PendingChange& 
   return nlohmann::json{{"uri", std::move(*uri)}, {"type", type}};
 }
 
-void watch_debounce_main(platform::Receiver<WatchMessage> events, platform::Sender<Message> output,
+void watch_debounce_main(platform::Receiver<workspace::WatchMessage> events, platform::Sender<Message> output,
                          std::shared_ptr<SharedRoots> roots, DebounceTimings timings) {
-  auto handle = [&](const WatchMessage& message, PendingBatch& batch) {
+  auto handle = [&](const workspace::WatchMessage& message, PendingBatch& batch) {
     std::vector<WatchedRoot> copy;
     {
       std::lock_guard lock(roots->mutex);
@@ -205,9 +209,9 @@ void watch_debounce_main(platform::Receiver<WatchMessage> events, platform::Send
 }
 
 std::optional<FileWatcher> FileWatcher::start(DebounceTimings timings) {
-  auto [event_tx, event_rx] = platform::channel<WatchMessage>();
+  auto [event_tx, event_rx] = platform::channel<workspace::WatchMessage>();
   auto [out_tx, out_rx] = platform::channel<Message>();
-  auto platform_watcher = InotifyWatcher::create(std::move(event_tx));
+  auto platform_watcher = workspace::InotifyWatcher::create(std::move(event_tx));
   if (!platform_watcher.ok()) {
     platform::log_warn(kFileWatcherTarget,
                        "couldn't start watching files: {}; changes made outside the editor need a server restart",

@@ -19,9 +19,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/channel.hpp"
-#include "server/lsp/file_watcher/inotify_watcher.hpp"
-#include "server/lsp/file_watcher/watch_event.hpp"
 #include "server/lsp/jsonrpc.hpp"
+#include "workspace/watch/inotify_watcher.hpp"
+#include "workspace/watch/watch_event.hpp"
 
 namespace orvane::server::lsp::file_watcher {
 
@@ -66,14 +66,15 @@ struct DebounceTimings {
 bool is_wanted_path(const std::filesystem::path& path);
 
 // Adds what one event or error contributes to the batch.
-void on_watcher_event(const WatchMessage& message, PendingBatch& batch, const std::vector<WatchedRoot>& roots);
+void on_watcher_event(const workspace::WatchMessage& message, PendingBatch& batch,
+                      const std::vector<WatchedRoot>& roots);
 
 // The LSP FileEvent {uri, type} of a change, decided by the disk now: 3 when the path is
 // gone, else 1 when it was created in the batch, else 2. Nothing when it has no file URI.
 std::optional<nlohmann::json> pending_change_to_file_event(const PendingChange& change);
 
 // The debounce loop; returns when either channel is closed.
-void watch_debounce_main(platform::Receiver<WatchMessage> events, platform::Sender<Message> output,
+void watch_debounce_main(platform::Receiver<workspace::WatchMessage> events, platform::Sender<Message> output,
                          std::shared_ptr<SharedRoots> roots, DebounceTimings timings = {});
 
 class FileWatcher {
@@ -91,7 +92,7 @@ class FileWatcher {
   FileWatcher() = default;
   void stop();
 
-  std::unique_ptr<InotifyWatcher> platform_;
+  std::unique_ptr<workspace::InotifyWatcher> platform_;
   platform::Receiver<Message> output_;
   std::shared_ptr<SharedRoots> roots_;
   std::thread debounce_;

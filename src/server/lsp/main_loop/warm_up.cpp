@@ -6,9 +6,9 @@
 #include "platform/log.hpp"
 #include "platform/memory_hooks.hpp"
 #include "platform/thread_body.hpp"
-#include "server/lsp/background/warm_pool.hpp"
 #include "server/lsp/failure_reports.hpp"
 #include "server/lsp/main_loop/loop_context.hpp"
+#include "workspace/background/warm_pool.hpp"
 #include "workspace/worker_pool.hpp"
 
 namespace orvane::server::lsp {
@@ -107,7 +107,7 @@ bool adopt_warm_result(LoopContext& ctx, WarmResult result) {
     // references) is freed first, so their heaps give it back in the collection.
     result = WarmResult{};
     workspace::release_worker_memory();
-    release_warm_pool_memory();
+    workspace::release_warm_pool_memory();
   }
   if (std::exchange(ctx.startup_warm_pending, false)) restore_purge_delay();
   if (ctx.pending_warm && !state.warm_in_flight) {

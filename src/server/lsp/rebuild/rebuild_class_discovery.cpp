@@ -14,8 +14,8 @@
 #include "engine/annotations/self_fields.hpp"
 #include "server/lsp/failure_reports.hpp"
 #include "server/lsp/main_loop/state.hpp"
-#include "server/lsp/rebuild/declaration_equivalence.hpp"
 #include "server/lsp/workspace_scan/self_field_pairs.hpp"
+#include "workspace/rebuild/declaration_equivalence.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -50,7 +50,7 @@ template <class T>
 bool list_changed(const PathTable<SharedList<T>>& table, const std::string& key, const std::vector<T>& fresh) {
   auto it = table.find(key);
   if (it == table.end()) return !fresh.empty();
-  return !lists_equivalent(it->second.vector(), fresh);
+  return !workspace::lists_equivalent(it->second.vector(), fresh);
 }
 
 // Field-by-field equality for the callback records.

@@ -12,12 +12,12 @@
 #include "platform/log.hpp"
 #include "server/lsp/failure_reports.hpp"
 #include "server/lsp/main_loop/state.hpp"
-#include "server/lsp/rebuild/declaration_equivalence.hpp"
-#include "server/lsp/rebuild/declaration_scans.hpp"
-#include "server/lsp/rebuild/names_by_position.hpp"
 #include "server/lsp/rebuild/rebuild_class_discovery.hpp"
 #include "server/lsp/workspace_membership.hpp"
 #include "server/lsp/workspace_scan/build_workspace_index.hpp"
+#include "workspace/rebuild/declaration_equivalence.hpp"
+#include "workspace/rebuild/declaration_scans.hpp"
+#include "workspace/rebuild/names_by_position.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -44,14 +44,14 @@ template <class T>
 bool list_changed_from(const PathTable<SharedList<T>>& table, const std::string& key, const std::vector<T>& fresh) {
   auto it = table.find(key);
   if (it == table.end()) return !fresh.empty();
-  return !lists_equivalent(it->second.vector(), fresh);
+  return !workspace::lists_equivalent(it->second.vector(), fresh);
 }
 
 // Equal old records with different display texts: only the display refresh has work.
 template <class T>
 bool display_changed(const PathTable<SharedList<T>>& table, const std::string& key, const std::vector<T>& fresh) {
   auto it = table.find(key);
-  return it != table.end() && !list_display_texts_equal(it->second.vector(), fresh);
+  return it != table.end() && !workspace::list_display_texts_equal(it->second.vector(), fresh);
 }
 
 // Names whose records differ between the old and the new list; moving records between
@@ -65,14 +65,14 @@ void add_changed_names(const PathTable<SharedList<T>>& table, const std::string&
     return;
   }
   const std::vector<T>& old = it->second;
-  auto old_names = group_indices_by_name(old);
-  auto new_names = group_indices_by_name(fresh);
+  auto old_names = workspace::group_indices_by_name(old);
+  auto new_names = workspace::group_indices_by_name(fresh);
   auto same = [&](const std::string& name) {
     auto o = old_names.find(name);
     auto n = new_names.find(name);
     if (o == old_names.end() || n == new_names.end() || o->second.size() != n->second.size()) return false;
     for (std::size_t k = 0; k < o->second.size(); ++k) {
-      if (!declarations_equivalent(old[o->second[k]], fresh[n->second[k]])) return false;
+      if (!workspace::declarations_equivalent(old[o->second[k]], fresh[n->second[k]])) return false;
     }
     return true;
   };
@@ -116,8 +116,9 @@ FileRebuild rebuild_file_index(ServerState& state, const std::filesystem::path& 
   const bool flag_a = settings->correlated_return_overloads_for(path);
   const bool flag_b = settings->implicit_protected_prefix_for(path);
 
-  auto scanned = run_isolated(IsolationPhase::scanning_declarations(), path,
-                              [&] { return run_declaration_scans(tree, path, flag_a, flag_b, state.global_creators); });
+  auto scanned = run_isolated(IsolationPhase::scanning_declarations(), path, [&] {
+    return workspace::run_declaration_scans(tree, path, flag_a, flag_b, state.global_creators);
+  });
   // A failed scan keeps every entry of the file as it was.
   if (!scanned) return {};
   auto& globals = scanned->globals.globals;

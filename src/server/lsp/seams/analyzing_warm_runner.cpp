@@ -7,8 +7,8 @@
 #include "platform/log.hpp"
 #include "platform/worker_pool_size.hpp"
 #include "server/lsp/background/warm_pass.hpp"
-#include "server/lsp/background/warm_pool.hpp"
 #include "server/lsp/seams/background_warm.hpp"
+#include "workspace/background/warm_pool.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -30,7 +30,7 @@ class AnalyzingWarmRunner final : public WarmRunner {
       out.results.emplace();
       return out;
     }
-    tbb::task_arena& pool = warm_thread_pool(warm_thread_count(platform::worker_thread_count()));
+    tbb::task_arena& pool = workspace::warm_thread_pool(workspace::warm_thread_count(platform::worker_thread_count()));
     auto outcome = platform::run_guarded("warm pass", [&] { return warm_pass(pool, snapshot, abandoned); });
     if (!outcome.ok()) {
       platform::log_error(WARM_RUNNER_SCAN_TARGET, "Background warm panicked; keeping the diagnostics from before");

@@ -41,7 +41,7 @@ class IndexUpkeep final : public WorkspaceUpkeep {
     return apply_crossfile_check_result(state, std::move(result));
   }
   void apply_warm_crossfile(ServerState& state, std::any data) const override {
-    if (const auto* references = std::any_cast<WarmReferences>(&data)) merge_warm_references(state, *references);
+    if (const auto* references = std::any_cast<workspace::WarmReferences>(&data)) merge_warm_references(state, *references);
   }
   std::set<std::string> affected_names(const ServerState& state, std::set<std::string> changed) const override {
     return state.affected_names(std::move(changed));

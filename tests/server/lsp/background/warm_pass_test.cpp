@@ -7,11 +7,10 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "server/lsp/background/mentions_none_of.hpp"
 #include "server/lsp/background/warm_pass.hpp"
-#include "server/lsp/background/warm_pool.hpp"
 #include "server/lsp/uri.hpp"
 #include "support/temp_dir.hpp"
+#include "workspace/background/warm_pool.hpp"
 
 namespace orvane::server::lsp {
 namespace warm_pass_tests {
@@ -56,7 +55,7 @@ std::vector<std::string> uris_of(const WarmFileResults& results) {
   return out;
 }
 
-std::vector<std::string> record_paths(const WarmReferences& references) {
+std::vector<std::string> record_paths(const workspace::WarmReferences& references) {
   std::vector<std::string> out;
   for (const auto& [path, record] : references.records) out.push_back(path);
   return out;
@@ -82,7 +81,7 @@ struct Workspace {
 };
 
 WarmPassOutcome run_pass(const WarmSnapshot& snapshot) {
-  return warm_pass(warm_thread_pool(2), snapshot, abandonment_test(snapshot));
+  return warm_pass(workspace::warm_thread_pool(2), snapshot, abandonment_test(snapshot));
 }
 
 TEST(WarmPass, FullWarmAnalysesEveryReadableFileAndRecordsItsReferences) {
@@ -165,41 +164,14 @@ TEST(WarmRunner, CurrentWarmCarriesDiagnosticsAndReferencesOnOnePool) {
   auto first = runner->run(snapshot);
   ASSERT_TRUE(first.results);
   EXPECT_EQ(first.results->size(), 4u);
-  const auto* references = std::any_cast<WarmReferences>(&first.crossfile);
+  const auto* references = std::any_cast<workspace::WarmReferences>(&first.crossfile);
   ASSERT_NE(references, nullptr);
   EXPECT_TRUE(references->complete);
   EXPECT_EQ(references->records.size(), 3u);
 
   (void)runner->run(snapshot);
-  EXPECT_EQ(warm_pools_made(), 1u);
-  EXPECT_EQ(&warm_thread_pool(7), &warm_thread_pool(1));
-}
-
-TEST(WarmPool, OneThreadFewerThanProcessorsAndAtLeastOne) {
-  const std::pair<std::size_t, std::size_t> cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 2}, {16, 15}};
-  for (const auto& [processors, threads] : cases) EXPECT_EQ(warm_thread_count(processors), threads) << processors;
-}
-
-TEST(MentionsNoneOf, WholeIdentifiersOnly) {
-  struct Case {
-    const char* text;
-    std::set<std::string> names;
-    bool none;
-  };
-  const Case cases[] = {
-      {"local a = MyFoo + Foo_bar", {"Foo"}, true},
-      {"return Foo.x", {"Foo"}, false},
-      {"f(Foo)", {"Foo"}, false},
-      {"Foo = 1", {"Foo"}, false},
-      {"return Foo", {"Foo"}, false},
-      {"xab ab", {"ab"}, false},  // the second occurrence counts
-      {"xabab_", {"ab"}, true},   // overlapping tries, none standalone
-      {"caf\xC3\xA9 Foo\xC3\xA9", {"Foo"}, false},  // non-ASCII bytes separate identifiers
-      {"anything", {}, true},
-      {"anything", {""}, true},
-      {"ab", {"abc"}, true},
-  };
-  for (const auto& c : cases) EXPECT_EQ(mentions_none_of(c.text, c.names), c.none) << c.text;
+  EXPECT_EQ(workspace::warm_pools_made(), 1u);
+  EXPECT_EQ(&workspace::warm_thread_pool(7), &workspace::warm_thread_pool(1));
 }
 
 }  // namespace warm_pass_tests

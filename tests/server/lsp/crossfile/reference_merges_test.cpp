@@ -25,7 +25,7 @@ TEST(WarmReferenceMerge, AnOpenDocumentsRecordWinsOverTheWarms) {
   state.open_document_references["/ws/open.lua"] = OpenDocumentReferenceSource{};
   engine::diagnostics::update_file_references(state.references_by_file, "/ws/open.lua", reading("FromEditor"));
 
-  WarmReferences warm;
+  workspace::WarmReferences warm;
   warm.records = {{"/ws/open.lua", reading("FromDisk")}, {"/ws/closed.lua", reading("Helper")}};
   merge_warm_references(state, warm);
 
@@ -47,13 +47,13 @@ TEST(WarmReferenceMerge, FilesWithoutAnyRecordHoldTheCheckBackUntilAFullWarm) {
   engine::diagnostics::update_file_references(state.references_by_file, "/ws/known.lua", reading("A"));
   state.open_document_references["/ws/open.lua"] = OpenDocumentReferenceSource{};
 
-  WarmReferences targeted;
+  workspace::WarmReferences targeted;
   targeted.unrecorded_paths = {"/ws/new.lua", "/ws/./known.lua", "/ws/open.lua"};
   merge_warm_references(state, targeted);
   // Only the file nobody ever recorded is pending; the known one is matched as a path.
   EXPECT_EQ(state.pending_reference_files, std::set<std::string>{"/ws/new.lua"});
 
-  WarmReferences full;
+  workspace::WarmReferences full;
   full.records = {{"/ws/known.lua", reading("A")}};
   full.unrecorded_paths = {"/ws/new.lua"};
   full.complete = true;

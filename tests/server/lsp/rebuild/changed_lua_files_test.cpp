@@ -8,8 +8,8 @@
 
 #include "server/lsp/failure_reports.hpp"
 #include "server/lsp/main_loop/state.hpp"
-#include "server/lsp/rebuild/declaration_scans.hpp"
 #include "support/temp_dir.hpp"
+#include "workspace/rebuild/declaration_scans.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -120,7 +120,8 @@ TEST(ChangedLuaFiles, AFailedRebuildDoesNotMakeTheSameTextLookSeen) {
   ASSERT_EQ(f.changed({"a.lua"}), 1u);
   f.dir.write("a.lua", "function B() end\n");
   {
-    ScopedDeclarationScanner failing([](auto&&...) -> DeclarationScans { throw std::runtime_error("scan broke"); });
+    workspace::ScopedDeclarationScanner failing(
+        [](auto&&...) -> workspace::DeclarationScans { throw std::runtime_error("scan broke"); });
     ASSERT_EQ(f.changed({"a.lua"}), 1u);
   }
   (void)take_internal_errors();

@@ -8,8 +8,8 @@
 
 #include "server/lsp/failure_reports.hpp"
 #include "server/lsp/main_loop/state.hpp"
-#include "server/lsp/rebuild/declaration_scans.hpp"
 #include "syntax/parser.hpp"
+#include "workspace/rebuild/declaration_scans.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -114,7 +114,8 @@ TEST(RebuildCrossFileIndex, AFailedScanKeepsTheFileAsItWas) {
   auto before = f.state.globals_by_file;
   (void)take_internal_errors();
   {
-    ScopedDeclarationScanner failing([](auto&&...) -> DeclarationScans { throw std::runtime_error("scan broke"); });
+    workspace::ScopedDeclarationScanner failing(
+        [](auto&&...) -> workspace::DeclarationScans { throw std::runtime_error("scan broke"); });
     auto tree = syntax::parser::parse("function B() end\n");
     auto rebuilt = rebuild_file_index(f.state, kFile, tree);
     EXPECT_EQ(rebuilt.scope, WarmScope::unchanged());

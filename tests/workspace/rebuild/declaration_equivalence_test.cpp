@@ -1,15 +1,15 @@
 // Declaration equivalence over real scans: moves and description edits are not changes,
 // anything else a reader could see is.
-#include "server/lsp/rebuild/declaration_equivalence.hpp"
+#include "workspace/rebuild/declaration_equivalence.hpp"
 
 #include <gtest/gtest.h>
 
 #include "engine/annotations/file_scan.hpp"
 #include "engine/annotations/global_scan.hpp"
-#include "server/lsp/rebuild/names_by_position.hpp"
 #include "syntax/parser.hpp"
+#include "workspace/rebuild/names_by_position.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 namespace {
 
 using engine::annotations::ExternalGlobal;
@@ -95,4 +95,4 @@ TEST(DeclarationEquivalence, OrderMattersForListsButNotForNames) {
 }
 
 }  // namespace
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

@@ -7,7 +7,7 @@
 
 #include "engine/diagnostics/workspace_reference_index.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 struct WarmReferences {
   // The reference record of every file the warm-up analysed, with its path, in file order.
@@ -19,4 +19,4 @@ struct WarmReferences {
   bool complete = false;
 };
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

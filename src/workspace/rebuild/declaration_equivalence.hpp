@@ -8,7 +8,7 @@
 #include "engine/annotations/external_global.hpp"
 #include "engine/annotations/self_fields.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 // Every field but the description texts and the source positions.
 bool declarations_equivalent(const engine::annotations::ExternalGlobal& a, const engine::annotations::ExternalGlobal& b);
@@ -53,4 +53,4 @@ bool list_display_texts_equal(const std::vector<T>& a, const std::vector<T>& b) 
   return true;
 }
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-namespace orvane::server::lsp::file_watcher {
+namespace orvane::workspace {
 
 enum class EventKind : std::uint8_t { Any, Access, Create, Modify, Remove, Other };
 // Sub-kinds of access (Read, Open, Close), create/remove (File, Folder) and modify
@@ -30,4 +30,4 @@ struct WatchError {
 
 using WatchMessage = std::variant<WatchEvent, WatchError>;
 
-}  // namespace orvane::server::lsp::file_watcher
+}  // namespace orvane::workspace

@@ -1,11 +1,11 @@
 // Declaration equivalence: compares copies with their locations and display texts blanked,
 // so a field added to a record later takes part without being listed here.
-#include "server/lsp/rebuild/declaration_equivalence.hpp"
+#include "workspace/rebuild/declaration_equivalence.hpp"
 
 #include <optional>
 #include <string>
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 namespace {
 
 using engine::annotations::AliasDeclaration;
@@ -93,4 +93,4 @@ bool display_texts_equal(const EventDeclaration& a, const EventDeclaration& b) {
   return a.description == b.description;
 }
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 using PositionsByName = std::map<std::string, std::vector<std::size_t>>;
 
@@ -18,4 +18,4 @@ PositionsByName group_indices_by_name(const std::vector<T>& records) {
   return out;
 }
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

@@ -8,7 +8,7 @@
 
 #include "workspace/worker_pool.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 // One thread fewer than `processors`, at least one.
 std::size_t warm_thread_count(std::size_t processors);
@@ -24,4 +24,4 @@ std::size_t warm_pools_made();
 // before the pool is made or without the hook. Only while no warm-up runs on the pool.
 void release_warm_pool_memory();
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

@@ -1,11 +1,11 @@
 // The rebuild's declaration scans and their per-thread replacement.
-#include "server/lsp/rebuild/declaration_scans.hpp"
+#include "workspace/rebuild/declaration_scans.hpp"
 
 #include <utility>
 
 #include "engine/annotations/file_scan.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 namespace {
 
 thread_local DeclarationScanner replaced_scanner;
@@ -37,4 +37,4 @@ ScopedDeclarationScanner::ScopedDeclarationScanner(DeclarationScanner scanner)
 
 ScopedDeclarationScanner::~ScopedDeclarationScanner() { replaced_scanner = std::move(previous_); }
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

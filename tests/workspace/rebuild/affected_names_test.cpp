@@ -1,5 +1,5 @@
 // Widening changed names over the workspace's and the stubs' referrers.
-#include "server/lsp/rebuild/affected_names.hpp"
+#include "workspace/rebuild/affected_names.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "engine/annotations/scan_index_build.hpp"
 #include "syntax/parser.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 namespace {
 
 using NameSet = std::set<std::string>;
@@ -53,4 +53,4 @@ TEST(AffectedNames, ReferrersComeFromClassesAliasesAndGlobals) {
 }
 
 }  // namespace
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

@@ -1,5 +1,5 @@
 // inotify: descriptor bookkeeping, the reader thread and the event mapping.
-#include "server/lsp/file_watcher/inotify_watcher.hpp"
+#include "workspace/watch/inotify_watcher.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,7 +15,7 @@
 #include "platform/thread_body.hpp"
 #include "workspace/display_path.hpp"
 
-namespace orvane::server::lsp::file_watcher {
+namespace orvane::workspace {
 
 namespace fs = std::filesystem;
 
@@ -119,9 +119,9 @@ platform::Result<void> InotifyWatcher::unwatch(const fs::path& folder) {
   std::erase_if(roots_, [&](const fs::path& r) { return r == folder; });
   std::vector<int> drop;
   for (const auto& [path, wd] : by_path_) {
-    if (!workspace::path_starts_with(path, folder)) continue;
+    if (!path_starts_with(path, folder)) continue;
     bool covered = false;
-    for (const auto& r : roots_) covered = covered || workspace::path_starts_with(path, r);
+    for (const auto& r : roots_) covered = covered || path_starts_with(path, r);
     if (!covered) drop.push_back(wd);
   }
   for (int wd : drop) {
@@ -228,4 +228,4 @@ void InotifyWatcher::handle_buffer(const char* data, std::size_t size) {
   }
 }
 
-}  // namespace orvane::server::lsp::file_watcher
+}  // namespace orvane::workspace

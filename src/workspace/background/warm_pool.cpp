@@ -1,5 +1,5 @@
 // The process-wide pool of the background warm-up.
-#include "server/lsp/background/warm_pool.hpp"
+#include "workspace/background/warm_pool.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -10,7 +10,7 @@
 #include "platform/log.hpp"
 #include "platform/memory_hooks.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 namespace {
 
 constexpr std::string_view WARM_POOL_SCAN_TARGET = "orvane_lsp::lsp::main_loop::scan";
@@ -56,7 +56,7 @@ std::size_t warm_pools_made() { return pools_made.load(); }
 void release_warm_pool_memory() {
   const auto* hooks = platform::memory_hooks();
   tbb::task_arena* pool = made_pool.load(std::memory_order_acquire);
-  if (pool && hooks && hooks->collect_memory) (void)workspace::collect_on_every_thread(*pool, hooks->collect_memory);
+  if (pool && hooks && hooks->collect_memory) (void)collect_on_every_thread(*pool, hooks->collect_memory);
 }
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

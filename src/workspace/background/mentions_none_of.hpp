@@ -5,12 +5,12 @@
 
 #include "workspace/worker_pool.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 // True when no name occurs in the text as a whole identifier; true for no names.
 template <class Names>
 bool mentions_none_of(std::string_view text, const Names& names) {
-  return !workspace::mentions_any_identifier(text, names);
+  return !mentions_any_identifier(text, names);
 }
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

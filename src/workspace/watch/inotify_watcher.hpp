@@ -12,9 +12,9 @@
 
 #include "platform/channel.hpp"
 #include "platform/result.hpp"
-#include "server/lsp/file_watcher/watch_event.hpp"
+#include "workspace/watch/watch_event.hpp"
 
-namespace orvane::server::lsp::file_watcher {
+namespace orvane::workspace {
 
 class InotifyWatcher {
  public:
@@ -52,4 +52,4 @@ class InotifyWatcher {
   std::thread thread_;
 };
 
-}  // namespace orvane::server::lsp::file_watcher
+}  // namespace orvane::workspace

@@ -12,7 +12,7 @@
 #include "engine/annotations/global_scan.hpp"
 #include "syntax/tree.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 struct DeclarationScans {
   engine::annotations::GlobalScanResult globals;
@@ -46,4 +46,4 @@ class ScopedDeclarationScanner {
   DeclarationScanner previous_;
 };
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace
