@@ -5,7 +5,7 @@
 
 namespace orvane::cli {
 
-void apply_addon_roots(server::lsp::WorkspaceGlobalsInputs& inputs, const server::lsp::WorkspaceClassScan& scan,
+void apply_addon_roots(server::lsp::WorkspaceGlobalsInputs& inputs, const workspace::WorkspaceClassScan& scan,
                        const engine::config::ConfigSet& config) {
   if (config.addon_roots().empty()) return;
   server::lsp::AddonMaps maps;

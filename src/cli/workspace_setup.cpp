@@ -17,11 +17,11 @@
 #include "platform/process.hpp"
 #include "server/lsp/main_loop/globals_inputs.hpp"
 #include "server/lsp/seams/pre_resolved_globals.hpp"
-#include "server/lsp/workspace_scan/scan_workspace_once.hpp"
 #include "workspace/discovery/dedupe_by_file_identity.hpp"
 #include "workspace/discovery/file_extension.hpp"
 #include "workspace/discovery/walk_directory.hpp"
 #include "workspace/display_path.hpp"
+#include "workspace/scan/scan_workspace_once.hpp"
 
 namespace orvane::cli {
 
@@ -59,7 +59,7 @@ CliWorkspace build_workspace(const std::vector<fs::path>& roots, engine::config:
 
   CliWorkspace out;
   if (!roots.empty()) {
-    out.scan = server::lsp::scan_workspace_once(roots, config, stub_index,
+    out.scan = workspace::scan_workspace_once(roots, config, stub_index,
                                                 engine::pre_globals::blob::global_creators_of(*stubs.globals));
   }
   const auto shown = [&](const fs::path& path) { return workspace::display_path_in_workspace(path, roots); };

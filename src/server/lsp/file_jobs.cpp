@@ -40,7 +40,7 @@ std::vector<IncomingCall> incoming_calls_in_file(const engine::analysis::FileAna
 
 std::optional<FileIncomingCalls> incoming_calls_file_job(const std::string& name, const StoreRef& store,
                                                          const ConfigView* config, core::FunctionIndex function,
-                                                         const WorkspaceFileRecord& file,
+                                                         const workspace::WorkspaceFileRecord& file,
                                                          const IncomingCallsInFile& find) {
   auto read = syntax::read_source_file(file.path);
   if (!read) return std::nullopt;

@@ -15,8 +15,8 @@
 #include "engine/analysis/analysis_context.hpp"
 #include "server/lsp/seams/config_source.hpp"
 #include "server/lsp/seams/pre_resolved_globals.hpp"
-#include "server/lsp/unreadable_files.hpp"
 #include "syntax/tree.hpp"
+#include "workspace/unreadable_files.hpp"
 
 namespace orvane::server::lsp {
 
@@ -70,7 +70,7 @@ struct FileIncomingCalls {
 // holds no call.
 std::optional<FileIncomingCalls> incoming_calls_file_job(const std::string& name, const StoreRef& store,
                                                          const ConfigView* config, core::FunctionIndex function,
-                                                         const WorkspaceFileRecord& file,
+                                                         const workspace::WorkspaceFileRecord& file,
                                                          const IncomingCallsInFile& find);
 
 }  // namespace orvane::server::lsp

@@ -17,7 +17,7 @@
 #include "engine/pre_globals/workspace/function_id_index.hpp"
 #include "engine/pre_globals/workspace/mention_digest.hpp"
 #include "server/lsp/seams/pre_resolved_globals.hpp"
-#include "server/lsp/workspace_scan/workspace_index.hpp"
+#include "workspace/scan/workspace_index.hpp"
 
 namespace orvane::server::lsp {
 
@@ -38,16 +38,16 @@ struct GlobalsBasis {
   std::unordered_set<std::string> index_names;
   // The paths of `globals_by_file`; every other table's paths are among them.
   std::vector<std::string> paths;
-  BasisEntries<SharedList<engine::annotations::ExternalGlobal>> globals;
-  BasisEntries<SharedList<engine::annotations::ClassDeclaration>> classes;
-  BasisEntries<SharedList<engine::annotations::AliasDeclaration>> aliases;
-  BasisEntries<SharedList<engine::annotations::ClassDeclaration>> pattern_classes;
-  BasisEntries<SharedList<engine::annotations::EventDeclaration>> events;
+  BasisEntries<workspace::SharedList<engine::annotations::ExternalGlobal>> globals;
+  BasisEntries<workspace::SharedList<engine::annotations::ClassDeclaration>> classes;
+  BasisEntries<workspace::SharedList<engine::annotations::AliasDeclaration>> aliases;
+  BasisEntries<workspace::SharedList<engine::annotations::ClassDeclaration>> pattern_classes;
+  BasisEntries<workspace::SharedList<engine::annotations::EventDeclaration>> events;
   BasisEntries<std::string> global_scan_texts;
-  BasisEntries<SharedList<engine::annotations::DiscoveredSelfField>> self_fields;
-  BasisEntries<SharedList<engine::annotations::ExternalGlobal>> self_field_globals;
-  BasisEntries<SharedList<engine::annotations::EventRegistration>> callback_registrations;
-  BasisEntries<SharedList<engine::annotations::EventTable>> self_calls;
+  BasisEntries<workspace::SharedList<engine::annotations::DiscoveredSelfField>> self_fields;
+  BasisEntries<workspace::SharedList<engine::annotations::ExternalGlobal>> self_field_globals;
+  BasisEntries<workspace::SharedList<engine::annotations::EventRegistration>> callback_registrations;
+  BasisEntries<workspace::SharedList<engine::annotations::EventTable>> self_calls;
   // The digests of the `globals` and `classes` lists, entry by entry: the mention test before a
   // patch passes over a list its digest rules the names out of. A list the basis before shared
   // keeps that basis's digest.
@@ -73,10 +73,10 @@ std::optional<GlobalsBasis> capture_globals_basis(const ServerState& state,
 // file's class declarations, which may differ too (both lists empty when they do not).
 struct GlobalsEdit {
   std::string path;
-  SharedList<engine::annotations::ExternalGlobal> before;
-  SharedList<engine::annotations::ExternalGlobal> after;
-  SharedList<engine::annotations::ClassDeclaration> classes_before;
-  SharedList<engine::annotations::ClassDeclaration> classes_after;
+  workspace::SharedList<engine::annotations::ExternalGlobal> before;
+  workspace::SharedList<engine::annotations::ExternalGlobal> after;
+  workspace::SharedList<engine::annotations::ClassDeclaration> classes_before;
+  workspace::SharedList<engine::annotations::ClassDeclaration> classes_after;
 };
 
 // The edit, when the state's current layer is the basis's and the only inputs that differ

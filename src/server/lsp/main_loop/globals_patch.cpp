@@ -231,8 +231,8 @@ bool patch_lists_mention(const std::vector<const std::vector<T>*>& lists, const 
 // whose digest rules every name out are passed over (when `passable` is given, only those it
 // marks, and never the list of `kept`). A digest depends on its list alone.
 template <class T>
-std::vector<const std::vector<T>*> patch_lists_to_test(const PathTable<SharedList<T>>& table,
-                                                       const BasisEntries<SharedList<T>>& then,
+std::vector<const std::vector<T>*> patch_lists_to_test(const workspace::PathTable<workspace::SharedList<T>>& table,
+                                                       const BasisEntries<workspace::SharedList<T>>& then,
                                                        const patch_ws::MentionDigestRow& digests,
                                                        const std::vector<std::string>& paths,
                                                        const patch_ws::MentionDigest::Query& query,

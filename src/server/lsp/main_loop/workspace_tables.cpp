@@ -18,14 +18,14 @@ namespace {
 namespace ann = engine::annotations;
 
 template <class T>
-MergedList<T> merged(const PathTable<SharedList<T>>& table) {
-  MergedList<T> out;
+workspace::MergedList<T> merged(const workspace::PathTable<workspace::SharedList<T>>& table) {
+  workspace::MergedList<T> out;
   for (const auto& [path, list] : table) out.append(list);
   return out;
 }
 
 template <class T>
-std::vector<T> concatenated(const PathTable<SharedList<T>>& table) {
+std::vector<T> concatenated(const workspace::PathTable<workspace::SharedList<T>>& table) {
   std::size_t total = 0;
   for (const auto& [path, list] : table) total += list.size();
   std::vector<T> out;
@@ -34,7 +34,7 @@ std::vector<T> concatenated(const PathTable<SharedList<T>>& table) {
   return out;
 }
 
-std::vector<const ann::ExternalGlobal*> relevant_globals(const MergedList<ann::ExternalGlobal>& globals) {
+std::vector<const ann::ExternalGlobal*> relevant_globals(const workspace::MergedList<ann::ExternalGlobal>& globals) {
   std::vector<const ann::ExternalGlobal*> out;
   for (const ann::ExternalGlobal& global : globals) {
     if (global.is_relevant_to_index()) out.push_back(&global);

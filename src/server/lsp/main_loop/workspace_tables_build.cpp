@@ -13,7 +13,7 @@ std::shared_ptr<const PreResolvedGlobals> build_workspace_globals(WorkspaceGloba
   for (const auto& [path, name] : inputs.global_scan_texts_by_file) addon_classes.emplace(path, name);
   // The per-file lists are read where the tables keep them, not joined into one copy.
   engine::annotations::GlobalLists globals;
-  for (const SharedList<engine::annotations::ExternalGlobal>& list : inputs.globals.parts()) globals.append(list.vector());
+  for (const workspace::SharedList<engine::annotations::ExternalGlobal>& list : inputs.globals.parts()) globals.append(list.vector());
   auto layer = std::make_shared<PreResolvedGlobals>(
       pre::workspace::build_on_stubs(*stubs, globals, inputs.classes, inputs.alias_index,
                                      inputs.protected_prefix, addon_classes, inputs.index_names));

@@ -70,16 +70,16 @@ class FileCollectingIndexer final : public WorkspaceIndexer {
   WorkspaceIndexBuild build_workspace_index(const WorkspaceScan& scan, const ConfigView* config,
                                             const IndexBuildInputs&) const override {
     auto reads = workspace::map_files(scan.lua_files, [&](const std::filesystem::path& path) {
-      if (config && config->is_excluded_path(path)) return std::optional<ReadStepResult<bool>>();
-      auto step = read_step(WorkspaceFileRecord{path}, nullptr,
+      if (config && config->is_excluded_path(path)) return std::optional<workspace::ReadStepResult<bool>>();
+      auto step = workspace::read_step(workspace::WorkspaceFileRecord{path}, nullptr,
                             [](const std::filesystem::path&, std::string_view) { return std::optional(true); });
       return std::optional(std::move(step));
     });
     WorkspaceIndexBuild out;
     for (auto& step : reads) {
-      if (step.kind == ReadStepResult<bool>::Kind::Unreadable) {
+      if (step.kind == workspace::ReadStepResult<bool>::Kind::Unreadable) {
         out.unreadable_files.emplace(step.file.path, std::move(step.error));
-      } else if (step.kind == ReadStepResult<bool>::Kind::Scanned) {
+      } else if (step.kind == workspace::ReadStepResult<bool>::Kind::Scanned) {
         ++out.files;
       }
     }

@@ -10,7 +10,7 @@ StoreRef empty_store() {
   return store;
 }
 
-StoreRef store_with_editor_state(const PreResolvedGlobals& base, std::shared_ptr<const OpenTexts> open_texts,
+StoreRef store_with_editor_state(const PreResolvedGlobals& base, std::shared_ptr<const workspace::OpenTexts> open_texts,
                                  std::shared_ptr<const engine::config::ConfigSet> config) {
   auto layer = std::make_shared<PreResolvedGlobals>(base);
   layer->open_texts = std::move(open_texts);

@@ -6,10 +6,10 @@
 
 #include <stdexcept>
 
-#include "server/lsp/failure_reports.hpp"
 #include "server/lsp/main_loop/state.hpp"
 #include "server/lsp/rebuild/declaration_scans.hpp"
 #include "support/temp_dir.hpp"
+#include "workspace/failure_isolation.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -123,7 +123,7 @@ TEST(ChangedLuaFiles, AFailedRebuildDoesNotMakeTheSameTextLookSeen) {
     ScopedDeclarationScanner failing([](auto&&...) -> DeclarationScans { throw std::runtime_error("scan broke"); });
     ASSERT_EQ(f.changed({"a.lua"}), 1u);
   }
-  (void)take_internal_errors();
+  (void)workspace::take_internal_errors();
   EXPECT_EQ(f.state.merged_globals.front().name, "A");
   // The same text again is still a change, and this time it lands.
   EXPECT_EQ(f.changed({"a.lua"}), 1u);

@@ -59,8 +59,8 @@ TEST(SharedTables, AReplacedFileListLeavesEarlierReadersAsTheyWere) {
 }
 
 TEST(SharedTables, EditingASharedListCopiesItFirst) {
-  SharedList<ann::ExternalGlobal> list = std::vector{global("A")};
-  const SharedList<ann::ExternalGlobal> reader = list;
+  workspace::SharedList<ann::ExternalGlobal> list = std::vector{global("A")};
+  const workspace::SharedList<ann::ExternalGlobal> reader = list;
   list.edit().push_back(global("B"));
   EXPECT_EQ(names(reader), (std::vector<std::string>{"A"}));
   EXPECT_EQ(names(list), (std::vector<std::string>{"A", "B"}));
