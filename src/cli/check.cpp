@@ -26,7 +26,7 @@
 #include "platform/log.hpp"
 #include "platform/process.hpp"
 #include "server/lsp/line_table.hpp"
-#include "server/lsp/seams/config_file_report.hpp"
+#include "workspace/config_file_report.hpp"
 #include "workspace/worker_pool.hpp"
 
 namespace orvane::cli {
@@ -43,10 +43,10 @@ std::vector<std::string> configuration_lines(const engine::config::ConfigSet& co
   std::vector<std::string> lines;
   const std::filesystem::path roots[] = {directory};
   for (const engine::config::ConfigReport& report : config.reports()) {
-    const server::lsp::ConfigFileReport file = server::lsp::config_file_report(report, plugin_codes);
+    const workspace::ConfigFileReport file = workspace::config_file_report(report, plugin_codes);
     const server::lsp::LineTable line_table(file.text);
     if (!file.load_error) {
-      for (const server::lsp::ConfigIssue& problem : file.problems) {
+      for (const workspace::ConfigIssue& problem : file.problems) {
         lines.push_back(
             report_config_problem(file.path, line_table, directory, "warning", problem.start, problem.message));
         ++totals.warnings;

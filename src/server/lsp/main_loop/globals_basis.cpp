@@ -204,7 +204,7 @@ std::vector<bool> basis_own_path_flags(const BasisEntries<workspace::SharedList<
 }  // namespace
 
 std::optional<GlobalsBasis> capture_globals_basis(const ServerState& state,
-                                                  const std::shared_ptr<const PreResolvedGlobals>& built) {
+                                                  const std::shared_ptr<const workspace::PreResolvedGlobals>& built) {
   GlobalsBasis basis;
   basis.layer = built;
   basis.config = state.config;

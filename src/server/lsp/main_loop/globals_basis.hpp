@@ -16,7 +16,7 @@
 #include "engine/annotations/scan_callback.hpp"
 #include "engine/pre_globals/workspace/function_id_index.hpp"
 #include "engine/pre_globals/workspace/mention_digest.hpp"
-#include "server/lsp/seams/pre_resolved_globals.hpp"
+#include "workspace/globals/pre_resolved_globals.hpp"
 #include "workspace/scan/workspace_index.hpp"
 
 namespace orvane::server::lsp {
@@ -31,9 +31,9 @@ using BasisEntries = std::vector<std::pair<std::uint32_t, T>>;
 
 struct GlobalsBasis {
   // The layer built from these tables; a layer put in place by another path ends the basis.
-  std::weak_ptr<const PreResolvedGlobals> layer;
+  std::weak_ptr<const workspace::PreResolvedGlobals> layer;
   std::shared_ptr<const ConfigView> config;
-  StoreRef stub_store;
+  workspace::StoreRef stub_store;
   std::optional<std::filesystem::path> primary_root;
   std::unordered_set<std::string> index_names;
   // The paths of `globals_by_file`; every other table's paths are among them.
@@ -67,7 +67,7 @@ struct GlobalsBasis {
 // table holds a path the globals table lacks. The digests of lists the state's basis holds too
 // are taken from it; the others are made on the pool.
 std::optional<GlobalsBasis> capture_globals_basis(const ServerState& state,
-                                                  const std::shared_ptr<const PreResolvedGlobals>& built);
+                                                  const std::shared_ptr<const workspace::PreResolvedGlobals>& built);
 
 // One file whose global records changed since the basis, every other input equal but that
 // file's class declarations, which may differ too (both lists empty when they do not).

@@ -187,7 +187,7 @@ bool analyze_dirty_batch(LoopContext& ctx, const std::vector<std::string>& keys)
   }
   const auto& analyzer = *ctx.state.services.analyzer;
   const ConfigView* config = ctx.state.config.get();
-  const StoreRef& store = ctx.state.workspace_globals;
+  const workspace::StoreRef& store = ctx.state.workspace_globals;
   const AnalysisPlugins plugins = ctx.state.plugin_codes();
   workspace::worker_pool().execute([&] {
     tbb::parallel_for(std::size_t{0}, jobs.size(), [&](std::size_t i) {

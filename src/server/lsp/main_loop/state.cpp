@@ -21,7 +21,7 @@ void ServerState::rebuild_workspace_globals() {
                             [&] { return services.upkeep->build_workspace_globals(*this); });
   if (!built) return;
   if (platform::log_enabled(platform::LogLevel::Debug, STATE_LOG_TARGET) && *built) {
-    const PreResolvedGlobals& layer = **built;
+    const workspace::PreResolvedGlobals& layer = **built;
     platform::log_debug(STATE_LOG_TARGET,
                         "Workspace globals built; edited stub entries: {} scopes, {} symbols, {} functions, {} exprs, "
                         "{} tables",

@@ -37,6 +37,8 @@
 
 namespace orvane::workspace {
 struct SelfFieldClasses;
+struct WorkspaceGlobalsInputs;
+struct WorkspaceGlobalsSnapshot;
 }  // namespace orvane::workspace
 
 namespace orvane::server::lsp {
@@ -75,8 +77,6 @@ struct OpenDocument {
   void reset_after_failed_edit();
 };
 
-struct WorkspaceGlobalsInputs;
-struct WorkspaceGlobalsSnapshot;
 struct GlobalsBasis;
 
 // The per-file tables of the workspace index are the state's own (`WorkspaceTables`); only
@@ -91,8 +91,8 @@ struct ServerState : workspace::WorkspaceTables {
   std::unique_ptr<BackgroundRelease> released_layers = std::make_unique<BackgroundRelease>();
   ServerServices services;
   std::shared_ptr<const ConfigView> config;
-  std::shared_ptr<const PreResolvedGlobals> stub_store;
-  std::shared_ptr<const PreResolvedGlobals> workspace_globals;
+  std::shared_ptr<const workspace::PreResolvedGlobals> stub_store;
+  std::shared_ptr<const workspace::PreResolvedGlobals> workspace_globals;
   // The tables the last `rebuild_workspace_globals` built from, for patching the layer after a
   // rename; null until then, and after new stubs.
   std::shared_ptr<const GlobalsBasis> globals_basis;
@@ -184,9 +184,9 @@ struct ServerState : workspace::WorkspaceTables {
   // Rebuilds the merged tables, trigger names and name union from the per-file tables.
   void refresh_merged_tables();
   // Owned copies of everything a workspace-globals build reads, for any thread.
-  WorkspaceGlobalsInputs collect_globals_inputs() const;
+  workspace::WorkspaceGlobalsInputs collect_globals_inputs() const;
   // The same with the per-file record lists shared rather than copied; `take` copies them.
-  WorkspaceGlobalsSnapshot share_globals_inputs() const;
+  workspace::WorkspaceGlobalsSnapshot share_globals_inputs() const;
   // The changed names with every name whose declarations depend on them.
   std::set<std::string> affected_names(std::set<std::string> changed) const;
 

@@ -32,7 +32,7 @@ struct WarmSnapshot {
   std::shared_ptr<const DocumentAnalyzer> analyzer;
   std::shared_ptr<const ConfigView> config;
   // The workspace globals every file is analysed against.
-  StoreRef store;
+  workspace::StoreRef store;
   // The loaded plug-ins' codes; plug-ins themselves run only on the main loop.
   std::vector<std::string> plugin_codes;
   // Open documents are warmed with the editor's text, not the disk's.

@@ -7,8 +7,8 @@
 #include "engine/config/config_set.hpp"
 #include "engine/config/report/parse_and_validate.hpp"
 #include "platform/log.hpp"
-#include "server/lsp/seams/config_file_report.hpp"
 #include "server/lsp/seams/services.hpp"
+#include "workspace/config_file_report.hpp"
 #include "workspace/discovery/dedupe_by_file_identity.hpp"
 #include "workspace/discovery/file_extension.hpp"
 #include "workspace/discovery/walk_directory.hpp"
@@ -90,7 +90,7 @@ class FileCollectingIndexer final : public WorkspaceIndexer {
 class ProjectConfig final : public ConfigView {
  public:
   config::ConfigSet set;
-  std::vector<ConfigFileReport> files;
+  std::vector<workspace::ConfigFileReport> files;
 
   std::set<std::string> disabled_codes_for(const std::filesystem::path& file) const override {
     return set.disabled_codes_for(file);
@@ -106,7 +106,7 @@ class ProjectConfig final : public ConfigView {
     return set.absolute_library_paths();
   }
   std::vector<std::filesystem::path> plugin_paths() const override { return set.all_plugin_paths(); }
-  const std::vector<ConfigFileReport>& reports() const override { return files; }
+  const std::vector<workspace::ConfigFileReport>& reports() const override { return files; }
   const config::ConfigSet& config_set() const override { return set; }
 };
 
@@ -121,7 +121,7 @@ class ProjectConfigLoader final : public ConfigLoader {
       out->set.load(folder);
       out->set.add_addon_folder(folder);
     }
-    for (const auto& report : out->set.reports()) out->files.push_back(config_file_report(report, {}));
+    for (const auto& report : out->set.reports()) out->files.push_back(workspace::config_file_report(report, {}));
     return out;
   }
 };

@@ -7,7 +7,7 @@
 #include "engine/config/config_set.hpp"
 #include "workspace/open_texts.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 using PreResolvedGlobals = engine::analysis::model::PreResolvedGlobals;
 using StoreRef = engine::analysis::model::StoreRef;
@@ -17,7 +17,7 @@ StoreRef empty_store();
 
 // A store over `base` whose on-demand cross-file analyses read the editor's open texts and
 // the configuration. Both are fixed here, before the store is shared with any reader.
-StoreRef store_with_editor_state(const PreResolvedGlobals& base, std::shared_ptr<const workspace::OpenTexts> open_texts,
+StoreRef store_with_editor_state(const PreResolvedGlobals& base, std::shared_ptr<const OpenTexts> open_texts,
                                  std::shared_ptr<const engine::config::ConfigSet> config);
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

@@ -12,12 +12,12 @@
 #include "engine/annotations/scan_callback.hpp"
 #include "engine/config/config_set.hpp"
 #include "engine/pre_globals/addon_namespace_split.hpp"
-#include "server/lsp/seams/pre_resolved_globals.hpp"
+#include "workspace/globals/pre_resolved_globals.hpp"
 #include "workspace/open_texts.hpp"
 #include "workspace/scan/merged_list.hpp"
 #include "workspace/scan/workspace_index.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 // Which add-on root each file lies under, and the namespace class names each root declares;
 // present only when some configured root is an add-on root.
@@ -29,7 +29,7 @@ struct AddonMaps {
 struct WorkspaceGlobalsInputs {
   // Every file's globals in path order, then the self-field globals when there are any; the
   // lists are shared with the tables and read in place by the build.
-  workspace::MergedList<engine::annotations::ExternalGlobal> globals;
+  MergedList<engine::annotations::ExternalGlobal> globals;
   // Lua-file classes, XML-only classes, further classes merged by name, discovered fields added.
   std::vector<engine::annotations::ClassDeclaration> classes;
   // Every alias, with the event type names folded in.
@@ -42,11 +42,11 @@ struct WorkspaceGlobalsInputs {
 
   StoreRef stub_store;
   std::shared_ptr<const engine::config::ConfigSet> config;
-  std::shared_ptr<const workspace::OpenTexts> open_texts;
+  std::shared_ptr<const OpenTexts> open_texts;
   // File path to its add-on namespace class name.
-  workspace::PathTable<std::string> global_scan_texts_by_file;
+  PathTable<std::string> global_scan_texts_by_file;
   std::unordered_set<std::string> index_names;
-  workspace::PathTable<std::shared_ptr<const std::string>> shared_texts_by_file;
+  PathTable<std::shared_ptr<const std::string>> shared_texts_by_file;
 
   std::optional<AddonMaps> addon_maps;
   bool protected_prefix = false;
@@ -57,13 +57,13 @@ struct WorkspaceGlobalsInputs {
 struct WorkspaceGlobalsSnapshot {
   // Everything but the lists below and the workspace part of `annotated_globals`.
   WorkspaceGlobalsInputs inputs;
-  workspace::PathTable<workspace::SharedList<engine::annotations::ExternalGlobal>> globals_by_file;
+  PathTable<SharedList<engine::annotations::ExternalGlobal>> globals_by_file;
   // Follow the file globals.
-  workspace::PathTable<workspace::SharedList<engine::annotations::ExternalGlobal>> self_field_globals_by_file;
-  workspace::PathTable<workspace::SharedList<engine::annotations::AliasDeclaration>> aliases_by_file;
-  workspace::PathTable<workspace::SharedList<engine::annotations::EventDeclaration>> events_by_file;
-  workspace::PathTable<workspace::SharedList<engine::annotations::EventRegistration>> callback_registrations_by_file;
-  workspace::PathTable<workspace::SharedList<engine::annotations::EventTable>> self_calls_by_file;
+  PathTable<SharedList<engine::annotations::ExternalGlobal>> self_field_globals_by_file;
+  PathTable<SharedList<engine::annotations::AliasDeclaration>> aliases_by_file;
+  PathTable<SharedList<engine::annotations::EventDeclaration>> events_by_file;
+  PathTable<SharedList<engine::annotations::EventRegistration>> callback_registrations_by_file;
+  PathTable<SharedList<engine::annotations::EventTable>> self_calls_by_file;
 
   // The owned inputs, equal to what `ServerState::collect_globals_inputs` gives.
   WorkspaceGlobalsInputs take() &&;
@@ -73,4 +73,4 @@ struct WorkspaceGlobalsSnapshot {
 // invariant like any build; callers run it under the failure guard.
 std::shared_ptr<const PreResolvedGlobals> build_workspace_globals(WorkspaceGlobalsInputs inputs);
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

@@ -1,9 +1,9 @@
 // A configuration report turned into the problems the server and the commands show.
-#include "server/lsp/seams/config_file_report.hpp"
+#include "workspace/config_file_report.hpp"
 
 #include "engine/config/report/parse_and_validate.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 namespace {
 
@@ -33,4 +33,4 @@ ConfigFileReport config_file_report(const config::ConfigReport& report, std::spa
   return file;
 }
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

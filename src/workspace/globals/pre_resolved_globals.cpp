@@ -1,16 +1,16 @@
 // The one shared store that knows only `_G`.
-#include "server/lsp/seams/pre_resolved_globals.hpp"
+#include "workspace/globals/pre_resolved_globals.hpp"
 
 #include <memory>
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 StoreRef empty_store() {
   static const StoreRef store = std::make_shared<const PreResolvedGlobals>(PreResolvedGlobals::empty());
   return store;
 }
 
-StoreRef store_with_editor_state(const PreResolvedGlobals& base, std::shared_ptr<const workspace::OpenTexts> open_texts,
+StoreRef store_with_editor_state(const PreResolvedGlobals& base, std::shared_ptr<const OpenTexts> open_texts,
                                  std::shared_ptr<const engine::config::ConfigSet> config) {
   auto layer = std::make_shared<PreResolvedGlobals>(base);
   layer->open_texts = std::move(open_texts);
@@ -18,4 +18,4 @@ StoreRef store_with_editor_state(const PreResolvedGlobals& base, std::shared_ptr
   return layer;
 }
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace
