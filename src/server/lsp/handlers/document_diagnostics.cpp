@@ -25,7 +25,7 @@ void merge_cross_file_diagnostics(Json& list, const std::string& uri, const Serv
     if (list.size() >= kMaxFileDiagnostics) break;
     if (directives && record.contains("code") && record["code"].is_string()) {
       const auto line = record["range"]["start"]["line"].get<std::uint32_t>();
-      if (is_diagnostic_suppressed(record["code"].get<std::string>(), line, *directives)) continue;
+      if (engine::annotations::is_diagnostic_suppressed(record["code"].get<std::string>(), line, *directives)) continue;
     }
     list.push_back(record);
   }
