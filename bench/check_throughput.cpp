@@ -27,6 +27,7 @@
 
 #include "cli/check_file.hpp"
 #include "cli/workspace_setup.hpp"
+#include "core/line_index.hpp"
 #include "engine/analysis/deferred/cross_file_tables.hpp"
 #include "engine/analysis/result_stats.hpp"
 #include "engine/annotations/diagnostic_directives.hpp"
@@ -37,8 +38,6 @@
 #include "platform/guard.hpp"
 #include "platform/log.hpp"
 #include "platform/memory_hooks.hpp"
-#include "server/lsp/line_table.hpp"
-#include "server/lsp/protocol_diagnostics.hpp"
 #include "support/addon_folder.hpp"
 #include "support/peak_rss.hpp"
 #include "support/process_allocator.hpp"
@@ -357,7 +356,7 @@ void BM_CheckSteps(benchmark::State& state) {
       lap(kParse);
       const auto directives = engine::annotations::parse_diagnostic_directives(*tree);
       lap(kDirectives);
-      const server::lsp::LineTable line_map(texts[i]);
+      const core::LineIndex line_map(texts[i]);
       lap(kLineMap);
       const engine::analysis::FileAnalysis analysis = cli::analyze_file(tree, command.workspace.store, command.config, paths[i]);
       lap(kAnalysis);

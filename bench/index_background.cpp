@@ -12,10 +12,10 @@
 #include "server/lsp/background/warm_pass.hpp"
 #include "server/lsp/crossfile/crossfile_check.hpp"
 #include "server/lsp/crossfile/warm_reference_merge.hpp"
-#include "server/lsp/main_loop/globals_inputs.hpp"
 #include "server/lsp/main_loop/warm_up.hpp"
 #include "support/indexed_workspace.hpp"
 #include "workspace/background/warm_pool.hpp"
+#include "workspace/globals/globals_inputs.hpp"
 #include "workspace/worker_pool.hpp"
 
 namespace {
@@ -55,7 +55,7 @@ void BM_DisplayRefreshBuild(benchmark::State& state) {
     state.PauseTiming();
     auto copy = inputs;
     state.ResumeTiming();
-    auto built = lsp::build_workspace_globals(std::move(copy));
+    auto built = workspace::build_workspace_globals(std::move(copy));
     benchmark::DoNotOptimize(built);
     if (!built) state.SkipWithError("the globals build failed");
   }

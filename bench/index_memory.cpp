@@ -210,7 +210,7 @@ std::optional<StepFigures> measure_steps(const std::filesystem::path& root) {
     out.cross_file_cache = engine::analysis::deferred::deferred_state_of(*state->workspace_globals)->census();
     const std::ptrdiff_t held = bench::live_bytes();
     // Measured last: the store is not used again.
-    const_cast<lsp::PreResolvedGlobals&>(*state->workspace_globals).deferred_state.adopt(nullptr);
+    const_cast<workspace::PreResolvedGlobals&>(*state->workspace_globals).deferred_state.adopt(nullptr);
     out.cross_file_cache_bytes = held - bench::live_bytes();
   }
   return out;
@@ -377,7 +377,7 @@ std::optional<ContainerFigures> measure_containers(const std::filesystem::path& 
   ContainerFigures out;
   auto state = bench::start_indexed_state(root);
   if (!state->workspace_globals) return std::nullopt;
-  auto& store = const_cast<lsp::PreResolvedGlobals&>(*state->workspace_globals);
+  auto& store = const_cast<workspace::PreResolvedGlobals&>(*state->workspace_globals);
   std::size_t i = 0;
 #define ORVANE_FREE(field) out.store[i++] = freed_by_emptying(store.field);
   ORVANE_STORE_CONTAINERS(ORVANE_FREE)

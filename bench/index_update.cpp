@@ -11,11 +11,11 @@
 #include <iterator>
 #include <string>
 
-#include "server/lsp/main_loop/globals_inputs.hpp"
 #include "server/lsp/main_loop/globals_patch.hpp"
 #include "server/lsp/rebuild/rebuild_cross_file_index.hpp"
 #include "support/indexed_workspace.hpp"
 #include "syntax/parser.hpp"
+#include "workspace/globals/globals_inputs.hpp"
 #include "workspace/worker_pool.hpp"
 
 namespace {

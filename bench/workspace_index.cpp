@@ -11,10 +11,10 @@
 #include "engine/annotations/created_globals.hpp"
 #include "engine/annotations/scan_index.hpp"
 #include "engine/config/config_set.hpp"
-#include "server/lsp/workspace_scan/build_workspace_index.hpp"
-#include "server/lsp/workspace_scan/workspace_collection.hpp"
 #include "support/indexed_workspace.hpp"
 #include "workspace/discovery/discover_workspace_files.hpp"
+#include "workspace/scan/build_workspace_index.hpp"
+#include "workspace/scan/workspace_collection.hpp"
 #include "workspace/worker_pool.hpp"
 
 namespace {
@@ -33,9 +33,9 @@ void run(benchmark::State& state, const engine::annotations::GlobalCreators& cre
   std::size_t files = 0;
   for (auto _ : state) {
     engine::config::ConfigSet config;
-    auto collection = server::lsp::collect_workspace_files({w.root}, config, nullptr);
+    auto collection = workspace::collect_workspace_files({w.root}, config, nullptr);
     files = collection.lua_scans.size();
-    auto index = server::lsp::build_workspace_index(std::move(collection), stubs, creators, config);
+    auto index = workspace::build_workspace_index(std::move(collection), stubs, creators, config);
     benchmark::DoNotOptimize(index);
   }
   state.counters["files"] = static_cast<double>(files);
@@ -49,7 +49,7 @@ void BM_CollectOnly(benchmark::State& state) {
   const auto& w = workspace();
   for (auto _ : state) {
     engine::config::ConfigSet config;
-    auto collection = server::lsp::collect_workspace_files({w.root}, config, nullptr);
+    auto collection = workspace::collect_workspace_files({w.root}, config, nullptr);
     benchmark::DoNotOptimize(collection);
   }
 }

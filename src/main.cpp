@@ -1,6 +1,7 @@
 // Process entry of the orvane_ls executable.
 #include "cli/entry.hpp"
 #include "platform/memory_hooks.hpp"
+#include "server/lsp/run_language_server.hpp"
 
 #ifdef ORVANE_USE_MIMALLOC
 #include "platform/mimalloc_backend.hpp"
@@ -10,5 +11,5 @@ int main(int argc, char** argv) {
 #ifdef ORVANE_USE_MIMALLOC
   orvane::platform::set_allocator_backend(orvane::platform::mimalloc_backend());
 #endif
-  orvane::cli::main_entry(argc, argv);
+  orvane::cli::main_entry(argc, argv, &orvane::server::lsp::run_language_server);
 }

@@ -5,10 +5,10 @@
 
 namespace orvane::cli {
 
-void apply_addon_roots(server::lsp::WorkspaceGlobalsInputs& inputs, const server::lsp::WorkspaceClassScan& scan,
+void apply_addon_roots(workspace::WorkspaceGlobalsInputs& inputs, const workspace::WorkspaceClassScan& scan,
                        const engine::config::ConfigSet& config) {
   if (config.addon_roots().empty()) return;
-  server::lsp::AddonMaps maps;
+  workspace::AddonMaps maps;
   for (const engine::annotations::ExternalGlobal& global : scan.globals) {
     if (!global.source_path) continue;
     if (auto root = config.addon_root_for(*global.source_path)) {

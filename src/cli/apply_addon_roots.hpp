@@ -3,14 +3,14 @@
 #pragma once
 
 #include "engine/config/config_set.hpp"
-#include "server/lsp/main_loop/globals_inputs.hpp"
-#include "server/lsp/workspace_scan/workspace_class_scan.hpp"
+#include "workspace/globals/globals_inputs.hpp"
+#include "workspace/scan/workspace_class_scan.hpp"
 
 namespace orvane::cli {
 
 // Sets `inputs.addon_maps` so the layer build splits the add-on namespace per root; leaves it
 // unset when no configured root is an add-on root. A global without a source file takes no part.
-void apply_addon_roots(server::lsp::WorkspaceGlobalsInputs& inputs, const server::lsp::WorkspaceClassScan& scan,
+void apply_addon_roots(workspace::WorkspaceGlobalsInputs& inputs, const workspace::WorkspaceClassScan& scan,
                        const engine::config::ConfigSet& config);
 
 }  // namespace orvane::cli

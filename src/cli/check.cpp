@@ -20,13 +20,13 @@
 #include "cli/check_unused_functions.hpp"
 #include "cli/stdout_buffer.hpp"
 #include "cli/workspace_setup.hpp"
+#include "core/line_index.hpp"
 #include "engine/analysis/deferred/deferred_state.hpp"
 #include "engine/config/fallback_sentence.hpp"
 #include "engine/diagnostics/workspace_reference_index.hpp"
 #include "platform/log.hpp"
 #include "platform/process.hpp"
-#include "server/lsp/line_table.hpp"
-#include "server/lsp/seams/config_file_report.hpp"
+#include "workspace/config_file_report.hpp"
 #include "workspace/worker_pool.hpp"
 
 namespace orvane::cli {
@@ -43,10 +43,10 @@ std::vector<std::string> configuration_lines(const engine::config::ConfigSet& co
   std::vector<std::string> lines;
   const std::filesystem::path roots[] = {directory};
   for (const engine::config::ConfigReport& report : config.reports()) {
-    const server::lsp::ConfigFileReport file = server::lsp::config_file_report(report, plugin_codes);
-    const server::lsp::LineTable line_table(file.text);
+    const workspace::ConfigFileReport file = workspace::config_file_report(report, plugin_codes);
+    const core::LineIndex line_table(file.text);
     if (!file.load_error) {
-      for (const server::lsp::ConfigIssue& problem : file.problems) {
+      for (const workspace::ConfigIssue& problem : file.problems) {
         lines.push_back(
             report_config_problem(file.path, line_table, directory, "warning", problem.start, problem.message));
         ++totals.warnings;

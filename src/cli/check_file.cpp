@@ -6,13 +6,12 @@
 
 #include "cli/check_report.hpp"
 #include "cli/workspace_setup.hpp"
+#include "core/line_index.hpp"
 #include "engine/analysis/result_stats.hpp"
 #include "engine/annotations/diagnostic_directives.hpp"
 #include "engine/diagnostics/run_diagnostics.hpp"
 #include "platform/guard.hpp"
 #include "platform/log.hpp"
-#include "server/lsp/line_table.hpp"
-#include "server/lsp/protocol_diagnostics.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/source_text.hpp"
 #include "workspace/worker_pool.hpp"
@@ -43,13 +42,13 @@ CheckOutcome check_file(const std::filesystem::path& path, const std::filesystem
   const auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(text));
   const std::vector<engine::annotations::DiagnosticDirective> directives =
       engine::annotations::parse_diagnostic_directives(*tree);
-  const server::lsp::LineTable line_map(text);
+  const core::LineIndex line_map(text);
   const std::string shown = check_display_path(folder, path);
 
   for (const syntax::SyntaxError& error : tree->errors()) {
     if (error.not_analyzed) continue;
-    const server::lsp::LineCol at = line_map.line_col(std::min<std::uint32_t>(error.start, line_map.text_length()));
-    if (server::lsp::is_diagnostic_suppressed("syntax", at.line, directives)) continue;
+    const core::LineCol at = line_map.line_col(std::min<std::uint32_t>(error.start, line_map.text_length()));
+    if (engine::annotations::is_diagnostic_suppressed("syntax", at.line, directives)) continue;
     outcome.lines.push_back(problem_line(shown, at, "error", "syntax", error.message));
     ++outcome.stats.errors;
   }

@@ -5,7 +5,6 @@
 
 #include "engine/config/path_key.hpp"
 #include "engine/diagnostic_codes/diagnostic.hpp"
-#include "server/lsp/protocol_diagnostics.hpp"
 
 namespace orvane::cli {
 
@@ -24,7 +23,7 @@ std::string_view severity_word(std::uint32_t severity) {
   }
 }
 
-std::string problem_line(std::string_view path, server::lsp::LineCol at, std::string_view word,
+std::string problem_line(std::string_view path, core::LineCol at, std::string_view word,
                          std::string_view code, std::string_view message) {
   std::string out;
   out.reserve(path.size() + word.size() + code.size() + message.size() + 32);
@@ -45,8 +44,8 @@ void report_diagnostic(ReportContext& context, std::string_view code, std::uint3
     severity = it->second;
   }
   if (start > context.line_map.text_length()) return;
-  const server::lsp::LineCol at = context.line_map.line_col(static_cast<std::uint32_t>(start));
-  if (server::lsp::is_diagnostic_suppressed(code, at.line, context.directives)) return;
+  const core::LineCol at = context.line_map.line_col(static_cast<std::uint32_t>(start));
+  if (engine::annotations::is_diagnostic_suppressed(code, at.line, context.directives)) return;
   switch (severity) {
     case engine::diagnostic_codes::SEVERITY_HINT:
       ++context.stats.hints;
@@ -60,13 +59,13 @@ void report_diagnostic(ReportContext& context, std::string_view code, std::uint3
 
 std::string report_config_problem(const engine::config::ConfigReport& report, const std::filesystem::path& folder,
                                   std::string_view word, std::uint64_t offset, std::string_view message) {
-  return report_config_problem(report.path, server::lsp::LineTable(report.text), folder, word, offset, message);
+  return report_config_problem(report.path, core::LineIndex(report.text), folder, word, offset, message);
 }
 
-std::string report_config_problem(const std::filesystem::path& file, const server::lsp::LineTable& lines,
+std::string report_config_problem(const std::filesystem::path& file, const core::LineIndex& lines,
                                   const std::filesystem::path& folder, std::string_view word, std::uint64_t offset,
                                   std::string_view message) {
-  server::lsp::LineCol at;
+  core::LineCol at;
   if (lines.text_length() > 0) {
     at = lines.line_col(static_cast<std::uint32_t>(std::min<std::uint64_t>(offset, lines.text_length() - 1)));
   }

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "cli/check_stats.hpp"
+#include "core/line_index.hpp"
 #include "engine/annotations/diagnostic_directives.hpp"
 #include "engine/config/report/config_report.hpp"
-#include "server/lsp/line_table.hpp"
 
 namespace orvane::cli {
 
@@ -25,14 +25,14 @@ std::string check_display_path(const std::filesystem::path& folder, const std::f
 std::string_view severity_word(std::uint32_t severity);
 
 // path:line:column: word[code] message, with 0-based line and byte column printed 1-based.
-std::string problem_line(std::string_view path, server::lsp::LineCol at, std::string_view word,
+std::string problem_line(std::string_view path, core::LineCol at, std::string_view word,
                          std::string_view code, std::string_view message);
 
 // What one file's reports read and write; built once per file.
 struct ReportContext {
   std::set<std::string> disabled_codes;
   std::map<std::string, std::uint32_t> severity_overrides;
-  const server::lsp::LineTable& line_map;
+  const core::LineIndex& line_map;
   std::span<const engine::annotations::DiagnosticDirective> directives;
   CheckStats& stats;
   bool show_hints = false;
@@ -51,7 +51,7 @@ void report_diagnostic(ReportContext& context, std::string_view code, std::uint3
 std::string report_config_problem(const engine::config::ConfigReport& report, const std::filesystem::path& folder,
                                   std::string_view word, std::uint64_t offset, std::string_view message);
 // The same with the line table of the report's text, made once for all the file's lines.
-std::string report_config_problem(const std::filesystem::path& file, const server::lsp::LineTable& lines,
+std::string report_config_problem(const std::filesystem::path& file, const core::LineIndex& lines,
                                   const std::filesystem::path& folder, std::string_view word, std::uint64_t offset,
                                   std::string_view message);
 

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "cli/check_report.hpp"
+#include "core/line_index.hpp"
 #include "engine/annotations/diagnostic_directives.hpp"
 #include "engine/diagnostics/unused_workspace_functions.hpp"
-#include "server/lsp/line_table.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/source_text.hpp"
 
@@ -34,7 +34,7 @@ std::vector<std::string> unused_function_lines(const CliWorkspace& workspace,
     const syntax::SyntaxTree tree = syntax::parser::parse(text);
     const std::vector<engine::annotations::DiagnosticDirective> directives =
         engine::annotations::parse_diagnostic_directives(tree);
-    const server::lsp::LineTable line_map(text);
+    const core::LineIndex line_map(text);
     ReportContext context{std::move(disabled),
                           config.severity_overrides_for(path),
                           line_map,

@@ -15,7 +15,6 @@
 #include "cli/test_query.hpp"
 #include "engine/analysis/deferred/cross_file_tables.hpp"
 #include "platform/invariant.hpp"
-#include "server/lsp/run_language_server.hpp"
 
 namespace orvane::cli {
 
@@ -86,9 +85,9 @@ platform::Result<void> run_command(const CliCommand& command) {
       command);
 }
 
-platform::Result<void> dispatch() {
+platform::Result<void> dispatch(LanguageServer serve) {
   const std::vector<std::string>& args = process_arguments();
-  if (is_lsp_launch(args)) return server::lsp::run_language_server();
+  if (is_lsp_launch(args)) return serve();
   const Cli cli = parse_cli_or_exit(args);
   if (!cli.command) {
     platform::invariant_stop(

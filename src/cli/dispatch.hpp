@@ -25,7 +25,11 @@ std::filesystem::path absolute_or_given(const std::filesystem::path& path);
 // Runs the runner of one parsed subcommand.
 platform::Result<void> run_command(const CliCommand& command);
 
+// The language server's entry, handed down by the executable so the commands do not depend
+// on the protocol: serves until the client shuts the server down.
+using LanguageServer = platform::Result<void> (*)();
+
 // Runs the language server or the subcommand named by the process arguments.
-platform::Result<void> dispatch();
+platform::Result<void> dispatch(LanguageServer serve);
 
 }  // namespace orvane::cli

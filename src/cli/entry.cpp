@@ -30,7 +30,7 @@ bool is_version_request(const std::vector<std::string>& args) {
   return false;
 }
 
-void main_entry(int argc, char** argv) {
+void main_entry(int argc, char** argv, LanguageServer serve) {
   // A closed pipe on standard output shows up as a write error, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
   platform::install_logger(logger_config_from_env());
@@ -52,7 +52,7 @@ void main_entry(int argc, char** argv) {
   platform::log_debug("orvane_ls::main", "orvane_ls 0.40.0 starting");
 
   // A broken invariant escaping a command is reported like any other failure.
-  platform::Result<platform::Result<void>> outcome = platform::run_guarded("dispatch", [] { return dispatch(); });
+  platform::Result<platform::Result<void>> outcome = platform::run_guarded("dispatch", [serve] { return dispatch(serve); });
   const platform::Result<void> result = outcome.ok() ? std::move(outcome).value() : platform::Result<void>(outcome.failure());
   if (!result.ok()) {
     const std::string line = "Error: " + result.failure().describe() + "\n";

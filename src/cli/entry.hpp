@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/dispatch.hpp"
 #include "platform/log.hpp"
 
 namespace orvane::cli {
@@ -15,7 +16,8 @@ platform::LoggerConfig logger_config_from_env();
 // True when some argument, the program path included, is exactly "--version".
 bool is_version_request(const std::vector<std::string>& args);
 
-// Runs the program and ends the process with its exit status.
-[[noreturn]] void main_entry(int argc, char** argv);
+// Runs the program and ends the process with its exit status; a launch of the language
+// server runs `serve`.
+[[noreturn]] void main_entry(int argc, char** argv, LanguageServer serve);
 
 }  // namespace orvane::cli

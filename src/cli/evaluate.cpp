@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "core/line_index.hpp"
 #include "engine/analysis/ir/dump_ir.hpp"
 #include "engine/analysis/pipeline/pipeline.hpp"
 #include "engine/diagnostics/run_diagnostics.hpp"
 #include "engine/pre_globals/blob/stub_loader.hpp"
 #include "platform/guard.hpp"
 #include "platform/text_sink.hpp"
-#include "server/lsp/line_table.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/source_text.hpp"
 #include "syntax/tree_dump.hpp"
@@ -26,8 +26,8 @@ namespace {
 
 // A 1-based line:column pair; lines end at "\n" only, columns count bytes. An offset past
 // the end of the text (never made by the parser or the runner) shows the end's position.
-std::string line_col(const server::lsp::LineTable& lines, std::uint64_t offset) {
-  const server::lsp::LineCol at =
+std::string line_col(const core::LineIndex& lines, std::uint64_t offset) {
+  const core::LineCol at =
       lines.line_col(static_cast<std::uint32_t>(std::min<std::uint64_t>(offset, lines.text_length())));
   return std::to_string(at.line + 1) + ":" + std::to_string(at.col + 1);
 }
@@ -52,7 +52,7 @@ platform::Result<void> run_evaluate(const std::filesystem::path& file, bool with
   syntax::SourceText read = syntax::read_source_file(file);
   if (!read.ok()) return platform::fail(file.string() + ": " + read.error().message);
   const std::string text = std::move(read).value();
-  const server::lsp::LineTable lines(text);
+  const core::LineIndex lines(text);
 
   const auto started = std::chrono::steady_clock::now();
   // Handles point into the tree: it lives in its shared home before anything reads it.

@@ -15,13 +15,13 @@
 #include "platform/log.hpp"
 #include "platform/memory_hooks.hpp"
 #include "platform/process.hpp"
-#include "server/lsp/main_loop/globals_inputs.hpp"
-#include "server/lsp/seams/pre_resolved_globals.hpp"
-#include "server/lsp/workspace_scan/scan_workspace_once.hpp"
+#include "workspace/globals/globals_inputs.hpp"
+#include "workspace/globals/pre_resolved_globals.hpp"
 #include "workspace/discovery/dedupe_by_file_identity.hpp"
 #include "workspace/discovery/file_extension.hpp"
 #include "workspace/discovery/walk_directory.hpp"
 #include "workspace/display_path.hpp"
+#include "workspace/scan/scan_workspace_once.hpp"
 
 namespace orvane::cli {
 
@@ -33,7 +33,7 @@ namespace ann = engine::annotations;
 
 engine::pre_globals::blob::LoadedStubs load_stubs_or_exit(bool with_stubs, const std::optional<fs::path>& stubs_dir) {
   namespace blob = engine::pre_globals::blob;
-  if (!with_stubs) return {{}, server::lsp::empty_store()};
+  if (!with_stubs) return {{}, workspace::empty_store()};
   auto loaded = blob::load_stubs_or_empty(stubs_dir);
   if (!loaded.ok()) {
     platform::log_error(blob::STUB_LOADING_LOG_TARGET, "Fatal: {}", loaded.error().text());
@@ -59,7 +59,7 @@ CliWorkspace build_workspace(const std::vector<fs::path>& roots, engine::config:
 
   CliWorkspace out;
   if (!roots.empty()) {
-    out.scan = server::lsp::scan_workspace_once(roots, config, stub_index,
+    out.scan = workspace::scan_workspace_once(roots, config, stub_index,
                                                 engine::pre_globals::blob::global_creators_of(*stubs.globals));
   }
   const auto shown = [&](const fs::path& path) { return workspace::display_path_in_workspace(path, roots); };
@@ -83,7 +83,7 @@ CliWorkspace build_workspace(const std::vector<fs::path>& roots, engine::config:
     return out;
   }
 
-  server::lsp::WorkspaceGlobalsInputs inputs;
+  workspace::WorkspaceGlobalsInputs inputs;
   inputs.globals.append(out.scan.globals);
   inputs.classes = out.scan.classes;
   inputs.alias_index = std::move(alias_index);
@@ -103,7 +103,7 @@ CliWorkspace build_workspace(const std::vector<fs::path>& roots, engine::config:
   inputs.index_names = out.scan.annotation_names;
   apply_addon_roots(inputs, out.scan, config);
   inputs.protected_prefix = implicit_protected_prefix;
-  out.store = platform::grow_stack([&] { return server::lsp::build_workspace_globals(std::move(inputs)); });
+  out.store = platform::grow_stack([&] { return workspace::build_workspace_globals(std::move(inputs)); });
   return out;
 }
 

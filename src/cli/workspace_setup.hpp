@@ -9,13 +9,13 @@
 
 #include "engine/analysis/analysis_context.hpp"
 #include "engine/config/config_set.hpp"
-#include "server/lsp/workspace_scan/workspace_class_scan.hpp"
 #include "syntax/tree.hpp"
+#include "workspace/scan/workspace_class_scan.hpp"
 
 namespace orvane::cli {
 
 struct CliWorkspace {
-  server::lsp::WorkspaceClassScan scan;
+  workspace::WorkspaceClassScan scan;
   // Shared read-only by every analysis of the command.
   engine::analysis::StoreRef store;
 };

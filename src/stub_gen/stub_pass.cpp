@@ -11,11 +11,11 @@
 #include "engine/pre_globals/post_build_registrations.hpp"
 #include "engine/pre_globals/stub_store_builder.hpp"
 #include "platform/log.hpp"
-#include "server/lsp/workspace_scan/discover_workspace_classes.hpp"
 #include "stub_gen/scanned_globals.hpp"
 #include "stub_gen/stub_type_aliases.hpp"
 #include "stub_gen/unreadable_files.hpp"
 #include "syntax/source_text.hpp"
+#include "workspace/scan/discover_workspace_classes.hpp"
 
 namespace orvane::stub_gen {
 
@@ -26,12 +26,12 @@ StubPass scan_and_build_stub_pass(const std::vector<fs::path>& stub_files, const
   // Stub files are scanned bare: no configuration, no stub index and no global creators yet.
   const engine::annotations::StubScanIndex no_index;
   const engine::annotations::GlobalCreators no_creators;
-  server::lsp::WorkspaceClassScan scan =
-      server::lsp::discover_workspace_classes(stub_files, override_paths, nullptr, no_index, no_creators);
+  workspace::WorkspaceClassScan scan =
+      workspace::discover_workspace_classes(stub_files, override_paths, nullptr, no_index, no_creators);
 
   std::vector<syntax::UnreadableFile> unreadable;
   unreadable.reserve(scan.unreadable.size());
-  for (server::lsp::UnreadableFile& file : scan.unreadable) {
+  for (workspace::UnreadableFile& file : scan.unreadable) {
     unreadable.push_back(syntax::UnreadableFile{std::move(file.path), 0, std::move(file.error)});
   }
   record_unreadable_files(unreadable, source_failures);
@@ -45,7 +45,7 @@ StubPass scan_and_build_stub_pass(const std::vector<fs::path>& stub_files, const
 
   prune_scanned_globals(out.globals);
   engine::annotations::merge_file_annotation_indexes(out.aliases, scan.events);
-  platform::log_info(STUB_GEN_ORCHESTRATE_LOG_TARGET, "Building PreResolvedGlobals (pass {})...", pass);
+  platform::log_info(STUB_GEN_ORCHESTRATE_LOG_TARGET, "Building workspace::PreResolvedGlobals (pass {})...", pass);
   out.store = engine::pre_globals::build_stub_store(out.globals, out.classes, out.aliases, {}, {});
   engine::pre_globals::add_event_types(out.store, scan.events);
   timer.checkpoint(fmt::format("PreResolvedGlobals::build (pass {})", pass));

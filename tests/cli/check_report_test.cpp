@@ -13,7 +13,7 @@ namespace ann = engine::annotations;
 TEST(ReportDiagnostic, FiltersWordsAndCounts) {
   // Line 0 "x = 1\r", line 1 "y = 2", line 2 empty; the text is 13 bytes long.
   const std::string text = "x = 1\r\ny = 2\n";
-  const server::lsp::LineTable line_map(text);
+  const core::LineIndex line_map(text);
   const std::vector<ann::DiagnosticDirective> directives = {
       {{"param-type-mismatch"}, 0, ann::DIRECTIVE_DISABLE_LINE},
       {{}, 0, ann::DIRECTIVE_DISABLE_NEXT_LINE},

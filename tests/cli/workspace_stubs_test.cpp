@@ -151,7 +151,7 @@ TEST(ApplyAddonRoots, MapsEachDeclaringFileToItsAddonRoot) {
   dir.write("loose.lua", "Loose = 1\n");
   ConfigSet config;
   const CliWorkspace ws = build_workspace({dir.path()}, config, false, false, true, std::nullopt);
-  server::lsp::WorkspaceGlobalsInputs inputs;
+  workspace::WorkspaceGlobalsInputs inputs;
   apply_addon_roots(inputs, ws.scan, config);
   ASSERT_TRUE(inputs.addon_maps.has_value());
   // A file outside every add-on root is not mapped.
@@ -167,7 +167,7 @@ TEST(ApplyAddonRoots, MapsEachDeclaringFileToItsAddonRoot) {
   write_two_addons(plain, false);
   ConfigSet plain_config;
   const CliWorkspace plain_ws = build_workspace({plain.path()}, plain_config, false, false, true, std::nullopt);
-  server::lsp::WorkspaceGlobalsInputs untouched;
+  workspace::WorkspaceGlobalsInputs untouched;
   apply_addon_roots(untouched, plain_ws.scan, plain_config);
   EXPECT_FALSE(untouched.addon_maps.has_value());
   EXPECT_TRUE(plain_ws.store->addon_tables_by_root.empty());

@@ -105,14 +105,15 @@ TEST(Layering, IncludesPointDownTheComponentOrder) {
 }
 
 // Folders of src/ that a folder never includes from, whatever the component order says: the
-// workspace stays usable without the protocol and the commands.
+// workspace stays usable without the protocol and the commands, and the commands without the
+// protocol.
 struct Forbidden {
   std::string folder;
   std::vector<std::string> never;
 };
 
-TEST(Layering, WorkspaceIncludesNeitherServerNorCommands) {
-  const std::vector<Forbidden> rules = {{"workspace/", {"server/", "cli/"}}};
+TEST(Layering, WorkspaceIncludesNeitherServerNorCommandsAndCommandsNotServer) {
+  const std::vector<Forbidden> rules = {{"workspace/", {"server/", "cli/"}}, {"cli/", {"server/"}}};
   const fs::path src = fs::path(ORVANE_SOURCE_DIR) / "src";
   std::vector<std::string> violations;
   for (const auto& entry : fs::recursive_directory_iterator(src)) {

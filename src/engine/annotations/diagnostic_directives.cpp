@@ -1,4 +1,4 @@
-// Parsing `---@diagnostic` comments into directives.
+// Parsing `---@diagnostic` comments into directives, and the test whether they silence a code.
 #include "engine/annotations/diagnostic_directives.hpp"
 
 #include <algorithm>
@@ -121,6 +121,35 @@ std::vector<DiagnosticDirective> parse_diagnostic_directives(const syntax::Synta
     }
   }
   return parse_directives_in_comments(tree.source(), comments);
+}
+
+bool diagnostic_code_list_matches(std::string_view code, std::span<const std::string> codes) {
+  if (codes.empty()) return true;
+  for (const auto& entry : codes) {
+    if (entry == code) return true;
+    if (entry == "param-type-mismatch" && code == "type-mismatch") return true;
+    if (entry == "return-type-mismatch" && code == "return-mismatch") return true;
+    if (entry == "invisible" && (code == "access-protected" || code == "access-private")) return true;
+  }
+  return false;
+}
+
+bool is_diagnostic_suppressed(std::string_view code, std::uint32_t line,
+                              std::span<const DiagnosticDirective> directives) {
+  for (const auto& d : directives) {
+    const bool applies = (d.kind == DIRECTIVE_DISABLE_LINE && d.line == line) ||
+                         (d.kind == DIRECTIVE_DISABLE_NEXT_LINE &&
+                          static_cast<std::uint64_t>(d.line) + 1 == line);
+    if (applies && diagnostic_code_list_matches(code, d.codes)) return true;
+  }
+  bool silenced = false;
+  for (const auto& d : directives) {
+    if (d.line > line) continue;
+    if (d.kind != DIRECTIVE_DISABLE && d.kind != DIRECTIVE_ENABLE) continue;
+    if (!diagnostic_code_list_matches(code, d.codes)) continue;
+    silenced = d.kind == DIRECTIVE_DISABLE;
+  }
+  return silenced;
 }
 
 }  // namespace orvane::engine::annotations

@@ -1,4 +1,5 @@
-// `---@diagnostic` comments: the record and the parser that collects a file's directives.
+// `---@diagnostic` comments: the record, the parser that collects a file's directives, and
+// the test whether they silence a code on a line (the server and the commands share it).
 #pragma once
 
 #include <cstdint>
@@ -57,5 +58,13 @@ std::vector<DiagnosticDirective> parse_directives_in_comments(
 // Directives of every Comment token below `start_node` (callers pass the root, 0).
 std::vector<DiagnosticDirective> parse_diagnostic_directives(const syntax::SyntaxTree& tree,
                                                              std::uint32_t start_node = 0);
+
+// True when the directives silence `code` on the 0-based `line`.
+bool is_diagnostic_suppressed(std::string_view code, std::uint32_t line,
+                              std::span<const DiagnosticDirective> directives);
+
+// True when a directive's code list covers `code` (empty list: every code; a few foreign
+// names are accepted as aliases).
+bool diagnostic_code_list_matches(std::string_view code, std::span<const std::string> codes);
 
 }  // namespace orvane::engine::annotations

@@ -12,18 +12,18 @@
 
 namespace orvane::server::lsp {
 
-std::string config_fallback_note(const ConfigFileReport& report, const std::vector<std::filesystem::path>& roots) {
+std::string config_fallback_note(const workspace::ConfigFileReport& report, const std::vector<std::filesystem::path>& roots) {
   if (!report.load_error) return "";
   // Only the path and the fallback decide the sentence.
   engine::config::ConfigReport shared;
   shared.path = report.path;
   engine::config::ConfigFallback fallback;
   switch (report.load_error->fallback) {
-    case ConfigFallbackKind::LastLoaded: fallback = engine::config::ConfigFallback::last_loaded(); break;
-    case ConfigFallbackKind::EnclosingRoot:
+    case workspace::ConfigFallbackKind::LastLoaded: fallback = engine::config::ConfigFallback::last_loaded(); break;
+    case workspace::ConfigFallbackKind::EnclosingRoot:
       fallback = engine::config::ConfigFallback::enclosing(report.load_error->enclosing_folder);
       break;
-    case ConfigFallbackKind::Defaults: fallback = engine::config::ConfigFallback::defaults(); break;
+    case workspace::ConfigFallbackKind::Defaults: fallback = engine::config::ConfigFallback::defaults(); break;
   }
   shared.load_error = engine::config::ConfigLoadError{report.load_error->message, {}, std::move(fallback)};
   return engine::config::config_fallback_sentence(shared, roots).value_or("");

@@ -9,7 +9,7 @@
 
 namespace orvane::server::lsp {
 
-std::string config_fallback_note(const ConfigFileReport& report, const std::vector<std::filesystem::path>& roots);
+std::string config_fallback_note(const workspace::ConfigFileReport& report, const std::vector<std::filesystem::path>& roots);
 void report_config_problems(const Connection& connection, ServerState& state);
 
 }  // namespace orvane::server::lsp

@@ -1,10 +1,8 @@
-// The internal-error queue, its log line and the once-per-turn user report.
+// The once-per-turn user report of the internal-error queue and the failed request's reply.
 #include "server/lsp/failure_reports.hpp"
 
 #include <algorithm>
-#include <mutex>
 
-#include "platform/log.hpp"
 #include "server/lsp/uri.hpp"
 #include "server/lsp/utf8_text.hpp"
 #include "workspace/display_path.hpp"
@@ -13,31 +11,20 @@ namespace orvane::server::lsp {
 
 namespace {
 
-constexpr std::string_view kIsolationTarget = "orvane_lsp::lsp::main_loop::isolation";
 constexpr std::size_t kMaxShownFailureBytes = 300;
 
-struct ErrorQueue {
-  std::mutex mutex;
-  std::vector<InternalErrorReport> reports;
-};
-
-ErrorQueue& error_queue() {
-  static ErrorQueue* queue = new ErrorQueue();  // leaked: pool workers may fail during exit
-  return *queue;
-}
-
-std::string_view consequence(IsolationPhase::Tag tag) {
+std::string_view consequence(workspace::IsolationPhase::Tag tag) {
   switch (tag) {
-    case IsolationPhase::Tag::Analyzing:
+    case workspace::IsolationPhase::Tag::Analyzing:
       return " Its diagnostics and other features are unavailable until it changes.";
-    case IsolationPhase::Tag::BuildingDiagnostics:
+    case workspace::IsolationPhase::Tag::BuildingDiagnostics:
       return " Its diagnostics are unavailable until it changes.";
-    case IsolationPhase::Tag::ScanningDeclarations:
+    case workspace::IsolationPhase::Tag::ScanningDeclarations:
       return " Other files may not see what it declares until it changes.";
-    case IsolationPhase::Tag::ApplyingEdit:
+    case workspace::IsolationPhase::Tag::ApplyingEdit:
       return " The server no longer knows its contents: close and reopen it, or restart the language "
              "server, to restore its features.";
-    case IsolationPhase::Tag::RebuildingIndex:
+    case workspace::IsolationPhase::Tag::RebuildingIndex:
       return " Other files may see out-of-date declarations until the next change.";
     default:
       return "";
@@ -53,51 +40,10 @@ std::string shorten_failure_text(std::string_view text) {
 
 }  // namespace
 
-std::string describe_isolation_phase(const IsolationPhase& phase, std::optional<std::string_view> file) {
-  const std::string f = file ? std::string(*file) : std::string("a file");
-  const std::string for_file = file ? " for " + std::string(*file) : std::string();
-  switch (phase.tag) {
-    case IsolationPhase::Tag::Analyzing:
-      return "analyzing " + f;
-    case IsolationPhase::Tag::BuildingDiagnostics:
-      return "building the diagnostics of " + f;
-    case IsolationPhase::Tag::ScanningDeclarations:
-      return "scanning the declarations of " + f;
-    case IsolationPhase::Tag::ApplyingEdit:
-      return "applying an edit to " + f;
-    case IsolationPhase::Tag::RebuildingIndex:
-      return "rebuilding the cross-file index";
-    case IsolationPhase::Tag::Answering:
-      return "answering " + phase.text + for_file;
-    case IsolationPhase::Tag::Other:
-      return phase.text + for_file;
-  }
-  return phase.text;
-}
-
-void record_isolated_failure(IsolationPhase phase, const std::optional<std::filesystem::path>& file,
-                             std::string message) {
-  if (platform::log_enabled(platform::LogLevel::Error, kIsolationTarget)) {
-    std::optional<std::string> shown;
-    if (file) shown = workspace::display_path(*file);
-    platform::log_error(kIsolationTarget, "Internal error {}: {}", describe_isolation_phase(phase, shown), message);
-  }
-  auto& q = error_queue();
-  std::lock_guard lock(q.mutex);
-  if (q.reports.size() >= kMaxQueuedInternalErrors) return;
-  q.reports.push_back(InternalErrorReport{std::move(phase), std::move(message), file});
-}
-
-std::vector<InternalErrorReport> take_internal_errors() {
-  auto& q = error_queue();
-  std::lock_guard lock(q.mutex);
-  return std::exchange(q.reports, {});
-}
-
-std::optional<std::string> compose_internal_error_message(std::vector<InternalErrorReport> reports,
+std::optional<std::string> compose_internal_error_message(std::vector<workspace::InternalErrorReport> reports,
                                                           std::span<const std::filesystem::path> roots,
                                                           InternalErrorReportState& state) {
-  std::vector<InternalErrorReport> kept;
+  std::vector<workspace::InternalErrorReport> kept;
   for (auto& r : reports) {
     if (state.reported.emplace(r.file, r.phase).second) kept.push_back(std::move(r));
   }
@@ -108,7 +54,7 @@ std::optional<std::string> compose_internal_error_message(std::vector<InternalEr
   const auto& first = kept.front();
   std::optional<std::string> file_display;
   if (first.file) file_display = workspace::display_path_in_workspace(*first.file, roots);
-  std::string text = "orvane_ls hit an internal error " + describe_isolation_phase(first.phase, file_display) +
+  std::string text = "orvane_ls hit an internal error " + workspace::describe_isolation_phase(first.phase, file_display) +
                      "." + std::string(consequence(first.phase.tag)) + " Please report it at " +
                      std::string(kIssueTrackerAddress) + ", with the language server's log. (" +
                      shorten_failure_text(first.message) + ")";
@@ -139,7 +85,7 @@ std::optional<std::string> compose_internal_error_message(std::vector<InternalEr
 
 void report_internal_errors(const platform::Sender<Message>& client,
                             std::span<const std::filesystem::path> roots, InternalErrorReportState& state) {
-  auto reports = take_internal_errors();
+  auto reports = workspace::take_internal_errors();
   if (reports.empty()) return;
   if (auto text = compose_internal_error_message(std::move(reports), roots, state)) {
     client.send(show_message(1, std::move(*text)));

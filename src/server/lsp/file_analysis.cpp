@@ -11,10 +11,10 @@ namespace orvane::server::lsp {
 
 namespace pipeline = engine::analysis::pipeline;
 
-engine::analysis::FileAnalysis run_file_analysis(const std::filesystem::path& path, StoreRef store,
+engine::analysis::FileAnalysis run_file_analysis(const std::filesystem::path& path, workspace::StoreRef store,
                                                  const engine::config::ConfigSet& config,
                                                  std::shared_ptr<const syntax::SyntaxTree> tree) {
-  if (!store) store = empty_store();
+  if (!store) store = workspace::empty_store();
   auto options = pipeline::options_for_file(config, path, *store);
   return pipeline::analyze_file(std::move(tree), std::move(store), std::move(options));
 }

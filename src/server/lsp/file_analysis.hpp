@@ -8,15 +8,15 @@
 
 #include "engine/analysis/analysis_context.hpp"
 #include "engine/config/config_set.hpp"
-#include "server/lsp/seams/pre_resolved_globals.hpp"
 #include "syntax/tree.hpp"
+#include "workspace/globals/pre_resolved_globals.hpp"
 
 namespace orvane::server::lsp {
 
 // Analyses `tree` with the settings `config` gives `path` (empty for a document without a
 // file) against the workspace globals `store`, which the analysis keeps. Failures inside the
 // pipeline are the caller's to contain.
-engine::analysis::FileAnalysis run_file_analysis(const std::filesystem::path& path, StoreRef store,
+engine::analysis::FileAnalysis run_file_analysis(const std::filesystem::path& path, workspace::StoreRef store,
                                                  const engine::config::ConfigSet& config,
                                                  std::shared_ptr<const syntax::SyntaxTree> tree);
 

@@ -21,7 +21,7 @@ const engine::config::ConfigSet& settings_of(const ConfigView* config) {
 }  // namespace
 
 std::optional<AnalysedOpenDocument> analyze_open_document_job(std::span<const OpenDocumentTree> documents,
-                                                              std::size_t index, const StoreRef& store,
+                                                              std::size_t index, const workspace::StoreRef& store,
                                                               const ConfigView* config,
                                                               const std::vector<std::string>& plugin_codes) {
   if (index >= documents.size()) return std::nullopt;
@@ -38,9 +38,9 @@ std::vector<IncomingCall> incoming_calls_in_file(const engine::analysis::FileAna
   return {};
 }
 
-std::optional<FileIncomingCalls> incoming_calls_file_job(const std::string& name, const StoreRef& store,
+std::optional<FileIncomingCalls> incoming_calls_file_job(const std::string& name, const workspace::StoreRef& store,
                                                          const ConfigView* config, core::FunctionIndex function,
-                                                         const WorkspaceFileRecord& file,
+                                                         const workspace::WorkspaceFileRecord& file,
                                                          const IncomingCallsInFile& find) {
   auto read = syntax::read_source_file(file.path);
   if (!read) return std::nullopt;

@@ -14,9 +14,9 @@
 #include "core/ids.hpp"
 #include "engine/analysis/analysis_context.hpp"
 #include "server/lsp/seams/config_source.hpp"
-#include "server/lsp/seams/pre_resolved_globals.hpp"
-#include "server/lsp/unreadable_files.hpp"
+#include "workspace/globals/pre_resolved_globals.hpp"
 #include "syntax/tree.hpp"
+#include "workspace/unreadable_files.hpp"
 
 namespace orvane::server::lsp {
 
@@ -35,7 +35,7 @@ struct AnalysedOpenDocument {
 // Analyses `documents[index]` (a non-file URI under the empty path) and gives it the loaded
 // plug-ins' codes; none for an index out of range, a URI that is not one, or no tree.
 std::optional<AnalysedOpenDocument> analyze_open_document_job(std::span<const OpenDocumentTree> documents,
-                                                              std::size_t index, const StoreRef& store,
+                                                              std::size_t index, const workspace::StoreRef& store,
                                                               const ConfigView* config,
                                                               const std::vector<std::string>& plugin_codes);
 
@@ -68,9 +68,9 @@ struct FileIncomingCalls {
 // Reads and analyses `file` when its text mentions `name`, then asks `find` for the calls of
 // `function`; none when the file cannot be read, is a "#!" script, never mentions the name, or
 // holds no call.
-std::optional<FileIncomingCalls> incoming_calls_file_job(const std::string& name, const StoreRef& store,
+std::optional<FileIncomingCalls> incoming_calls_file_job(const std::string& name, const workspace::StoreRef& store,
                                                          const ConfigView* config, core::FunctionIndex function,
-                                                         const WorkspaceFileRecord& file,
+                                                         const workspace::WorkspaceFileRecord& file,
                                                          const IncomingCallsInFile& find);
 
 }  // namespace orvane::server::lsp

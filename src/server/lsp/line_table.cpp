@@ -1,25 +1,13 @@
-// Line table construction and lookup.
+// The UTF-16 checkpoints of a line table and the conversions through them.
 #include "server/lsp/line_table.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 #include "server/lsp/utf8_text.hpp"
 
 namespace orvane::server::lsp {
 
-LineTable::LineTable(std::string_view text) : length_(static_cast<std::uint32_t>(text.size())) {
-  starts_.reserve(text.size() / 32 + 1);
-  starts_.push_back(0);
-  const char* base = text.data();
-  const char* p = base;
-  const char* end = base + text.size();
-  while (p < end) {
-    const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-    if (!nl) break;
-    p = static_cast<const char*>(nl) + 1;
-    starts_.push_back(static_cast<std::uint32_t>(p - base));
-  }
+LineTable::LineTable(std::string_view text) : core::LineIndex(text) {
   const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii) return;
   checkpoints_.reserve(text.size() / kStride + 1);
@@ -29,13 +17,6 @@ LineTable::LineTable(std::string_view text) : length_(static_cast<std::uint32_t>
     if (at < mark) at = utf16_scan(text, at, mark, units);
     checkpoints_.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(units)});
   }
-}
-
-LineCol LineTable::line_col(std::uint32_t offset) const {
-  // Last line whose start is at or before the offset.
-  auto it = std::upper_bound(starts_.begin(), starts_.end(), offset);
-  const auto line = static_cast<std::uint32_t>(it - starts_.begin() - 1);
-  return LineCol{line, offset - starts_[line]};
 }
 
 std::uint32_t LineTable::utf16_units_before(std::string_view text, std::uint32_t offset) const {

@@ -1,18 +1,17 @@
 // Line starts and UTF-16 widths of a text: byte offset <-> (line, column) without scanning
 // long lines from their start, so converting many offsets costs little more than the text.
+// The byte lines and columns are `core::LineIndex`'s; this adds the UTF-16 widths.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "core/line_index.hpp"
+
 namespace orvane::server::lsp {
 
-struct LineCol {
-  std::uint32_t line = 0;
-  std::uint32_t col = 0;  // bytes from the line start
-  bool operator==(const LineCol&) const = default;
-};
+using LineCol = core::LineCol;
 
 // A place where a walk along a line may start: a character start and its UTF-16 column.
 struct ColumnStop {
@@ -21,30 +20,17 @@ struct ColumnStop {
   bool operator==(const ColumnStop&) const = default;
 };
 
-// Only "\n" ends a line (a "\r" before it is line content); after the last "\n" there is
-// always one more, possibly empty, line.
-//
-// UTF-16 widths count as `utf16_length` does (a valid sequence one unit, four bytes two,
-// each byte of an invalid one one). They are read from checkpoints every kStride bytes,
-// each holding the units before it, so a conversion scans at most about kStride bytes.
+// Lines as `core::LineIndex` reads them. UTF-16 widths count as `utf16_length` does (a
+// valid sequence one unit, four bytes two, each byte of an invalid one one). They are read
+// from checkpoints every kStride bytes, each holding the units before it, so a conversion
+// scans at most about kStride bytes.
 // The functions taking the text must be given the text the table was built from.
-class LineTable {
+class LineTable : public core::LineIndex {
  public:
   static constexpr std::uint32_t kStride = 64;
 
-  LineTable() : starts_{0}, length_(0) {}
+  LineTable() = default;
   explicit LineTable(std::string_view text);
-
-  std::uint32_t line_count() const { return static_cast<std::uint32_t>(starts_.size()); }
-  std::uint32_t line_start(std::uint32_t line) const { return starts_[line]; }
-  // The offset of the line's "\n", or the text length for the last line.
-  std::uint32_t line_end(std::uint32_t line) const {
-    return line + 1 < starts_.size() ? starts_[line + 1] - 1 : length_;
-  }
-  std::uint32_t text_length() const { return length_; }
-
-  // `offset` must not exceed the text length; the offset of a "\n" belongs to the line it ends.
-  LineCol line_col(std::uint32_t offset) const;
 
   // UTF-16 units of the text before `offset`, which must be 0, the text length or a byte
   // that is not a continuation byte.
@@ -60,8 +46,6 @@ class LineTable {
     std::uint32_t units;   // UTF-16 units before `offset`
   };
 
-  std::vector<std::uint32_t> starts_;
-  std::uint32_t length_;
   // Empty for an ASCII text, whose units equal its bytes.
   std::vector<Checkpoint> checkpoints_;
 };

@@ -1,4 +1,4 @@
-// Conversion of diagnostics into protocol records and the directive test.
+// Conversion of diagnostics into protocol records.
 #include "server/lsp/protocol_diagnostics.hpp"
 
 #include <algorithm>
@@ -28,35 +28,6 @@ void to_json(nlohmann::json& j, const ProtocolDiagnostic& d) {
     }
   }
   if (!d.tags.empty()) j["tags"] = d.tags;
-}
-
-bool diagnostic_code_list_matches(std::string_view code, std::span<const std::string> codes) {
-  if (codes.empty()) return true;
-  for (const auto& entry : codes) {
-    if (entry == code) return true;
-    if (entry == "param-type-mismatch" && code == "type-mismatch") return true;
-    if (entry == "return-type-mismatch" && code == "return-mismatch") return true;
-    if (entry == "invisible" && (code == "access-protected" || code == "access-private")) return true;
-  }
-  return false;
-}
-
-bool is_diagnostic_suppressed(std::string_view code, std::uint32_t line,
-                              std::span<const annotations::DiagnosticDirective> directives) {
-  for (const auto& d : directives) {
-    const bool applies = (d.kind == annotations::DIRECTIVE_DISABLE_LINE && d.line == line) ||
-                         (d.kind == annotations::DIRECTIVE_DISABLE_NEXT_LINE &&
-                          static_cast<std::uint64_t>(d.line) + 1 == line);
-    if (applies && diagnostic_code_list_matches(code, d.codes)) return true;
-  }
-  bool silenced = false;
-  for (const auto& d : directives) {
-    if (d.line > line) continue;
-    if (d.kind != annotations::DIRECTIVE_DISABLE && d.kind != annotations::DIRECTIVE_ENABLE) continue;
-    if (!diagnostic_code_list_matches(code, d.codes)) continue;
-    silenced = d.kind == annotations::DIRECTIVE_DISABLE;
-  }
-  return silenced;
 }
 
 namespace {
@@ -119,7 +90,7 @@ CappedDiagnostics to_protocol_diagnostics(const DocumentDiagnosticInputs& in, st
 
   for (const auto& problem : in.parse_problems) {
     if (problem.not_analyzed) continue;
-    if (is_diagnostic_suppressed("syntax", line_of(problem.start), in.directives)) continue;
+    if (annotations::is_diagnostic_suppressed("syntax", line_of(problem.start), in.directives)) continue;
     if (full()) continue;
     ProtocolDiagnostic d;
     d.range = range_of(problem.start, problem.end);
@@ -130,7 +101,7 @@ CappedDiagnostics to_protocol_diagnostics(const DocumentDiagnosticInputs& in, st
 
   for (const auto& diag : in.diagnostics) {
     if (disabled(diag.code)) continue;
-    if (is_diagnostic_suppressed(diag.code, line_of(diag.start), in.directives)) continue;
+    if (annotations::is_diagnostic_suppressed(diag.code, line_of(diag.start), in.directives)) continue;
     if (full()) continue;
     ProtocolDiagnostic d;
     d.range = range_of(diag.start, diag.end);
@@ -155,7 +126,7 @@ CappedDiagnostics to_protocol_diagnostics(const DocumentDiagnosticInputs& in, st
 
   for (const auto& plugin : in.plugin_diagnostics) {
     if (disabled(plugin.code)) continue;
-    if (is_diagnostic_suppressed(plugin.code, line_of(plugin.start), in.directives)) continue;
+    if (annotations::is_diagnostic_suppressed(plugin.code, line_of(plugin.start), in.directives)) continue;
     if (full()) continue;
     ProtocolDiagnostic d;
     d.range = range_of(plugin.start, plugin.end);

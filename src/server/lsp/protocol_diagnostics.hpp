@@ -3,8 +3,8 @@
 //
 // Usage: to_protocol_diagnostics({uri, text, tree errors, rule diagnostics, plug-in
 // diagnostics, directives, disabled codes, severity overrides}) -> records; publish them
-// with nlohmann::json(records). is_diagnostic_suppressed is the one directive test shared
-// with the command-line tools.
+// with nlohmann::json(records). Directives apply through the engine's
+// is_diagnostic_suppressed, the one directive test the command-line tools share.
 #pragma once
 
 #include <cstdint>
@@ -77,13 +77,5 @@ struct CappedDiagnostics {
   std::size_t left_out = 0;
 };
 CappedDiagnostics to_protocol_diagnostics(const DocumentDiagnosticInputs& inputs, std::size_t limit);
-
-// True when the directives silence `code` on the 0-based `line`.
-bool is_diagnostic_suppressed(std::string_view code, std::uint32_t line,
-                              std::span<const engine::annotations::DiagnosticDirective> directives);
-
-// True when a directive's code list covers `code` (empty list: every code; a few foreign
-// names are accepted as aliases).
-bool diagnostic_code_list_matches(std::string_view code, std::span<const std::string> codes);
 
 }  // namespace orvane::server::lsp

@@ -187,8 +187,8 @@ class ChangingUpkeep final : public WorkspaceUpkeep {
   std::set<std::string> affected_names(const ServerState&, std::set<std::string> changed) const override {
     return changed;
   }
-  std::shared_ptr<const PreResolvedGlobals> build_workspace_globals(const ServerState&) const override {
-    return empty_store();
+  std::shared_ptr<const workspace::PreResolvedGlobals> build_workspace_globals(const ServerState&) const override {
+    return workspace::empty_store();
   }
   IndexUpdate update_open_file(ServerState& state, const std::filesystem::path&,
                                const DocumentAnalysis& analysis) const override {
@@ -204,7 +204,7 @@ class CountingAnalyzer final : public DocumentAnalyzer {
   std::shared_ptr<std::mutex> mutex = std::make_shared<std::mutex>();
   std::shared_ptr<std::map<std::string, int>> runs = std::make_shared<std::map<std::string, int>>();
   std::shared_ptr<const DocumentAnalysis> analyze(const fs::path& path, const std::string& text, const ConfigView* config,
-                                                  const StoreRef& store, const AnalysisPlugins& plugins) const override {
+                                                  const workspace::StoreRef& store, const AnalysisPlugins& plugins) const override {
     {
       std::lock_guard lock(*mutex);
       ++(*runs)[path.filename().string()];

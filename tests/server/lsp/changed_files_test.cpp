@@ -41,12 +41,12 @@ class ExcludingConfig final : public ConfigView {
   }
   bool matches_library_patterns(const fs::path& file) const override { return file == library_; }
   std::vector<fs::path> plugin_paths() const override { return {}; }
-  const std::vector<ConfigFileReport>& reports() const override { return reports_; }
+  const std::vector<workspace::ConfigFileReport>& reports() const override { return reports_; }
 
  private:
   std::vector<fs::path> excluded_;
   fs::path library_;
-  std::vector<ConfigFileReport> reports_;
+  std::vector<workspace::ConfigFileReport> reports_;
 };
 
 std::vector<fs::path> paths_of(const std::vector<ChangedFile>& changed) {

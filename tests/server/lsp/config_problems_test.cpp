@@ -15,12 +15,12 @@ namespace fs = std::filesystem;
 
 class FixedConfig final : public ConfigView {
  public:
-  std::vector<ConfigFileReport> files;
+  std::vector<workspace::ConfigFileReport> files;
   std::set<std::string> disabled_codes_for(const fs::path&) const override { return {}; }
   std::map<std::string, std::uint32_t> severity_overrides_for(const fs::path&) const override { return {}; }
   bool is_excluded_path(const fs::path&) const override { return false; }
   std::vector<fs::path> plugin_paths() const override { return {}; }
-  const std::vector<ConfigFileReport>& reports() const override { return files; }
+  const std::vector<workspace::ConfigFileReport>& reports() const override { return files; }
 };
 
 struct Fixture {
@@ -34,7 +34,7 @@ struct Fixture {
     sent = std::move(rx);
     state.roots = {"/ws"};
   }
-  void run(std::vector<ConfigFileReport> files) {
+  void run(std::vector<workspace::ConfigFileReport> files) {
     auto config = std::make_shared<FixedConfig>();
     config->files = std::move(files);
     state.config = config;
@@ -47,14 +47,14 @@ struct Fixture {
   }
 };
 
-ConfigFileReport broken(std::string text, std::uint32_t at, ConfigFallbackKind fallback, fs::path path = "/ws/.orvanerc.json",
+workspace::ConfigFileReport broken(std::string text, std::uint32_t at, workspace::ConfigFallbackKind fallback, fs::path path = "/ws/.orvanerc.json",
                         fs::path enclosing = {}) {
-  return {std::move(path), std::move(text), {}, ConfigLoadProblem{"bad value", at, at, fallback, std::move(enclosing)}};
+  return {std::move(path), std::move(text), {}, workspace::ConfigLoadProblem{"bad value", at, at, fallback, std::move(enclosing)}};
 }
 
 TEST(ConfigProblems, LoadFailureShownOnceWithLineAndNote) {
   Fixture f;
-  f.run({broken("{\n\n  x\n", 9, ConfigFallbackKind::Defaults)});
+  f.run({broken("{\n\n  x\n", 9, workspace::ConfigFallbackKind::Defaults)});
   auto sent = f.take();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].method, "textDocument/publishDiagnostics");
@@ -66,23 +66,23 @@ TEST(ConfigProblems, LoadFailureShownOnceWithLineAndNote) {
             "orvane_ls couldn't load .orvanerc.json: bad value (line 4). Until it's fixed, files in the workspace "
             "use the default settings.");
   // Same failure again: the diagnostics again, no second window.
-  f.run({broken("{\n\n  x\n", 9, ConfigFallbackKind::Defaults)});
+  f.run({broken("{\n\n  x\n", 9, workspace::ConfigFallbackKind::Defaults)});
   sent = f.take();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].method, "textDocument/publishDiagnostics");
   // Fixed: one empty list, then silence.
-  f.run({ConfigFileReport{"/ws/.orvanerc.json", "{}", {}, std::nullopt}});
+  f.run({workspace::ConfigFileReport{"/ws/.orvanerc.json", "{}", {}, std::nullopt}});
   sent = f.take();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].params["diagnostics"], Json::array());
-  f.run({ConfigFileReport{"/ws/.orvanerc.json", "{}", {}, std::nullopt}});
+  f.run({workspace::ConfigFileReport{"/ws/.orvanerc.json", "{}", {}, std::nullopt}});
   EXPECT_TRUE(f.take().empty());
 }
 
 TEST(ConfigProblems, NotesAndWithdrawals) {
   Fixture f;
-  f.run({broken("", 0, ConfigFallbackKind::EnclosingRoot, "/ws/AddonA/.orvanerc.json", "/ws"),
-         ConfigFileReport{"/ws/B/.orvanerc.json", "{}", {{"unknown a", 0, 1}, {"unknown b", 1, 2}}, std::nullopt}});
+  f.run({broken("", 0, workspace::ConfigFallbackKind::EnclosingRoot, "/ws/AddonA/.orvanerc.json", "/ws"),
+         workspace::ConfigFileReport{"/ws/B/.orvanerc.json", "{}", {{"unknown a", 0, 1}, {"unknown b", 1, 2}}, std::nullopt}});
   auto sent = f.take();
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[1].params["message"],
@@ -101,7 +101,7 @@ TEST(ConfigProblems, NotesAndWithdrawals) {
 // bytes), `separator` after each; gives the time the report took and its diagnostics.
 std::pair<std::chrono::steady_clock::duration, Json> report_many_keys(const std::string& separator) {
   std::string text = "{";
-  std::vector<ConfigIssue> problems;
+  std::vector<workspace::ConfigIssue> problems;
   for (int i = 0; i < 20000; ++i) {
     const auto at = static_cast<std::uint32_t>(text.size());
     char number[16];
@@ -112,7 +112,7 @@ std::pair<std::chrono::steady_clock::duration, Json> report_many_keys(const std:
   text += "\"x\":0}";
   Fixture f;
   const auto started = std::chrono::steady_clock::now();
-  f.run({ConfigFileReport{"/ws/.orvanerc.json", text, std::move(problems), std::nullopt}});
+  f.run({workspace::ConfigFileReport{"/ws/.orvanerc.json", text, std::move(problems), std::nullopt}});
   const auto took = std::chrono::steady_clock::now() - started;
   auto sent = f.take();
   EXPECT_EQ(sent.size(), 1u);

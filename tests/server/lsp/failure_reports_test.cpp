@@ -1,80 +1,34 @@
-// Failure isolation: the guard, the queue, phase texts and the user window.
+// The user window of the internal-error queue and the failed request's reply.
 #include "server/lsp/failure_reports.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
-#include "platform/invariant.hpp"
-
 namespace orvane::server::lsp {
 namespace {
 
 namespace fs = std::filesystem;
-using Tag = IsolationPhase::Tag;
 
 const std::vector<fs::path> kTwoRoots = {"/ws/one", "/ws/two"};
 
-InternalErrorReport report(IsolationPhase phase, std::optional<fs::path> file, std::string message = "boom") {
-  return InternalErrorReport{std::move(phase), std::move(message), std::move(file)};
+workspace::InternalErrorReport report(workspace::IsolationPhase phase, std::optional<fs::path> file, std::string message = "boom") {
+  return workspace::InternalErrorReport{std::move(phase), std::move(message), std::move(file)};
 }
 
 const std::string kTail = ", with the language server's log. (";
 
 class FailureReports : public ::testing::Test {
  protected:
-  void SetUp() override { (void)take_internal_errors(); }
-  void TearDown() override { (void)take_internal_errors(); }
+  void SetUp() override { (void)workspace::take_internal_errors(); }
+  void TearDown() override { (void)workspace::take_internal_errors(); }
 };
-
-TEST_F(FailureReports, GuardReturnsTheResultOrNothingAndQueuesTheFailure) {
-  EXPECT_EQ(run_isolated(IsolationPhase::analyzing(), fs::path("/ws/one/a.lua"), [] { return 7; }), 7);
-  EXPECT_TRUE(run_isolated(IsolationPhase::analyzing(), std::nullopt, [] {}));
-  EXPECT_TRUE(take_internal_errors().empty());
-
-  auto failed = run_isolated(IsolationPhase::analyzing(), fs::path("/ws/one/a.lua"), []() -> int {
-    platform::invariant_stop("symbol must have at least one version");
-  });
-  EXPECT_FALSE(failed.has_value());
-  EXPECT_FALSE(run_isolated(IsolationPhase::other("handling x"), std::nullopt, [] { throw 42; }));
-  auto queued = take_internal_errors();
-  ASSERT_EQ(queued.size(), 2u);
-  EXPECT_EQ(queued[0].message, "symbol must have at least one version");
-  EXPECT_EQ(queued[0].file, fs::path("/ws/one/a.lua"));
-  EXPECT_EQ(queued[1].message, "unknown panic");
-}
-
-TEST_F(FailureReports, QueueKeepsTheFirst64) {
-  for (int i = 0; i < 65; ++i) {
-    (void)run_isolated(IsolationPhase::analyzing(), std::nullopt, [] { throw std::runtime_error("x"); });
-  }
-  EXPECT_EQ(take_internal_errors().size(), 64u);
-}
-
-TEST(IsolationPhaseText, Table) {
-  struct Case {
-    IsolationPhase phase;
-    std::optional<std::string_view> file;
-    const char* text;
-  } cases[] = {
-      {IsolationPhase::analyzing(), "a.lua", "analyzing a.lua"},
-      {IsolationPhase::analyzing(), std::nullopt, "analyzing a file"},
-      {IsolationPhase::building_diagnostics(), "a.lua", "building the diagnostics of a.lua"},
-      {IsolationPhase::scanning_declarations(), std::nullopt, "scanning the declarations of a file"},
-      {IsolationPhase::applying_edit(), "a.lua", "applying an edit to a.lua"},
-      {IsolationPhase::rebuilding_index(), "a.lua", "rebuilding the cross-file index"},
-      {IsolationPhase::answering("textDocument/hover"), "a.lua", "answering textDocument/hover for a.lua"},
-      {IsolationPhase::answering("shutdown"), std::nullopt, "answering shutdown"},
-      {IsolationPhase::other("handling textDocument/didSave"), std::nullopt, "handling textDocument/didSave"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(describe_isolation_phase(c.phase, c.file), c.text);
-}
 
 TEST(InternalErrorWindow, DuplicatesAreCountedOnce) {
   InternalErrorReportState state;
   auto text = compose_internal_error_message(
-      {report(IsolationPhase::analyzing(), "/ws/one/a.lua"), report(IsolationPhase::analyzing(), "/ws/one/a.lua"),
-       report(IsolationPhase::answering("textDocument/hover"), "/ws/one/a.lua")},
+      {report(workspace::IsolationPhase::analyzing(), "/ws/one/a.lua"), report(workspace::IsolationPhase::analyzing(), "/ws/one/a.lua"),
+       report(workspace::IsolationPhase::answering("textDocument/hover"), "/ws/one/a.lua")},
       kTwoRoots, state);
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, "orvane_ls hit an internal error analyzing a.lua. Its diagnostics and other features are "
@@ -82,15 +36,15 @@ TEST(InternalErrorWindow, DuplicatesAreCountedOnce) {
                        std::string(kIssueTrackerAddress) + kTail +
                        "boom) It hit 1 more internal error too (a.lua): see the log.");
   // The same keys on a later turn show nothing.
-  EXPECT_FALSE(compose_internal_error_message({report(IsolationPhase::analyzing(), "/ws/one/a.lua")}, kTwoRoots, state));
+  EXPECT_FALSE(compose_internal_error_message({report(workspace::IsolationPhase::analyzing(), "/ws/one/a.lua")}, kTwoRoots, state));
   EXPECT_EQ(state.windows_shown, 1);
 }
 
 TEST(InternalErrorWindow, FurtherReportsNameAtMostThreeFiles) {
   InternalErrorReportState state;
-  std::vector<InternalErrorReport> reports = {report(IsolationPhase::rebuilding_index(), std::nullopt)};
+  std::vector<workspace::InternalErrorReport> reports = {report(workspace::IsolationPhase::rebuilding_index(), std::nullopt)};
   for (int i = 0; i < 5; ++i) {
-    reports.push_back(report(IsolationPhase::analyzing(), fs::path(fmt::format("/ws/two/f{}.lua", i))));
+    reports.push_back(report(workspace::IsolationPhase::analyzing(), fs::path(fmt::format("/ws/two/f{}.lua", i))));
   }
   auto text = compose_internal_error_message(reports, kTwoRoots, state);
   ASSERT_TRUE(text);
@@ -100,14 +54,14 @@ TEST(InternalErrorWindow, FurtherReportsNameAtMostThreeFiles) {
 
   // Further reports without files raise the count but name nothing.
   auto no_names = compose_internal_error_message(
-      {report(IsolationPhase::answering("a"), std::nullopt), report(IsolationPhase::answering("b"), std::nullopt),
-       report(IsolationPhase::answering("c"), "/elsewhere/x.lua")},
+      {report(workspace::IsolationPhase::answering("a"), std::nullopt), report(workspace::IsolationPhase::answering("b"), std::nullopt),
+       report(workspace::IsolationPhase::answering("c"), "/elsewhere/x.lua")},
       kTwoRoots, state);
   ASSERT_TRUE(no_names);
   EXPECT_TRUE(no_names->starts_with("orvane_ls hit an internal error answering a. Please report"));
   EXPECT_TRUE(no_names->ends_with("It hit 2 more internal errors too (/elsewhere/x.lua): see the log."));
   auto none = compose_internal_error_message(
-      {report(IsolationPhase::answering("d"), std::nullopt), report(IsolationPhase::answering("e"), std::nullopt)},
+      {report(workspace::IsolationPhase::answering("d"), std::nullopt), report(workspace::IsolationPhase::answering("e"), std::nullopt)},
       kTwoRoots, state);
   EXPECT_TRUE(none->ends_with("It hit 1 more internal error too: see the log."));
 }
@@ -115,11 +69,11 @@ TEST(InternalErrorWindow, FurtherReportsNameAtMostThreeFiles) {
 TEST(InternalErrorWindow, FailureTextIsCutAtACharacterBoundary) {
   InternalErrorReportState state;
   std::string long_text = std::string(299, 'x') + "\xC3\xA9";  // 301 bytes, é spans 299..300
-  auto text = compose_internal_error_message({report(IsolationPhase::answering("m"), std::nullopt, long_text)},
+  auto text = compose_internal_error_message({report(workspace::IsolationPhase::answering("m"), std::nullopt, long_text)},
                                              kTwoRoots, state);
   EXPECT_TRUE(text->ends_with("(" + std::string(299, 'x') + "\u2026)"));
   std::string exact(300, 'y');
-  auto whole = compose_internal_error_message({report(IsolationPhase::answering("n"), std::nullopt, exact)},
+  auto whole = compose_internal_error_message({report(workspace::IsolationPhase::answering("n"), std::nullopt, exact)},
                                               kTwoRoots, state);
   EXPECT_TRUE(whole->ends_with("(" + exact + ")"));
 }
@@ -127,13 +81,13 @@ TEST(InternalErrorWindow, FailureTextIsCutAtACharacterBoundary) {
 TEST(InternalErrorWindow, AtMostFiveWindowsPerRun) {
   InternalErrorReportState state;
   for (int i = 0; i < 5; ++i) {
-    auto text = compose_internal_error_message({report(IsolationPhase::answering(fmt::format("m{}", i)), std::nullopt)},
+    auto text = compose_internal_error_message({report(workspace::IsolationPhase::answering(fmt::format("m{}", i)), std::nullopt)},
                                                kTwoRoots, state);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->ends_with(" Further internal errors are only logged."), i == 4);
   }
-  EXPECT_FALSE(compose_internal_error_message({report(IsolationPhase::answering("m9"), std::nullopt)}, kTwoRoots, state));
-  EXPECT_TRUE(state.reported.count({std::nullopt, IsolationPhase::answering("m9")}));
+  EXPECT_FALSE(compose_internal_error_message({report(workspace::IsolationPhase::answering("m9"), std::nullopt)}, kTwoRoots, state));
+  EXPECT_TRUE(state.reported.count({std::nullopt, workspace::IsolationPhase::answering("m9")}));
 }
 
 TEST_F(FailureReports, ReportSendsOneErrorWindow) {
@@ -141,7 +95,7 @@ TEST_F(FailureReports, ReportSendsOneErrorWindow) {
   InternalErrorReportState state;
   report_internal_errors(tx, kTwoRoots, state);
   EXPECT_EQ(rx.try_recv().status(), platform::RecvStatus::Empty);
-  record_isolated_failure(IsolationPhase::applying_edit(), fs::path("/ws/one/sub/b.lua"), "bad range");
+  workspace::record_isolated_failure(workspace::IsolationPhase::applying_edit(), fs::path("/ws/one/sub/b.lua"), "bad range");
   report_internal_errors(tx, kTwoRoots, state);
   auto got = rx.try_recv();
   ASSERT_TRUE(got.ok());

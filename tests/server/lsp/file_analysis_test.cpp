@@ -35,7 +35,7 @@ TEST(FileAnalysisSettings, EachSettingComesFromTheFilesDeepestRoot) {
   ASSERT_TRUE(config.load(addon));
   // Names every file knows, whatever its root.
   config.replace_index_globals({"IndexedName"});
-  auto store = std::make_shared<PreResolvedGlobals>(PreResolvedGlobals::empty());
+  auto store = std::make_shared<workspace::PreResolvedGlobals>(workspace::PreResolvedGlobals::empty());
   store->addon_tables_by_root.emplace(engine::config::path_text_lossy(addon), engine::analysis::model::TableIndex(7));
 
   const fs::path in_addon = addon / "sub" / "a.lua";
@@ -123,7 +123,7 @@ TEST(FileAnalysisSettings, DetectedFlavorsApplyOnlyWhenNoneAreConfigured) {
   config.add_addon_folder(dir.path() / "Pinned");
   const auto detected = config.addon_folder_flavors_for(dir.path() / "Plain" / "a.lua");
   ASSERT_FALSE(detected.empty());
-  const auto store = PreResolvedGlobals::empty();
+  const auto store = workspace::PreResolvedGlobals::empty();
 
   const auto plain = engine::analysis::pipeline::options_for_file(config, dir.path() / "Plain" / "a.lua", store);
   EXPECT_TRUE(plain.file_flavors.empty());
@@ -147,7 +147,7 @@ TEST(RunFileAnalysis, AnalysesWithTheFilesSettingsAgainstTheStore) {
   engine::config::ConfigSet config;
   ASSERT_TRUE(config.load(dir.path()));
   config.replace_index_globals({"IndexedName"});
-  const StoreRef store = std::make_shared<const PreResolvedGlobals>(PreResolvedGlobals::empty());
+  const workspace::StoreRef store = std::make_shared<const workspace::PreResolvedGlobals>(workspace::PreResolvedGlobals::empty());
   auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse("RootName()\nIndexedName()\n"));
 
   const auto in_root = run_file_analysis(dir.path() / "a.lua", store, config, tree);
@@ -157,7 +157,7 @@ TEST(RunFileAnalysis, AnalysesWithTheFilesSettingsAgainstTheStore) {
   const auto untitled = run_file_analysis(fs::path(), store, config, tree);
   EXPECT_EQ(rule_codes(untitled, *tree), std::vector<std::string>{"undefined-global"});
   // No store: the one that knows only `_G`.
-  EXPECT_EQ(run_file_analysis(fs::path(), nullptr, config, tree).shared, empty_store());
+  EXPECT_EQ(run_file_analysis(fs::path(), nullptr, config, tree).shared, workspace::empty_store());
 }
 
 TEST(RunFileAnalysis, DependencyPathsAreSortedAndUnique) {

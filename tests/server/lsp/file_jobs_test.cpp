@@ -23,7 +23,7 @@ TEST(AnalyzeOpenDocumentJob, AnalysesTheDocumentsTreeWithThePluginCodes) {
       {"file:///w/b.lua", nullptr},
   };
   const std::vector<std::string> codes = {"my-check"};
-  const StoreRef store = std::make_shared<const PreResolvedGlobals>(PreResolvedGlobals::empty());
+  const workspace::StoreRef store = std::make_shared<const workspace::PreResolvedGlobals>(workspace::PreResolvedGlobals::empty());
 
   for (std::size_t index : {0u, 1u}) {
     SCOPED_TRACE(documents[index].uri);
@@ -54,7 +54,7 @@ TEST(IncomingCallsFileJob, AnalysesOnlyFilesThatMentionTheFunction) {
     return answer;
   };
 
-  auto found = incoming_calls_file_job("Go", empty_store(), nullptr, function, {caller, 1}, find);
+  auto found = incoming_calls_file_job("Go", workspace::empty_store(), nullptr, function, {caller, 1}, find);
   ASSERT_TRUE(found);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(found->path, caller);
@@ -66,16 +66,16 @@ TEST(IncomingCallsFileJob, AnalysesOnlyFilesThatMentionTheFunction) {
   // Never analysed: no mention, a "#!" script, a file that cannot be read.
   for (const fs::path& path : {silent, script, dir.path() / "missing.lua"}) {
     SCOPED_TRACE(path.string());
-    EXPECT_FALSE(incoming_calls_file_job("Go", empty_store(), nullptr, function, {path, 0}, find));
+    EXPECT_FALSE(incoming_calls_file_job("Go", workspace::empty_store(), nullptr, function, {path, 0}, find));
   }
   EXPECT_EQ(asked, 1);
 
   // Analysed, but no call found: none.
   answer.clear();
-  EXPECT_FALSE(incoming_calls_file_job("Go", empty_store(), nullptr, function, {caller, 0}, find));
+  EXPECT_FALSE(incoming_calls_file_job("Go", workspace::empty_store(), nullptr, function, {caller, 0}, find));
   EXPECT_EQ(asked, 2);
   EXPECT_FALSE(
-      incoming_calls_file_job("Go", empty_store(), nullptr, function, {caller, 0}, incoming_calls_in_file));
+      incoming_calls_file_job("Go", workspace::empty_store(), nullptr, function, {caller, 0}, incoming_calls_in_file));
 }
 
 }  // namespace

@@ -21,10 +21,10 @@ class BareView final : public ConfigView {
   std::map<std::string, std::uint32_t> severity_overrides_for(const fs::path&) const override { return {}; }
   bool is_excluded_path(const fs::path&) const override { return false; }
   std::vector<fs::path> plugin_paths() const override { return {}; }
-  const std::vector<ConfigFileReport>& reports() const override { return none_; }
+  const std::vector<workspace::ConfigFileReport>& reports() const override { return none_; }
 
  private:
-  std::vector<ConfigFileReport> none_;
+  std::vector<workspace::ConfigFileReport> none_;
 };
 
 std::vector<std::pair<std::string, std::uint64_t>> codes_and_starts(const DocumentAnalysis& analysis) {
@@ -49,17 +49,17 @@ TEST(PipelineAnalyzer, SettingsComeFromTheFilesRootAndDefaultsElsewhere) {
     const char* name;
     fs::path path;
     const ConfigView* config;
-    StoreRef store;
+    workspace::StoreRef store;
     std::vector<std::pair<std::string, std::uint64_t>> expected;
   };
   const Case cases[] = {
       // The root's read list makes the name known; disabled codes are still reported here,
       // since configuration filters the records only when they are rendered.
-      {"configured file", root / "a.lua", project.get(), empty_store(), {unused}},
-      {"file outside every root", dir.path() / "other.lua", project.get(), empty_store(), {undefined, unused}},
-      {"document without a file", fs::path(), project.get(), empty_store(), {undefined, unused}},
+      {"configured file", root / "a.lua", project.get(), workspace::empty_store(), {unused}},
+      {"file outside every root", dir.path() / "other.lua", project.get(), workspace::empty_store(), {undefined, unused}},
+      {"document without a file", fs::path(), project.get(), workspace::empty_store(), {undefined, unused}},
       {"no configuration loaded", root / "a.lua", nullptr, nullptr, {undefined, unused}},
-      {"view without settings", root / "a.lua", &bare, empty_store(), {undefined, unused}},
+      {"view without settings", root / "a.lua", &bare, workspace::empty_store(), {undefined, unused}},
   };
   const auto analyzer = make_pipeline_analyzer();
   for (const auto& c : cases) {
@@ -101,7 +101,7 @@ class RecordingPluginHost final : public PluginHost {
 
 TEST(PipelineAnalyzer, KeepsTheFileAnalysisItsCodesAndWhatItRead) {
   const std::string text = "---@diagnostic disable-next-line: my-check\nlocal x = 1\nreturn x\n";
-  const StoreRef store = std::make_shared<const PreResolvedGlobals>(PreResolvedGlobals::empty());
+  const workspace::StoreRef store = std::make_shared<const workspace::PreResolvedGlobals>(workspace::PreResolvedGlobals::empty());
   auto analysis = make_pipeline_analyzer()->analyze(fs::path("/w/a.lua"), text, nullptr, store,
                                                     AnalysisPlugins{{"my-check"}});
   ASSERT_TRUE(analysis->file);
@@ -132,7 +132,7 @@ TEST(PipelineAnalyzer, RunsThePluginsOncePerAnalysisWithTheFilesPluginList) {
   AnalysisPlugins plugins{{"my-check"}, &host, &loaded};
   const fs::path file = root / "a.lua";
 
-  auto analysis = make_pipeline_analyzer()->analyze(file, "return 1\n", project.get(), empty_store(), plugins);
+  auto analysis = make_pipeline_analyzer()->analyze(file, "return 1\n", project.get(), workspace::empty_store(), plugins);
   ASSERT_EQ(host.runs.size(), 1u);
   const auto& run = host.runs[0];
   EXPECT_EQ(run.text, "return 1\n");
@@ -145,7 +145,7 @@ TEST(PipelineAnalyzer, RunsThePluginsOncePerAnalysisWithTheFilesPluginList) {
 
   // Nothing loaded at start-up: the host is not asked.
   plugins.loaded = nullptr;
-  EXPECT_TRUE(make_pipeline_analyzer()->analyze(file, "return 1\n", project.get(), empty_store(), plugins)
+  EXPECT_TRUE(make_pipeline_analyzer()->analyze(file, "return 1\n", project.get(), workspace::empty_store(), plugins)
                   ->plugin_diagnostics.empty());
   EXPECT_EQ(host.runs.size(), 1u);
 }

@@ -53,15 +53,6 @@ TEST(Positions, StaleOffsetsClampToTheEnd) {
   EXPECT_EQ(pos("", 7, false), (Position{0, 0}));
 }
 
-TEST(Positions, LineTable) {
-  LineTable lines("a\n\nbc\n");
-  EXPECT_EQ(lines.line_count(), 4u);
-  EXPECT_EQ(lines.line_col(1), (LineCol{0, 1}));  // the "\n" belongs to its line
-  EXPECT_EQ(lines.line_col(2), (LineCol{1, 0}));
-  EXPECT_EQ(lines.line_col(6), (LineCol{3, 0}));
-  EXPECT_EQ(lines.line_end(2), 5u);
-}
-
 // The conversions as a scan from the line start would make them, byte by byte.
 Position scanned_position(std::string_view text, std::uint64_t offset, bool utf8) {
   const std::size_t at = clamp_offset(text, offset);

@@ -129,37 +129,6 @@ TEST(ProtocolDiagnostics, ALimitKeepsTheFirstRecordsAndCountsTheOthersThatPassTh
   EXPECT_EQ(to_protocol_diagnostics(inputs, 4).records, in.run());
 }
 
-TEST(DirectiveTest, Table) {
-  using namespace engine::annotations;
-  const std::vector<DiagnosticDirective> directives = {
-      directive(DIRECTIVE_DISABLE_NEXT_LINE, 4, {"invisible"}),
-      directive(DIRECTIVE_DISABLE, 2, {"undefined-global"}),
-      directive(DIRECTIVE_ENABLE, 8, {"undefined-global"}),
-      directive(DIRECTIVE_DISABLE, 10, {"param-type-mismatch"}),
-      directive(DIRECTIVE_DISABLE_LINE, 12, {"x", "unused-local"}),
-  };
-  struct Case {
-    const char* code;
-    std::uint32_t line;
-    bool suppressed;
-  } cases[] = {
-      {"access-private", 5, true},   {"access-protected", 5, true}, {"access-private", 6, false},
-      {"access-private", 4, false},  {"undefined-global", 1, false}, {"undefined-global", 2, true},
-      {"undefined-global", 5, true}, {"undefined-global", 8, false}, {"undefined-global", 9, false},
-      {"type-mismatch", 10, true},   {"type-mismatch", 9, false},   {"param-type-mismatch", 11, true},
-      {"unused-local", 12, true},    {"unused-local", 13, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(fmt::format("{} on line {}", c.code, c.line));
-    EXPECT_EQ(is_diagnostic_suppressed(c.code, c.line, directives), c.suppressed);
-  }
-  const std::vector<std::string> invisible = {"invisible"};
-  EXPECT_FALSE(diagnostic_code_list_matches("invisible", std::vector<std::string>{"access-private"}));
-  EXPECT_TRUE(diagnostic_code_list_matches("return-mismatch", std::vector<std::string>{"return-type-mismatch"}));
-  EXPECT_TRUE(diagnostic_code_list_matches("anything", std::vector<std::string>{}));
-  EXPECT_FALSE(diagnostic_code_list_matches("Access-Private", invisible));
-}
-
 TEST(ProtocolDiagnostics, RelatedInformation) {
   test::TempDir dir;
   const auto other = dir.write("other.lua", "local x\n\xF0\x9F\x98\x80y = 1\n");

@@ -313,7 +313,7 @@ class ControlledAnalyzer final : public DocumentAnalyzer {
   std::shared_ptr<std::atomic<bool>> hold = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<std::atomic<bool>> entered = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<const DocumentAnalysis> analyze(const fs::path& path, const std::string& text, const ConfigView* config,
-                                                  const StoreRef& store, const AnalysisPlugins& plugins) const override {
+                                                  const workspace::StoreRef& store, const AnalysisPlugins& plugins) const override {
     if (text.find("BOOM") != std::string::npos) platform::invariant_stop("analysis blew up");
     if (text.find("SLOW") != std::string::npos) {
       entered->store(true);
@@ -516,10 +516,10 @@ TEST(ServerHarness, StubsAreLoadedBeforeTheLoopAnswers) {
 // Hands out its own store and records which store each analysis was given.
 class OwnStubs final : public StubProvider {
  public:
-  StoreRef store = [] {
-    auto own = std::make_shared<PreResolvedGlobals>(PreResolvedGlobals::empty());
+  workspace::StoreRef store = [] {
+    auto own = std::make_shared<workspace::PreResolvedGlobals>(workspace::PreResolvedGlobals::empty());
     own->alias_string_literals["StubMarker"] = {"stub"};
-    return StoreRef(std::move(own));
+    return workspace::StoreRef(std::move(own));
   }();
   StubsResult<LoadedStubs> load_stubs() const override { return LoadedStubs{{}, store}; }
   void materialize_stub_files() const override {}
@@ -528,9 +528,9 @@ class OwnStubs final : public StubProvider {
 class StoreRecordingAnalyzer final : public DocumentAnalyzer {
  public:
   std::shared_ptr<std::mutex> mutex = std::make_shared<std::mutex>();
-  std::shared_ptr<std::vector<StoreRef>> stores = std::make_shared<std::vector<StoreRef>>();
+  std::shared_ptr<std::vector<workspace::StoreRef>> stores = std::make_shared<std::vector<workspace::StoreRef>>();
   std::shared_ptr<const DocumentAnalysis> analyze(const fs::path& path, const std::string& text, const ConfigView* config,
-                                                  const StoreRef& store, const AnalysisPlugins& plugins) const override {
+                                                  const workspace::StoreRef& store, const AnalysisPlugins& plugins) const override {
     {
       std::lock_guard lock(*mutex);
       stores->push_back(store);
@@ -558,7 +558,7 @@ TEST(ServerHarness, AnalysesReadTheLoadedStubStore) {
   std::lock_guard lock(*analyzer->mutex);
   ASSERT_EQ(analyzer->stores->size(), 2u);
   // One workspace layer over the stubs, carrying the editor's texts and the configuration.
-  const StoreRef& first = analyzer->stores->front();
+  const workspace::StoreRef& first = analyzer->stores->front();
   for (const auto& store : *analyzer->stores) {
     ASSERT_EQ(store, first);
     EXPECT_TRUE(store->alias_string_literals.contains("StubMarker"));

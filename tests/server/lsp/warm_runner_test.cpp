@@ -30,7 +30,7 @@ TEST(WarmRunner, EditorTextsScriptsAndReuseOfUnchangedFiles) {
   auto open = root.write("open.lua", "local fine = 1\n");
   auto uri = [](const std::filesystem::path& p) { return *path_to_file_uri(p.string()); };
 
-  auto texts = std::make_shared<OpenTexts>();
+  auto texts = std::make_shared<workspace::OpenTexts>();
   texts->texts[open.string()] = "local = broken\n";
   WarmSnapshot snapshot;
   snapshot.files = {uses_foo, uses_foobar, script, open};

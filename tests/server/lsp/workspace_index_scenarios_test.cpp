@@ -20,12 +20,12 @@ struct Record {
   std::mutex mutex;
   std::map<std::string, int> analyses;  // by file name
   std::map<std::string, std::shared_ptr<const DocumentAnalysis>> last_analysis;
-  std::map<std::string, StoreRef> last_store;
+  std::map<std::string, workspace::StoreRef> last_store;
   int globals_builds = 0;
   int refresh_spawns = 0;
   int refresh_applies = 0;
   // After the last adopted refresh: the current layer and which open documents point at it.
-  StoreRef layer_after_refresh;
+  workspace::StoreRef layer_after_refresh;
   std::map<std::string, bool> rebased;
 
   template <class T>
@@ -44,7 +44,7 @@ class RecordingAnalyzer final : public DocumentAnalyzer {
   RecordingAnalyzer(std::shared_ptr<const DocumentAnalyzer> inner, std::shared_ptr<Record> record)
       : inner_(std::move(inner)), record_(std::move(record)) {}
   std::shared_ptr<const DocumentAnalysis> analyze(const std::filesystem::path& path, const std::string& text,
-                                                  const ConfigView* config, const StoreRef& store,
+                                                  const ConfigView* config, const workspace::StoreRef& store,
                                                   const AnalysisPlugins& plugins) const override {
     auto out = inner_->analyze(path, text, config, store, plugins);
     std::lock_guard lock(record_->mutex);
@@ -101,7 +101,7 @@ class RecordingUpkeep final : public WorkspaceUpkeep {
   std::set<std::string> affected_names(const ServerState& state, std::set<std::string> changed) const override {
     return inner_->affected_names(state, std::move(changed));
   }
-  std::shared_ptr<const PreResolvedGlobals> build_workspace_globals(const ServerState& state) const override {
+  std::shared_ptr<const workspace::PreResolvedGlobals> build_workspace_globals(const ServerState& state) const override {
     {
       std::lock_guard lock(record_->mutex);
       ++record_->globals_builds;
@@ -187,7 +187,7 @@ TEST(WorkspaceIndexScenarios, BodyEditRebuildsNothingWhileADeclarationEditDoes) 
 
   const int builds = record->read(&Record::globals_builds);
   const int user_analyses = record->analyses_of("user.lua");
-  const StoreRef layer = record->read(&Record::last_store)["lib.lua"];
+  const workspace::StoreRef layer = record->read(&Record::last_store)["lib.lua"];
   ASSERT_TRUE(layer);
 
   // `return 1` becomes `return 2`: the edited document alone is analysed again, on the same layer.
@@ -208,7 +208,7 @@ TEST(WorkspaceIndexScenarios, BodyEditRebuildsNothingWhileADeclarationEditDoes) 
 }
 
 // The description of class `Point` in a layer, if the layer knows the class.
-std::optional<std::string> point_description(const StoreRef& layer) {
+std::optional<std::string> point_description(const workspace::StoreRef& layer) {
   if (!layer) return std::nullopt;
   auto found = layer->classes.find("Point");
   if (found == layer->classes.end()) return std::nullopt;
@@ -231,7 +231,7 @@ TEST(WorkspaceIndexScenarios, DescriptionEditRefreshesTheLayerWithoutReanalysing
   client.notify("textDocument/didOpen", open_params(user, user_text));
   (void)next_messages(client, user);
   client.wait_for_loop();
-  const StoreRef layer = record->read(&Record::last_store)["user.lua"];
+  const workspace::StoreRef layer = record->read(&Record::last_store)["user.lua"];
   ASSERT_TRUE(layer);
   EXPECT_EQ(point_description(layer), "A point.");
   const int user_analyses = record->analyses_of("user.lua");
@@ -244,7 +244,7 @@ TEST(WorkspaceIndexScenarios, DescriptionEditRefreshesTheLayerWithoutReanalysing
   client.wait_for_loop();
 
   EXPECT_EQ(record->read(&Record::refresh_spawns), 1);
-  const StoreRef refreshed = record->read(&Record::layer_after_refresh);
+  const workspace::StoreRef refreshed = record->read(&Record::layer_after_refresh);
   EXPECT_NE(refreshed, layer);
   EXPECT_EQ(point_description(refreshed), "A place.");
   // The reader now points at the refreshed layer through a re-based record, not a new analysis.

@@ -21,7 +21,7 @@ constexpr std::string_view REBUILD_TARGET = "orvane_lsp::lsp::main_loop::rebuild
 
 using Clock = std::chrono::steady_clock;
 
-bool made_with(const OpenDocument& document, const PreResolvedGlobals* store) {
+bool made_with(const OpenDocument& document, const workspace::PreResolvedGlobals* store) {
   return document.analysis && document.analysis->file && document.analysis->file->shared.get() == store;
 }
 
@@ -35,17 +35,17 @@ bool reads_any(const OpenDocument& document, const std::set<std::string>& paths)
 
 // The refreshed layer shares the current one's cross-file cache; it is not shared yet, so
 // the adoption is still allowed.
-StoreRef share_deferred_state(const StoreRef& refreshed, const PreResolvedGlobals& current) {
+workspace::StoreRef share_deferred_state(const workspace::StoreRef& refreshed, const workspace::PreResolvedGlobals& current) {
   auto state = current.deferred_state.get();
   if (!state) return refreshed;
-  const_cast<PreResolvedGlobals&>(*refreshed).deferred_state.adopt(std::move(state));
+  const_cast<workspace::PreResolvedGlobals&>(*refreshed).deferred_state.adopt(std::move(state));
   return refreshed;
 }
 
 }  // namespace
 
 void display_refresh_main(GlobalsBuild build, std::chrono::nanoseconds snapshot_time,
-                          std::weak_ptr<const PreResolvedGlobals> base, std::set<std::string> changed_paths,
+                          std::weak_ptr<const workspace::PreResolvedGlobals> base, std::set<std::string> changed_paths,
                           platform::Sender<DisplayRefreshResult> results, platform::Sender<std::monostate> wake) {
   const auto start = Clock::now();
   auto built = platform::run_guarded("display refresh", [&] { return build(); });
@@ -71,7 +71,7 @@ void spawn_display_refresh(ServerState& state, const GlobalsSnapshot& snapshot,
   const auto start = Clock::now();
   GlobalsBuild build = snapshot(state);
   const auto snapshot_time = Clock::now() - start;
-  std::weak_ptr<const PreResolvedGlobals> base = state.workspace_globals;
+  std::weak_ptr<const workspace::PreResolvedGlobals> base = state.workspace_globals;
   std::set<std::string> changed_paths = std::exchange(state.display_refresh_paths, {});
   auto started = platform::run_guarded("display refresh thread", [&] {
     std::thread(display_refresh_main, std::move(build), snapshot_time, std::move(base), std::move(changed_paths),
@@ -91,12 +91,12 @@ void apply_display_refresh(DisplayRefreshResult result, OpenDocuments& documents
     state.display_refresh_paths.merge(outcome->changed_paths);
     return;
   }
-  StoreRef base = outcome->base.lock();
+  workspace::StoreRef base = outcome->base.lock();
   if (!base || base != state.workspace_globals) {
     platform::log_debug(REBUILD_TARGET, "Display refresh: discarded, a rebuild replaced its index");
     return;
   }
-  const PreResolvedGlobals& current = *state.workspace_globals;
+  const workspace::PreResolvedGlobals& current = *state.workspace_globals;
   if (!same_store_shape(*outcome->index, current)) {
     platform::log_warn(REBUILD_TARGET,
                        "Display refresh: rebuilt index differs from the current one beyond display text ({} vs {} "
@@ -110,7 +110,7 @@ void apply_display_refresh(DisplayRefreshResult result, OpenDocuments& documents
     return;
   }
 
-  StoreRef refreshed = share_deferred_state(outcome->index, current);
+  workspace::StoreRef refreshed = share_deferred_state(outcome->index, current);
   for (auto& [uri, document] : documents) {
     if (made_with(document, &current)) document.analysis = rebase_analysis(*document.analysis, refreshed);
   }

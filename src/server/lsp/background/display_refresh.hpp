@@ -10,23 +10,23 @@
 
 #include "platform/channel.hpp"
 #include "server/lsp/client_flags.hpp"
-#include "server/lsp/seams/pre_resolved_globals.hpp"
 #include "server/lsp/seams/workspace_upkeep.hpp"
+#include "workspace/globals/pre_resolved_globals.hpp"
 
 namespace orvane::server::lsp {
 
 // What the refresh thread sends back, as the payload of a `DisplayRefreshResult`.
 struct DisplayRefreshOutcome {
   // None when the build failed.
-  StoreRef index;
+  workspace::StoreRef index;
   // The index current when the refresh started; held weakly so a rebuild can let it go.
-  std::weak_ptr<const PreResolvedGlobals> base;
+  std::weak_ptr<const workspace::PreResolvedGlobals> base;
   // The files whose texts changed without a declaration change, taken at the start.
   std::set<std::string> changed_paths;
 };
 
 // A build that owns its inputs and may run on any thread; it may throw.
-using GlobalsBuild = std::function<StoreRef()>;
+using GlobalsBuild = std::function<workspace::StoreRef()>;
 // Takes the inputs of a build from the state, on the main loop.
 using GlobalsSnapshot = std::function<GlobalsBuild(const ServerState&)>;
 
@@ -38,7 +38,7 @@ void spawn_display_refresh(ServerState& state, const GlobalsSnapshot& snapshot,
 
 // The thread's body, apart for tests: builds, logs, sends the result, then the wake message.
 void display_refresh_main(GlobalsBuild build, std::chrono::nanoseconds snapshot_time,
-                          std::weak_ptr<const PreResolvedGlobals> base, std::set<std::string> changed_paths,
+                          std::weak_ptr<const workspace::PreResolvedGlobals> base, std::set<std::string> changed_paths,
                           platform::Sender<DisplayRefreshResult> results, platform::Sender<std::monostate> wake);
 
 // Clears `display_refresh_running`, then adopts, discards or distrusts the result.

@@ -5,7 +5,7 @@
 
 namespace orvane::server::lsp {
 
-std::shared_ptr<const DocumentAnalysis> rebase_analysis(const DocumentAnalysis& analysis, StoreRef store) {
+std::shared_ptr<const DocumentAnalysis> rebase_analysis(const DocumentAnalysis& analysis, workspace::StoreRef store) {
   auto rebased = std::make_shared<DocumentAnalysis>(analysis);
   if (analysis.file) {
     auto file = std::make_shared<engine::analysis::FileAnalysis>(*analysis.file);

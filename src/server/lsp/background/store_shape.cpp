@@ -42,13 +42,13 @@ void mix_sorted(std::uint64_t& hash, std::vector<std::pair<std::string_view, std
 
 }  // namespace
 
-StoreShape store_shape(const PreResolvedGlobals& store) {
+StoreShape store_shape(const workspace::PreResolvedGlobals& store) {
   return {store.scopes.len(), store.symbols.len(), store.functions.len(), store.exprs.len(), store.tables.len()};
 }
 
 std::string shape_text(const StoreShape& shape) { return fmt::format("[{}]", fmt::join(shape, ", ")); }
 
-std::uint64_t store_id_digest(const PreResolvedGlobals& store) {
+std::uint64_t store_id_digest(const workspace::PreResolvedGlobals& store) {
   std::uint64_t hash = FNV_OFFSET;
   std::vector<std::pair<std::string_view, std::uint64_t>> entries;
   entries.reserve(store.classes.size());
@@ -62,7 +62,7 @@ std::uint64_t store_id_digest(const PreResolvedGlobals& store) {
   return hash;
 }
 
-bool same_store_shape(const PreResolvedGlobals& refreshed, const PreResolvedGlobals& current) {
+bool same_store_shape(const workspace::PreResolvedGlobals& refreshed, const workspace::PreResolvedGlobals& current) {
   if (store_shape(refreshed) != store_shape(current)) return false;
 #ifndef NDEBUG
   if (store_id_digest(refreshed) != store_id_digest(current)) return false;

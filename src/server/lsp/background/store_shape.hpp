@@ -6,23 +6,23 @@
 #include <cstdint>
 #include <string>
 
-#include "server/lsp/seams/pre_resolved_globals.hpp"
+#include "workspace/globals/pre_resolved_globals.hpp"
 
 namespace orvane::server::lsp {
 
 // Lengths of scopes, symbols, functions, exprs and tables, in that order.
 using StoreShape = std::array<std::uint64_t, 5>;
 
-StoreShape store_shape(const PreResolvedGlobals& store);
+StoreShape store_shape(const workspace::PreResolvedGlobals& store);
 
 // "[a, b, c, d, e]".
 std::string shape_text(const StoreShape& shape);
 
 // A digest of the ids the store's names stand for: every class's table and every root-scope
 // global's symbol, taken in name order so that it does not depend on hash order.
-std::uint64_t store_id_digest(const PreResolvedGlobals& store);
+std::uint64_t store_id_digest(const workspace::PreResolvedGlobals& store);
 
 // Equal shapes and, in debug builds, equal digests.
-bool same_store_shape(const PreResolvedGlobals& refreshed, const PreResolvedGlobals& current);
+bool same_store_shape(const workspace::PreResolvedGlobals& refreshed, const workspace::PreResolvedGlobals& current);
 
 }  // namespace orvane::server::lsp

@@ -2,11 +2,11 @@
 #include "server/lsp/background/warm_pass.hpp"
 
 #include "server/lsp/analysis_diagnostics.hpp"
-#include "server/lsp/failure_reports.hpp"
 #include "server/lsp/uri.hpp"
 #include "syntax/source_text.hpp"
 #include "workspace/background/mentions_none_of.hpp"
 #include "workspace/background/warm_pool.hpp"
+#include "workspace/failure_isolation.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -54,7 +54,7 @@ std::optional<WarmFileResult> warm_file(const std::filesystem::path& path, const
     }
   }
   if (!snapshot.analyzer) return std::nullopt;
-  auto analysed = run_isolated(IsolationPhase::analyzing(), path, [&] {
+  auto analysed = workspace::run_isolated(workspace::IsolationPhase::analyzing(), path, [&] {
     auto analysis = snapshot.analyzer->analyze(path, *text, snapshot.config.get(), snapshot.store,
                                                AnalysisPlugins{snapshot.plugin_codes});
     // Packed here, on the pool, so the full JSON never outlives the file's own work.
@@ -68,7 +68,7 @@ std::optional<WarmFileResult> warm_file(const std::filesystem::path& path, const
   out.diagnostics = std::move(analysed->second);
   out.kind = WarmFileKind::AnalysedWithoutReferences;
   if (analysis && analysis->file) {
-    auto references = run_isolated(IsolationPhase::other("collecting cross-file references"), path, [&] {
+    auto references = workspace::run_isolated(workspace::IsolationPhase::other("collecting cross-file references"), path, [&] {
       return engine::diagnostics::collect_function_references(*analysis->file, definitions_of(snapshot, out.path));
     });
     if (references) {

@@ -8,8 +8,8 @@
 #include "platform/log.hpp"
 #include "server/lsp/crossfile/crossfile_check.hpp"
 #include "server/lsp/crossfile/unused_function_file_diagnostics.hpp"
-#include "server/lsp/failure_reports.hpp"
 #include "server/lsp/main_loop/state.hpp"
+#include "workspace/failure_isolation.hpp"
 
 namespace orvane::server::lsp {
 
@@ -20,7 +20,7 @@ void spawn_crossfile_check(ServerState& state, platform::Sender<CrossFileResult>
 
 void spawn_crossfile_check_with(const CrossfileGather& gather, ServerState& state,
                                 platform::Sender<CrossFileResult> results, platform::Sender<std::monostate> wake) {
-  auto gathered = run_isolated(IsolationPhase::other(CROSSFILE_CHECK_PHASE), std::nullopt,
+  auto gathered = workspace::run_isolated(workspace::IsolationPhase::other(CROSSFILE_CHECK_PHASE), std::nullopt,
                                [&] { return gather(state); });
   if (!gathered) {
     state.crossfile_wanted = false;

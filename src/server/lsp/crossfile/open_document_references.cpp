@@ -5,16 +5,16 @@
 #include <map>
 #include <vector>
 
-#include "server/lsp/failure_reports.hpp"
 #include "server/lsp/main_loop/state.hpp"
 #include "server/lsp/uri.hpp"
+#include "workspace/failure_isolation.hpp"
 
 namespace orvane::server::lsp {
 
 std::optional<engine::diagnostics::FunctionReferences> guard_collect_references(
     const std::filesystem::path& path, const DocumentAnalysis& analysis,
     const engine::diagnostics::FunctionDefinitions& definitions) {
-  return run_isolated(IsolationPhase::other(COLLECTING_REFERENCES_PHASE), path, [&] {
+  return workspace::run_isolated(workspace::IsolationPhase::other(COLLECTING_REFERENCES_PHASE), path, [&] {
     return engine::diagnostics::collect_function_references(*analysis.file, definitions);
   });
 }

@@ -10,7 +10,7 @@ namespace orvane::server::lsp {
 Json build_file_diagnostics(ServerState& state, const std::string& uri, const std::string& text,
                             const DocumentAnalysis& analysis) {
   auto path = document_path(uri);
-  auto records = run_isolated(IsolationPhase::building_diagnostics(), path, [&] {
+  auto records = workspace::run_isolated(workspace::IsolationPhase::building_diagnostics(), path, [&] {
     return analysis_protocol_diagnostics(state.config.get(), path.value_or(std::filesystem::path()), uri, text,
                                          analysis);
   });
@@ -25,7 +25,7 @@ void merge_cross_file_diagnostics(Json& list, const std::string& uri, const Serv
     if (list.size() >= kMaxFileDiagnostics) break;
     if (directives && record.contains("code") && record["code"].is_string()) {
       const auto line = record["range"]["start"]["line"].get<std::uint32_t>();
-      if (is_diagnostic_suppressed(record["code"].get<std::string>(), line, *directives)) continue;
+      if (engine::annotations::is_diagnostic_suppressed(record["code"].get<std::string>(), line, *directives)) continue;
     }
     list.push_back(record);
   }
@@ -56,7 +56,7 @@ std::optional<Json> disk_file_diagnostics(const std::string& uri, LoopContext& c
   const std::string& text = read.value();
   if (path->extension() == ".toc" || text.starts_with("#!")) return Json::array();
   if (ctx.state.config && ctx.state.config->is_excluded_path(*path)) return Json::array();
-  auto analysis = run_isolated(IsolationPhase::analyzing(), path,
+  auto analysis = workspace::run_isolated(workspace::IsolationPhase::analyzing(), path,
                                [&] {
                                  return ctx.state.services.analyzer->analyze(*path, text, ctx.state.config.get(),
                                                                              ctx.state.workspace_globals,

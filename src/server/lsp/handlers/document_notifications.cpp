@@ -90,7 +90,7 @@ void did_open(LoopContext& ctx, const Json& params) {
     if (auto name = uri_file_name(key)) begin["message"] = *name;
     ctx.connection.notify("$/progress", {{"token", *token}, {"value", begin}});
   }
-  auto opened = run_quarantining(ctx.state, IsolationPhase::analyzing(), path, [&] {
+  auto opened = run_quarantining(ctx.state, workspace::IsolationPhase::analyzing(), path, [&] {
     auto [analysis, update] = analyze_open_document(ctx.state, path, doc.text, true);
     return std::make_pair(std::move(analysis), update.rebuilt);
   });
@@ -144,7 +144,7 @@ void did_change(LoopContext& ctx, const Json& params) {
     return;
   }
   auto path = document_path(key);
-  auto applied = run_isolated(IsolationPhase::applying_edit(), path, [&] {
+  auto applied = workspace::run_isolated(workspace::IsolationPhase::applying_edit(), path, [&] {
     std::optional<std::string> slot = doc.pending_text;
     ChangedRegion region = doc.edit_span;
     return apply_content_changes(std::move(*changes), slot, doc.text, doc.edit_lines, region, utf8_positions());

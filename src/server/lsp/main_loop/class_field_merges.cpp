@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "engine/annotations/recent_field_types.hpp"
-#include "server/lsp/workspace_scan/class_record_merges.hpp"
+#include "workspace/scan/class_record_merges.hpp"
 
 namespace orvane::server::lsp {
 
@@ -49,7 +49,7 @@ std::vector<ann::ClassDeclaration> merge_extra_classes(std::vector<ann::ClassDec
     auto end = main.begin() + static_cast<std::ptrdiff_t>(original);
     auto target =
         std::find_if(main.begin(), end, [&](const ann::ClassDeclaration& c) { return c.name == extra->name; });
-    if (target != end) merge_class_declaration(*target, *extra);
+    if (target != end) workspace::merge_class_declaration(*target, *extra);
   }
   return main;
 }

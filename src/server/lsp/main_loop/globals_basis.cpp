@@ -15,7 +15,7 @@ namespace {
 // The table's entries against `paths` (both in path order); false when a path is missing.
 // Paths share long prefixes: one three-way comparison per step.
 template <class T>
-bool basis_capture_entries(const PathTable<T>& table, const std::vector<std::string>& paths, BasisEntries<T>& out) {
+bool basis_capture_entries(const workspace::PathTable<T>& table, const std::vector<std::string>& paths, BasisEntries<T>& out) {
   out.reserve(table.size());
   std::uint32_t position = 0;
   for (const auto& [path, value] : table) {
@@ -29,20 +29,20 @@ bool basis_capture_entries(const PathTable<T>& table, const std::vector<std::str
 
 // The entries of the table `paths` was taken from: each one at its own position.
 template <class T>
-void basis_capture_own_entries(const PathTable<T>& table, BasisEntries<T>& out) {
+void basis_capture_own_entries(const workspace::PathTable<T>& table, BasisEntries<T>& out) {
   out.reserve(table.size());
   std::uint32_t position = 0;
   for (const auto& [path, value] : table) out.emplace_back(position++, value);
 }
 
 template <class T>
-bool basis_same_value(const SharedList<T>& a, const SharedList<T>& b) {
+bool basis_same_value(const workspace::SharedList<T>& a, const workspace::SharedList<T>& b) {
   return &a.vector() == &b.vector() || a.vector() == b.vector();
 }
 bool basis_same_value(const std::string& a, const std::string& b) { return a == b; }
 
 template <class T>
-bool basis_same_entries(const PathTable<T>& table, const BasisEntries<T>& then, const std::vector<std::string>& paths) {
+bool basis_same_entries(const workspace::PathTable<T>& table, const BasisEntries<T>& then, const std::vector<std::string>& paths) {
   if (table.size() != then.size()) return false;
   auto it = then.begin();
   for (const auto& [path, value] : table) {
@@ -56,9 +56,9 @@ bool basis_same_entries(const PathTable<T>& table, const BasisEntries<T>& then, 
 // both of its values (empty where the table has none) given back; false when the tables hold
 // other paths or another entry differs.
 template <class T>
-bool basis_same_entries_but(const PathTable<SharedList<T>>& table, const BasisEntries<SharedList<T>>& then,
+bool basis_same_entries_but(const workspace::PathTable<workspace::SharedList<T>>& table, const BasisEntries<workspace::SharedList<T>>& then,
                             const std::vector<std::string>& paths, const std::string& skipped,
-                            SharedList<T>& skipped_then, SharedList<T>& skipped_now) {
+                            workspace::SharedList<T>& skipped_then, workspace::SharedList<T>& skipped_now) {
   // The entries then are told from the skipped one by position (the paths are unique and in
   // order), so each step compares one pair of paths.
   const auto found = std::lower_bound(paths.begin(), paths.end(), skipped);
@@ -91,7 +91,7 @@ bool basis_same_entries_but(const PathTable<SharedList<T>>& table, const BasisEn
 // The one path whose entry differs between the table and its entries then (held by one side
 // alone included); none when no path or more than one does.
 template <class T>
-std::optional<std::string> basis_changed_path(const PathTable<SharedList<T>>& table, const BasisEntries<SharedList<T>>& then,
+std::optional<std::string> basis_changed_path(const workspace::PathTable<workspace::SharedList<T>>& table, const BasisEntries<workspace::SharedList<T>>& then,
                                               const std::vector<std::string>& paths) {
   std::optional<std::string> found;
   bool single = true;
@@ -121,15 +121,15 @@ namespace basis_ws = engine::pre_globals::workspace;
 // path order and mostly alike, so the entry before is followed in step, by path only past a
 // difference.
 template <class T>
-basis_ws::MentionDigestRow basis_entry_digests(const BasisEntries<SharedList<T>>& entries,
+basis_ws::MentionDigestRow basis_entry_digests(const BasisEntries<workspace::SharedList<T>>& entries,
                                                const std::vector<std::string>& paths, const GlobalsBasis* before,
-                                               BasisEntries<SharedList<T>> GlobalsBasis::*list_member,
+                                               BasisEntries<workspace::SharedList<T>> GlobalsBasis::*list_member,
                                                basis_ws::MentionDigestRow GlobalsBasis::*digest_member) {
   // Each entry's source: the entry before's position, or -1 - its place in `made`.
   std::vector<std::int64_t> source(entries.size());
   std::vector<std::size_t> made;
-  static const BasisEntries<SharedList<T>> none;
-  const BasisEntries<SharedList<T>>& then = before ? before->*list_member : none;
+  static const BasisEntries<workspace::SharedList<T>> none;
+  const BasisEntries<workspace::SharedList<T>>& then = before ? before->*list_member : none;
   const bool inherit = before && (before->*digest_member).size() == then.size();
   std::size_t at = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -171,7 +171,7 @@ basis_ws::MentionDigestRow basis_entry_digests(const BasisEntries<SharedList<T>>
 }
 
 // Whether every record of the list that has a source path has `path`.
-bool basis_records_from(const SharedList<engine::annotations::ExternalGlobal>& list, const std::string& path) {
+bool basis_records_from(const workspace::SharedList<engine::annotations::ExternalGlobal>& list, const std::string& path) {
   return std::all_of(list.begin(), list.end(), [&](const engine::annotations::ExternalGlobal& record) {
     return !record.source_path || record.source_path->native() == path;
   });
@@ -179,7 +179,7 @@ bool basis_records_from(const SharedList<engine::annotations::ExternalGlobal>& l
 
 // The `globals_from_own_path` flags of the entries, followed in step with the basis before as
 // the digests are.
-std::vector<bool> basis_own_path_flags(const BasisEntries<SharedList<engine::annotations::ExternalGlobal>>& entries,
+std::vector<bool> basis_own_path_flags(const BasisEntries<workspace::SharedList<engine::annotations::ExternalGlobal>>& entries,
                                        const std::vector<std::string>& paths, const GlobalsBasis* before) {
   std::vector<bool> flags(entries.size());
   const bool inherit = before && before->globals_from_own_path.size() == before->globals.size();
@@ -204,7 +204,7 @@ std::vector<bool> basis_own_path_flags(const BasisEntries<SharedList<engine::ann
 }  // namespace
 
 std::optional<GlobalsBasis> capture_globals_basis(const ServerState& state,
-                                                  const std::shared_ptr<const PreResolvedGlobals>& built) {
+                                                  const std::shared_ptr<const workspace::PreResolvedGlobals>& built) {
   GlobalsBasis basis;
   basis.layer = built;
   basis.config = state.config;
@@ -286,8 +286,8 @@ std::optional<GlobalsEdit> single_globals_edit(const ServerState& state, const G
                           basis_same_entries(state.self_calls_by_file, basis.self_calls, paths);
   if (!rest_equal) return std::nullopt;
   if (basis_same_value(edit->classes_before, edit->classes_after)) {
-    edit->classes_before = SharedList<engine::annotations::ClassDeclaration>();
-    edit->classes_after = SharedList<engine::annotations::ClassDeclaration>();
+    edit->classes_before = workspace::SharedList<engine::annotations::ClassDeclaration>();
+    edit->classes_after = workspace::SharedList<engine::annotations::ClassDeclaration>();
   }
   return edit;
 }

@@ -16,8 +16,8 @@
 #include "engine/annotations/scan_callback.hpp"
 #include "engine/pre_globals/workspace/function_id_index.hpp"
 #include "engine/pre_globals/workspace/mention_digest.hpp"
-#include "server/lsp/seams/pre_resolved_globals.hpp"
-#include "server/lsp/workspace_scan/workspace_index.hpp"
+#include "workspace/globals/pre_resolved_globals.hpp"
+#include "workspace/scan/workspace_index.hpp"
 
 namespace orvane::server::lsp {
 
@@ -31,23 +31,23 @@ using BasisEntries = std::vector<std::pair<std::uint32_t, T>>;
 
 struct GlobalsBasis {
   // The layer built from these tables; a layer put in place by another path ends the basis.
-  std::weak_ptr<const PreResolvedGlobals> layer;
+  std::weak_ptr<const workspace::PreResolvedGlobals> layer;
   std::shared_ptr<const ConfigView> config;
-  StoreRef stub_store;
+  workspace::StoreRef stub_store;
   std::optional<std::filesystem::path> primary_root;
   std::unordered_set<std::string> index_names;
   // The paths of `globals_by_file`; every other table's paths are among them.
   std::vector<std::string> paths;
-  BasisEntries<SharedList<engine::annotations::ExternalGlobal>> globals;
-  BasisEntries<SharedList<engine::annotations::ClassDeclaration>> classes;
-  BasisEntries<SharedList<engine::annotations::AliasDeclaration>> aliases;
-  BasisEntries<SharedList<engine::annotations::ClassDeclaration>> pattern_classes;
-  BasisEntries<SharedList<engine::annotations::EventDeclaration>> events;
+  BasisEntries<workspace::SharedList<engine::annotations::ExternalGlobal>> globals;
+  BasisEntries<workspace::SharedList<engine::annotations::ClassDeclaration>> classes;
+  BasisEntries<workspace::SharedList<engine::annotations::AliasDeclaration>> aliases;
+  BasisEntries<workspace::SharedList<engine::annotations::ClassDeclaration>> pattern_classes;
+  BasisEntries<workspace::SharedList<engine::annotations::EventDeclaration>> events;
   BasisEntries<std::string> global_scan_texts;
-  BasisEntries<SharedList<engine::annotations::DiscoveredSelfField>> self_fields;
-  BasisEntries<SharedList<engine::annotations::ExternalGlobal>> self_field_globals;
-  BasisEntries<SharedList<engine::annotations::EventRegistration>> callback_registrations;
-  BasisEntries<SharedList<engine::annotations::EventTable>> self_calls;
+  BasisEntries<workspace::SharedList<engine::annotations::DiscoveredSelfField>> self_fields;
+  BasisEntries<workspace::SharedList<engine::annotations::ExternalGlobal>> self_field_globals;
+  BasisEntries<workspace::SharedList<engine::annotations::EventRegistration>> callback_registrations;
+  BasisEntries<workspace::SharedList<engine::annotations::EventTable>> self_calls;
   // The digests of the `globals` and `classes` lists, entry by entry: the mention test before a
   // patch passes over a list its digest rules the names out of. A list the basis before shared
   // keeps that basis's digest.
@@ -67,16 +67,16 @@ struct GlobalsBasis {
 // table holds a path the globals table lacks. The digests of lists the state's basis holds too
 // are taken from it; the others are made on the pool.
 std::optional<GlobalsBasis> capture_globals_basis(const ServerState& state,
-                                                  const std::shared_ptr<const PreResolvedGlobals>& built);
+                                                  const std::shared_ptr<const workspace::PreResolvedGlobals>& built);
 
 // One file whose global records changed since the basis, every other input equal but that
 // file's class declarations, which may differ too (both lists empty when they do not).
 struct GlobalsEdit {
   std::string path;
-  SharedList<engine::annotations::ExternalGlobal> before;
-  SharedList<engine::annotations::ExternalGlobal> after;
-  SharedList<engine::annotations::ClassDeclaration> classes_before;
-  SharedList<engine::annotations::ClassDeclaration> classes_after;
+  workspace::SharedList<engine::annotations::ExternalGlobal> before;
+  workspace::SharedList<engine::annotations::ExternalGlobal> after;
+  workspace::SharedList<engine::annotations::ClassDeclaration> classes_before;
+  workspace::SharedList<engine::annotations::ClassDeclaration> classes_after;
 };
 
 // The edit, when the state's current layer is the basis's and the only inputs that differ

@@ -231,8 +231,8 @@ bool patch_lists_mention(const std::vector<const std::vector<T>*>& lists, const 
 // whose digest rules every name out are passed over (when `passable` is given, only those it
 // marks, and never the list of `kept`). A digest depends on its list alone.
 template <class T>
-std::vector<const std::vector<T>*> patch_lists_to_test(const PathTable<SharedList<T>>& table,
-                                                       const BasisEntries<SharedList<T>>& then,
+std::vector<const std::vector<T>*> patch_lists_to_test(const workspace::PathTable<workspace::SharedList<T>>& table,
+                                                       const BasisEntries<workspace::SharedList<T>>& then,
                                                        const patch_ws::MentionDigestRow& digests,
                                                        const std::vector<std::string>& paths,
                                                        const patch_ws::MentionDigest::Query& query,
@@ -506,10 +506,10 @@ std::optional<std::pair<const ann::ExternalGlobal*, bool>> patch_added_neighbour
 
 // The patched layer as the server installs it, with the state's open texts and settings; null
 // without one.
-std::shared_ptr<const PreResolvedGlobals> installed_layer(const ServerState& state,
-                                                          std::optional<PreResolvedGlobals>&& patched) {
+std::shared_ptr<const workspace::PreResolvedGlobals> installed_layer(const ServerState& state,
+                                                          std::optional<workspace::PreResolvedGlobals>&& patched) {
   if (!patched) return nullptr;
-  auto layer = std::make_shared<PreResolvedGlobals>(std::move(*patched));
+  auto layer = std::make_shared<workspace::PreResolvedGlobals>(std::move(*patched));
   layer->open_texts = state.open_texts;
   layer->config = state.shared_config_set();
   return layer;
@@ -517,13 +517,13 @@ std::shared_ptr<const PreResolvedGlobals> installed_layer(const ServerState& sta
 
 }  // namespace
 
-std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerState& state) {
+std::shared_ptr<const workspace::PreResolvedGlobals> patch_workspace_globals(const ServerState& state) {
   if (!state.globals_basis || !state.stub_store) return nullptr;
   const std::optional<GlobalsEdit> edit = single_globals_edit(state, *state.globals_basis);
   if (!edit) return nullptr;
   if (edit->path.empty()) {
     // No input changed since the layer was built: a full build makes the same layer again.
-    auto layer = std::make_shared<PreResolvedGlobals>(patch_ws::copy_layer_on_pool(*state.workspace_globals));
+    auto layer = std::make_shared<workspace::PreResolvedGlobals>(patch_ws::copy_layer_on_pool(*state.workspace_globals));
     layer->open_texts = state.open_texts;
     layer->config = state.shared_config_set();
     return layer;
@@ -538,7 +538,7 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
       if (!moves) return nullptr;
     }
     const std::array<std::string_view, 1> names{record.name};
-    std::optional<PreResolvedGlobals> patched;
+    std::optional<workspace::PreResolvedGlobals> patched;
     if (one->added) {
       const auto neighbour = patch_added_neighbour(*edit, one->at);
       if (!neighbour) return nullptr;
@@ -585,7 +585,7 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
       patch();
     }
   };
-  std::optional<PreResolvedGlobals> patched;
+  std::optional<workspace::PreResolvedGlobals> patched;
   const GlobalsBasis& basis = *state.globals_basis;
   if (!difference->edited) {
     // Only moved: no name or signature changed, so nothing another record reads did.
@@ -631,7 +631,7 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
     // The records after the edit in the file moved with it: so do the layer's positions of them.
     if (moves && !patch_ws::apply_record_moves(*patched, *moves)) return nullptr;
   }
-  auto layer = std::make_shared<PreResolvedGlobals>(std::move(*patched));
+  auto layer = std::make_shared<workspace::PreResolvedGlobals>(std::move(*patched));
   layer->open_texts = state.open_texts;
   layer->config = state.shared_config_set();
   return layer;

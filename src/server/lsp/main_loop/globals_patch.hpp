@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "server/lsp/seams/pre_resolved_globals.hpp"
+#include "workspace/globals/pre_resolved_globals.hpp"
 
 namespace orvane::server::lsp {
 
@@ -18,6 +18,6 @@ struct ServerState;
 // have moved with the edit), or only in positions an edit of the text between or inside
 // declarations moved;
 // null otherwise, and the caller builds in full. The current layer is only read.
-std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerState& state);
+std::shared_ptr<const workspace::PreResolvedGlobals> patch_workspace_globals(const ServerState& state);
 
 }  // namespace orvane::server::lsp

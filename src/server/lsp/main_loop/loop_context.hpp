@@ -73,7 +73,7 @@ struct LoopContext {
   platform::Sender<std::monostate> wake_sender{};
   platform::Receiver<std::monostate> wake_receiver{};
   InternalErrorReportState reported_errors{};
-  UnreadableMap reported_unreadable{};
+  workspace::UnreadableMap reported_unreadable{};
   platform::Sender<WarmResult> warm_sender{};
   platform::Receiver<WarmResult> warm_receiver{};
   std::optional<WarmScope> pending_warm{};
@@ -102,9 +102,9 @@ inline std::optional<std::filesystem::path> document_path(std::string_view uri) 
 
 // Runs guarded work; a failure is reported and quarantines the file.
 template <class F>
-auto run_quarantining(ServerState& state, IsolationPhase phase, const std::optional<std::filesystem::path>& file,
+auto run_quarantining(ServerState& state, workspace::IsolationPhase phase, const std::optional<std::filesystem::path>& file,
                       F&& work) {
-  auto result = run_isolated(std::move(phase), file, std::forward<F>(work));
+  auto result = workspace::run_isolated(std::move(phase), file, std::forward<F>(work));
   if (!result && file) state.quarantined.insert(file->string());
   return result;
 }

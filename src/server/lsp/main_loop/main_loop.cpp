@@ -8,6 +8,7 @@
 #include "server/lsp/main_loop/off_loop_analysis.hpp"
 #include "server/lsp/main_loop/reanalysis_phase.hpp"
 #include "server/lsp/stub_paths.hpp"
+#include "server/lsp/unreadable_files.hpp"
 #include "server/lsp/watchdog.hpp"
 
 namespace orvane::server::lsp {

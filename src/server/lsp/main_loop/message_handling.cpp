@@ -8,13 +8,13 @@
 namespace orvane::server::lsp {
 
 void handle_notification(LoopContext& ctx, const Notification& n) {
-  run_isolated(IsolationPhase::other("handling " + n.method), request_file_path(n.params),
+  workspace::run_isolated(workspace::IsolationPhase::other("handling " + n.method), request_file_path(n.params),
                [&] { dispatch_notification(ctx, n.method, n.params); });
 }
 
 void answer_request(LoopContext& ctx, const Request& r) {
   auto file = request_file_path(r.params);
-  auto result = run_isolated(IsolationPhase::answering(r.method), file,
+  auto result = workspace::run_isolated(workspace::IsolationPhase::answering(r.method), file,
                              [&] { return dispatch_request(ctx, r.method, r.params); });
   if (!result) {
     ctx.connection.send(internal_error_reply(r.id, r.method, file));
@@ -56,7 +56,7 @@ void analyze_for_interactive_requests(LoopContext& ctx, const std::vector<Reques
     std::string text = *it->second.pending_text;
     set_watchdog_activity("analyze (interactive) " + uri);
     auto path = document_path(uri);
-    auto analysis = run_quarantining(ctx.state, IsolationPhase::analyzing(), path, [&] {
+    auto analysis = run_quarantining(ctx.state, workspace::IsolationPhase::analyzing(), path, [&] {
       return ctx.state.services.analyzer->analyze(path.value_or(std::filesystem::path()), text, ctx.state.config.get(),
                                                   ctx.state.workspace_globals, ctx.state.main_loop_plugins());
     });

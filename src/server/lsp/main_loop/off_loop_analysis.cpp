@@ -61,7 +61,7 @@ void start_document_analysis(LoopContext& ctx, const std::string& key, OpenDocum
                text = doc.current_text()] {
     (void)platform::run_thread_body(OFF_LOOP_LOG_TARGET, "document analysis", [&] {
       auto path = document_path(key);
-      auto analysis = run_isolated(IsolationPhase::analyzing(), path, [&] {
+      auto analysis = workspace::run_isolated(workspace::IsolationPhase::analyzing(), path, [&] {
         return analyzer->analyze(path.value_or(std::filesystem::path()), text, config.get(), store, plugins);
       });
       DocumentAnalysisResult result{key, ticket, !is_stub_path(key), analysis ? std::move(*analysis) : nullptr,
@@ -92,7 +92,7 @@ void adopt_workspace_analysis(LoopContext& ctx, DocumentAnalysisResult result) {
   install_analysis(doc, std::move(result.analysis), result.generation, *ctx.state.released_layers);
   doc.dirty = stale;
   if (doc.analysis && path && !is_stub_path(result.key)) {
-    auto update = run_quarantining(ctx.state, IsolationPhase::analyzing(), path, [&] {
+    auto update = run_quarantining(ctx.state, workspace::IsolationPhase::analyzing(), path, [&] {
       return ctx.state.services.upkeep->update_open_file(ctx.state, *path, *doc.analysis);
     });
     if (update && update->scope.kind != WarmScope::Kind::Unchanged) follow_declaration_change(ctx, std::move(update->scope));

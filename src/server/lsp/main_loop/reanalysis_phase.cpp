@@ -118,7 +118,7 @@ void reanalyze_one(LoopContext& ctx, const std::string& key, PhaseProgress& phas
     return;
   }
   const bool stub = is_stub_path(key);
-  auto outcome = run_quarantining(ctx.state, IsolationPhase::analyzing(), path,
+  auto outcome = run_quarantining(ctx.state, workspace::IsolationPhase::analyzing(), path,
                                   [&] { return analyze_open_document(ctx.state, path, doc.current_text(), !stub); });
   if (!outcome) {
     install(ctx, doc, nullptr);
@@ -187,12 +187,12 @@ bool analyze_dirty_batch(LoopContext& ctx, const std::vector<std::string>& keys)
   }
   const auto& analyzer = *ctx.state.services.analyzer;
   const ConfigView* config = ctx.state.config.get();
-  const StoreRef& store = ctx.state.workspace_globals;
+  const workspace::StoreRef& store = ctx.state.workspace_globals;
   const AnalysisPlugins plugins = ctx.state.plugin_codes();
   workspace::worker_pool().execute([&] {
     tbb::parallel_for(std::size_t{0}, jobs.size(), [&](std::size_t i) {
       Job& job = jobs[i];
-      auto r = run_isolated(IsolationPhase::analyzing(), job.path, [&] {
+      auto r = workspace::run_isolated(workspace::IsolationPhase::analyzing(), job.path, [&] {
         return analyzer.analyze(job.path.value_or(std::filesystem::path()), job.doc->current_text(), config, store,
                                 plugins);
       });

@@ -248,7 +248,7 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   if (flags.work_done_progress) {
     connection.notify("$/progress", {{"token", token}, {"value", {{"kind", "end"}, {"message", "Ready"}}}});
   }
-  run_isolated(IsolationPhase::other("reporting what's wrong with the config files"), std::nullopt,
+  workspace::run_isolated(workspace::IsolationPhase::other("reporting what's wrong with the config files"), std::nullopt,
                [&] { report_config_problems(connection, state); });
   const LoopEnd end = run_main_loop(connection, state, flags, options.loop);
   if (end == LoopEnd::ExitWithoutShutdown) return platform::fail("the client sent `exit` without `shutdown` first");

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "platform/log.hpp"
-#include "server/lsp/failure_reports.hpp"
 #include "server/lsp/main_loop/globals_basis.hpp"
 #include "server/lsp/seams/config_with_set.hpp"
+#include "workspace/failure_isolation.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -17,11 +17,11 @@ constexpr std::string_view STATE_LOG_TARGET = "orvane_lsp::lsp::main_loop::state
 }  // namespace
 
 void ServerState::rebuild_workspace_globals() {
-  auto built = run_isolated(IsolationPhase::rebuilding_index(), std::nullopt,
+  auto built = workspace::run_isolated(workspace::IsolationPhase::rebuilding_index(), std::nullopt,
                             [&] { return services.upkeep->build_workspace_globals(*this); });
   if (!built) return;
   if (platform::log_enabled(platform::LogLevel::Debug, STATE_LOG_TARGET) && *built) {
-    const PreResolvedGlobals& layer = **built;
+    const workspace::PreResolvedGlobals& layer = **built;
     platform::log_debug(STATE_LOG_TARGET,
                         "Workspace globals built; edited stub entries: {} scopes, {} symbols, {} functions, {} exprs, "
                         "{} tables",

@@ -25,15 +25,21 @@
 #include "server/lsp/file_watcher/file_watcher.hpp"
 #include "server/lsp/jsonrpc.hpp"
 #include "server/lsp/main_loop/background_release.hpp"
-#include "server/lsp/unreadable_files.hpp"
-#include "server/lsp/seams/open_texts.hpp"
+#include "workspace/unreadable_files.hpp"
+#include "workspace/open_texts.hpp"
 #include "server/lsp/seams/services.hpp"
-#include "server/lsp/workspace_scan/merged_list.hpp"
-#include "server/lsp/workspace_scan/workspace_index.hpp"
+#include "workspace/scan/merged_list.hpp"
+#include "workspace/scan/workspace_index.hpp"
 #include "engine/annotations/created_globals.hpp"
 #include "engine/annotations/defclass_index.hpp"
 #include "engine/annotations/scan_index.hpp"
 #include "engine/diagnostics/workspace_reference_index.hpp"
+
+namespace orvane::workspace {
+struct SelfFieldClasses;
+struct WorkspaceGlobalsInputs;
+struct WorkspaceGlobalsSnapshot;
+}  // namespace orvane::workspace
 
 namespace orvane::server::lsp {
 
@@ -71,14 +77,11 @@ struct OpenDocument {
   void reset_after_failed_edit();
 };
 
-struct WorkspaceGlobalsInputs;
-struct WorkspaceGlobalsSnapshot;
 struct GlobalsBasis;
-struct SelfFieldClasses;
 
 // The per-file tables of the workspace index are the state's own (`WorkspaceTables`); only
 // the main loop reads or writes them.
-struct ServerState : WorkspaceTables {
+struct ServerState : workspace::WorkspaceTables {
   std::vector<std::filesystem::path> workspace_folders;
   std::vector<std::filesystem::path> roots;
   std::optional<std::filesystem::path> primary_root;
@@ -88,8 +91,8 @@ struct ServerState : WorkspaceTables {
   std::unique_ptr<BackgroundRelease> released_layers = std::make_unique<BackgroundRelease>();
   ServerServices services;
   std::shared_ptr<const ConfigView> config;
-  std::shared_ptr<const PreResolvedGlobals> stub_store;
-  std::shared_ptr<const PreResolvedGlobals> workspace_globals;
+  std::shared_ptr<const workspace::PreResolvedGlobals> stub_store;
+  std::shared_ptr<const workspace::PreResolvedGlobals> workspace_globals;
   // The tables the last `rebuild_workspace_globals` built from, for patching the layer after a
   // rename; null until then, and after new stubs.
   std::shared_ptr<const GlobalsBasis> globals_basis;
@@ -103,14 +106,14 @@ struct ServerState : WorkspaceTables {
   std::shared_ptr<const engine::annotations::DefclassStubHalf> defclass_stub_half;
 
   // The editor's and the disk's texts of the indexed files, shared with the workspace layers.
-  PathTable<std::shared_ptr<const std::string>> shared_texts_by_file;
+  workspace::PathTable<std::shared_ptr<const std::string>> shared_texts_by_file;
   // Line-ending-blind content hashes of the indexed Lua files.
-  PathTable<std::uint64_t> file_hashes;
+  workspace::PathTable<std::uint64_t> file_hashes;
 
   // Derived from the per-file tables by `refresh_merged_tables`; never edited in place. The
   // merged lists share the per-file lists they were made from, so they read as of that refresh.
-  MergedList<engine::annotations::ExternalGlobal> merged_globals;
-  MergedList<engine::annotations::ClassDeclaration> merged_classes;
+  workspace::MergedList<engine::annotations::ExternalGlobal> merged_globals;
+  workspace::MergedList<engine::annotations::ClassDeclaration> merged_classes;
   std::vector<std::string> class_pattern_trigger_names;
   bool class_pattern_scan_enabled = false;
   std::vector<std::string> built_name_trigger_names;
@@ -120,14 +123,14 @@ struct ServerState : WorkspaceTables {
   std::unordered_set<std::string> index_names;
   // The stub and merged classes as a file's self-field rescan reads them; made on first use
   // after either changed (null then), as every edit would otherwise make them again.
-  std::shared_ptr<const SelfFieldClasses> self_field_classes;
+  std::shared_ptr<const workspace::SelfFieldClasses> self_field_classes;
 
   // Cross-file references and the unused-function check; written only on the main loop.
   engine::diagnostics::WorkspaceReferenceIndex references_by_file;
   // Files a warm passed without a record, and none is known: the check waits for them.
   std::set<std::string> pending_reference_files;
-  PathTable<OpenDocumentReferenceSource> open_document_references;
-  PathTable<UnusedCheckInputs> unused_check_inputs;
+  workspace::PathTable<OpenDocumentReferenceSource> open_document_references;
+  workspace::PathTable<UnusedCheckInputs> unused_check_inputs;
   // A full warm delivered every file's references.
   bool references_ready = false;
   // The next check converts every file, not only those whose inputs changed.
@@ -153,7 +156,7 @@ struct ServerState : WorkspaceTables {
   bool display_refresh_running = false;
   std::set<std::string> display_refresh_paths;
 
-  std::shared_ptr<OpenTexts> open_texts = std::make_shared<OpenTexts>();
+  std::shared_ptr<workspace::OpenTexts> open_texts = std::make_shared<workspace::OpenTexts>();
   std::uint64_t generation = 0;
   std::shared_ptr<std::atomic<std::uint64_t>> generation_cell =
       std::make_shared<std::atomic<std::uint64_t>>(0);
@@ -164,7 +167,7 @@ struct ServerState : WorkspaceTables {
 
   bool refresh_all = false;
   std::set<std::string> quarantined;
-  UnreadableMap unreadable_files;
+  workspace::UnreadableMap unreadable_files;
 
   // Configuration problem reports.
   std::set<std::string> config_diagnostics_published;
@@ -183,9 +186,9 @@ struct ServerState : WorkspaceTables {
   // Rebuilds the merged tables, trigger names and name union from the per-file tables.
   void refresh_merged_tables();
   // Owned copies of everything a workspace-globals build reads, for any thread.
-  WorkspaceGlobalsInputs collect_globals_inputs() const;
+  workspace::WorkspaceGlobalsInputs collect_globals_inputs() const;
   // The same with the per-file record lists shared rather than copied; `take` copies them.
-  WorkspaceGlobalsSnapshot share_globals_inputs() const;
+  workspace::WorkspaceGlobalsSnapshot share_globals_inputs() const;
   // The changed names with every name whose declarations depend on them.
   std::set<std::string> affected_names(std::set<std::string> changed) const;
 

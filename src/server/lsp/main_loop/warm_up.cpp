@@ -6,9 +6,9 @@
 #include "platform/log.hpp"
 #include "platform/memory_hooks.hpp"
 #include "platform/thread_body.hpp"
-#include "server/lsp/failure_reports.hpp"
 #include "server/lsp/main_loop/loop_context.hpp"
 #include "workspace/background/warm_pool.hpp"
+#include "workspace/failure_isolation.hpp"
 #include "workspace/worker_pool.hpp"
 
 namespace orvane::server::lsp {
@@ -77,7 +77,7 @@ bool start_warm(LoopContext& ctx, const WarmScope& scope, bool startup_warm,
                          wake = ctx.wake_sender] {
     pthread_setname_np(pthread_self(), "lsp-warm");
     (void)platform::run_thread_body(WARM_UP_LOG_TARGET, "lsp-warm", [&] {
-      auto done = run_isolated(IsolationPhase::other("background warm-up"), std::nullopt,
+      auto done = workspace::run_isolated(workspace::IsolationPhase::other("background warm-up"), std::nullopt,
                                [&] { return runner->run(snapshot); });
       // A failed warm-up still reports back, so the loop does not wait for it forever.
       (void)results.send(done ? std::move(*done) : WarmResult{snapshot.generation, std::nullopt, {}});

@@ -5,12 +5,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/annotations/alias_order.hpp"
 #include "engine/annotations/scan_built_name.hpp"
 #include "engine/annotations/scan_callback.hpp"
 #include "server/lsp/main_loop/class_field_merges.hpp"
-#include "server/lsp/main_loop/globals_inputs.hpp"
 #include "server/lsp/main_loop/state.hpp"
+#include "workspace/globals/globals_inputs.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -18,23 +17,13 @@ namespace {
 namespace ann = engine::annotations;
 
 template <class T>
-MergedList<T> merged(const PathTable<SharedList<T>>& table) {
-  MergedList<T> out;
+workspace::MergedList<T> merged(const workspace::PathTable<workspace::SharedList<T>>& table) {
+  workspace::MergedList<T> out;
   for (const auto& [path, list] : table) out.append(list);
   return out;
 }
 
-template <class T>
-std::vector<T> concatenated(const PathTable<SharedList<T>>& table) {
-  std::size_t total = 0;
-  for (const auto& [path, list] : table) total += list.size();
-  std::vector<T> out;
-  out.reserve(total);
-  for (const auto& [path, list] : table) out.insert(out.end(), list.begin(), list.end());
-  return out;
-}
-
-std::vector<const ann::ExternalGlobal*> relevant_globals(const MergedList<ann::ExternalGlobal>& globals) {
+std::vector<const ann::ExternalGlobal*> relevant_globals(const workspace::MergedList<ann::ExternalGlobal>& globals) {
   std::vector<const ann::ExternalGlobal*> out;
   for (const ann::ExternalGlobal& global : globals) {
     if (global.is_relevant_to_index()) out.push_back(&global);
@@ -109,13 +98,13 @@ void ServerState::refresh_merged_tables() {
   for (const auto& [path, names] : annotation_names_by_file) index_names.insert(names.begin(), names.end());
 }
 
-WorkspaceGlobalsInputs ServerState::collect_globals_inputs() const {
+workspace::WorkspaceGlobalsInputs ServerState::collect_globals_inputs() const {
   return share_globals_inputs().take();
 }
 
-WorkspaceGlobalsSnapshot ServerState::share_globals_inputs() const {
-  WorkspaceGlobalsSnapshot snapshot;
-  WorkspaceGlobalsInputs& in = snapshot.inputs;
+workspace::WorkspaceGlobalsSnapshot ServerState::share_globals_inputs() const {
+  workspace::WorkspaceGlobalsSnapshot snapshot;
+  workspace::WorkspaceGlobalsInputs& in = snapshot.inputs;
 
   // Classes of XML files join the Lua class of their name, or stand alone when none has it.
   std::vector<ann::ClassDeclaration> lua_classes;
@@ -171,7 +160,7 @@ WorkspaceGlobalsSnapshot ServerState::share_globals_inputs() const {
     if (global.rare().callback_event_arg) in.annotated_globals.push_back(global);
   }
 
-  in.stub_store = stub_store ? stub_store : empty_store();
+  in.stub_store = stub_store ? stub_store : workspace::empty_store();
   in.config = shared_config_set();
   in.open_texts = open_texts;
   in.global_scan_texts_by_file = global_scan_texts_by_file;
@@ -180,7 +169,7 @@ WorkspaceGlobalsSnapshot ServerState::share_globals_inputs() const {
 
   const engine::config::ConfigSet& config_set = *in.config;
   if (!config_set.addon_roots().empty()) {
-    AddonMaps maps;
+    workspace::AddonMaps maps;
     for (const auto& [path, globals] : globals_by_file) {
       if (auto root = config_set.addon_root_for(path)) maps.file_roots.emplace(path, root->string());
     }
@@ -191,25 +180,6 @@ WorkspaceGlobalsSnapshot ServerState::share_globals_inputs() const {
   }
   in.protected_prefix = primary_root && config_set.implicit_protected_prefix_for(*primary_root);
   return snapshot;
-}
-
-WorkspaceGlobalsInputs WorkspaceGlobalsSnapshot::take() && {
-  WorkspaceGlobalsInputs in = std::move(inputs);
-  // Every file's globals, then the self-field globals.
-  in.globals.clear();
-  for (const auto& [path, globals] : globals_by_file) in.globals.append(globals);
-  for (const auto& [path, globals] : self_field_globals_by_file) in.globals.append(globals);
-  in.alias_index = concatenated(aliases_by_file);
-  in.events = concatenated(events_by_file);
-  ann::merge_file_annotation_indexes(in.alias_index, in.events);
-  in.callback_registrations = concatenated(callback_registrations_by_file);
-  in.self_calls = concatenated(self_calls_by_file);
-  for (const auto& [path, globals] : globals_by_file) {
-    for (const ann::ExternalGlobal& global : globals) {
-      if (global.rare().callback_event_arg && global.is_relevant_to_index()) in.annotated_globals.push_back(global);
-    }
-  }
-  return in;
 }
 
 }  // namespace orvane::server::lsp

@@ -10,7 +10,7 @@
 namespace orvane::server::lsp {
 
 // The files' dynamic global name patterns in path order, each pattern once.
-std::vector<std::string> global_patterns_union(const PathTable<std::vector<std::string>>& patterns_by_file);
+std::vector<std::string> global_patterns_union(const workspace::PathTable<std::vector<std::string>>& patterns_by_file);
 
 // Moves the build's tables, unreadable files and texts into the state, hands its global name
 // patterns and XML mixin names to a changed copy of the configuration, and refreshes the

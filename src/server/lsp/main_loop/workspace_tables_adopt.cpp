@@ -6,7 +6,7 @@
 
 namespace orvane::server::lsp {
 
-std::vector<std::string> global_patterns_union(const PathTable<std::vector<std::string>>& patterns_by_file) {
+std::vector<std::string> global_patterns_union(const workspace::PathTable<std::vector<std::string>>& patterns_by_file) {
   std::vector<std::string> out;
   std::unordered_set<std::string> seen;
   for (const auto& [path, patterns] : patterns_by_file) {
@@ -18,10 +18,10 @@ std::vector<std::string> global_patterns_union(const PathTable<std::vector<std::
 }
 
 void adopt_workspace_index(ServerState& state, WorkspaceIndexBuild&& build, std::vector<std::string> earlier_patterns) {
-  WorkspaceIndex& index = build.index;
-  static_cast<WorkspaceTables&>(state) = std::move(static_cast<WorkspaceTables&>(index));
+  workspace::WorkspaceIndex& index = build.index;
+  static_cast<workspace::WorkspaceTables&>(state) = std::move(static_cast<workspace::WorkspaceTables&>(index));
   state.unreadable_files = std::move(build.unreadable_files);
-  for (UnreadableFile& file : index.unreadable) {
+  for (workspace::UnreadableFile& file : index.unreadable) {
     state.unreadable_files.emplace(file.path, std::move(file.error));
   }
   state.shared_texts_by_file = std::move(build.texts);

@@ -12,14 +12,14 @@
 
 namespace orvane::server::lsp {
 
-std::string read_changed_file(const std::filesystem::path& path, UnreadableMap& unreadable) {
-  auto read = read_workspace_file_text(path);
-  if (auto* bad = std::get_if<FileUnreadable>(&read)) {
+std::string read_changed_file(const std::filesystem::path& path, workspace::UnreadableMap& unreadable) {
+  auto read = workspace::read_workspace_file_text(path);
+  if (auto* bad = std::get_if<workspace::FileUnreadable>(&read)) {
     unreadable[path] = std::move(bad->error);
     return {};
   }
   unreadable.erase(path);
-  if (std::holds_alternative<FileMissing>(read)) return {};
+  if (std::holds_alternative<workspace::FileMissing>(read)) return {};
   std::string text = std::move(std::get<std::string>(read));
   if (text.starts_with("#!")) return {};
   return text;

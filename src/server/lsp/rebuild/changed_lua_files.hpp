@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "server/lsp/unreadable_files.hpp"
 #include "syntax/tree.hpp"
+#include "workspace/unreadable_files.hpp"
 
 namespace orvane::server::lsp {
 
@@ -26,7 +26,7 @@ struct ChangedLuaFile {
 
 // The file's text; empty when it is missing, unreadable or a "#!" script. An unreadable file's
 // failure goes into `unreadable` (a missing or readable file leaves it).
-std::string read_changed_file(const std::filesystem::path& path, UnreadableMap& unreadable);
+std::string read_changed_file(const std::filesystem::path& path, workspace::UnreadableMap& unreadable);
 
 // Reads and parses a changed file; nothing when its text is the one the index last saw (line
 // endings aside), or when it is empty and the index never knew the file.

@@ -12,10 +12,10 @@
 #include "engine/annotations/scan_callback.hpp"
 #include "engine/annotations/scan_defclass.hpp"
 #include "engine/annotations/self_fields.hpp"
-#include "server/lsp/failure_reports.hpp"
 #include "server/lsp/main_loop/state.hpp"
-#include "server/lsp/workspace_scan/self_field_pairs.hpp"
+#include "workspace/failure_isolation.hpp"
 #include "workspace/rebuild/declaration_equivalence.hpp"
+#include "workspace/scan/self_field_pairs.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -47,7 +47,7 @@ std::vector<const ann::ClassDeclaration*> merged_class_refs(const ServerState& s
 
 // No entry: changed exactly when the new list has records; an entry: unless equivalent.
 template <class T>
-bool list_changed(const PathTable<SharedList<T>>& table, const std::string& key, const std::vector<T>& fresh) {
+bool list_changed(const workspace::PathTable<workspace::SharedList<T>>& table, const std::string& key, const std::vector<T>& fresh) {
   auto it = table.find(key);
   if (it == table.end()) return !fresh.empty();
   return !workspace::lists_equivalent(it->second.vector(), fresh);
@@ -55,14 +55,14 @@ bool list_changed(const PathTable<SharedList<T>>& table, const std::string& key,
 
 // Field-by-field equality for the callback records.
 template <class T>
-bool records_changed(const PathTable<SharedList<T>>& table, const std::string& key, const std::vector<T>& fresh) {
+bool records_changed(const workspace::PathTable<workspace::SharedList<T>>& table, const std::string& key, const std::vector<T>& fresh) {
   auto it = table.find(key);
   if (it == table.end()) return !fresh.empty();
   return it->second != fresh;
 }
 
 template <class T>
-void store_unless_empty(PathTable<SharedList<T>>& table, const std::string& key, std::vector<T> fresh) {
+void store_unless_empty(workspace::PathTable<workspace::SharedList<T>>& table, const std::string& key, std::vector<T> fresh) {
   if (fresh.empty()) {
     table.erase(key);
   } else {
@@ -118,8 +118,8 @@ bool rebuild_self_fields(ServerState& state, const ClassDiscoveryInput& input, c
     return had || had_globals;
   }
   if (!state.self_field_classes) {
-    state.self_field_classes = std::make_shared<const SelfFieldClasses>(
-        collect_self_field_classes(state.stub_index.classes, merged_class_refs(state)));
+    state.self_field_classes = std::make_shared<const workspace::SelfFieldClasses>(
+        workspace::collect_self_field_classes(state.stub_index.classes, merged_class_refs(state)));
   }
   const ann::ClassNameSet& known = state.self_field_classes->known;
   const ann::ClassFieldSet& pairs = state.self_field_classes->declared;
@@ -128,7 +128,7 @@ bool rebuild_self_fields(ServerState& state, const ClassDiscoveryInput& input, c
   auto typed = ann::scan_workspace_typed_self_fields(input.tree, 0, known, prefix);
   auto funcall = ann::scan_workspace_funcall_self_fields(input.tree, 0, known, prefix, pairs, input.path, 0);
   auto bare = ann::scan_workspace_bare_self_fields(input.tree, 0, known, prefix, pairs);
-  auto fields = append_unseen_entries(std::move(typed), funcall, std::move(bare));
+  auto fields = workspace::append_unseen_entries(std::move(typed), funcall, std::move(bare));
   const bool fields_changed = list_changed(state.self_fields_by_file, key, fields);
   const bool globals_changed = list_changed(state.self_field_globals_by_file, key, funcall);
   store_unless_empty(state.self_fields_by_file, key, std::move(fields));
@@ -156,7 +156,7 @@ bool rebuild_callbacks(ServerState& state, const ClassDiscoveryInput& input, con
 // A failed kind counts as unchanged; its table writes before the failure stay.
 template <class F>
 bool guarded(const ClassDiscoveryInput& input, F&& step) {
-  auto result = run_isolated(IsolationPhase::scanning_declarations(), input.path, std::forward<F>(step));
+  auto result = workspace::run_isolated(workspace::IsolationPhase::scanning_declarations(), input.path, std::forward<F>(step));
   return result.value_or(false);
 }
 

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "platform/log.hpp"
-#include "server/lsp/failure_reports.hpp"
 #include "server/lsp/main_loop/state.hpp"
 #include "server/lsp/rebuild/rebuild_class_discovery.hpp"
 #include "server/lsp/workspace_membership.hpp"
-#include "server/lsp/workspace_scan/build_workspace_index.hpp"
+#include "workspace/failure_isolation.hpp"
 #include "workspace/rebuild/declaration_equivalence.hpp"
 #include "workspace/rebuild/declaration_scans.hpp"
 #include "workspace/rebuild/names_by_position.hpp"
+#include "workspace/scan/build_workspace_index.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -41,7 +41,7 @@ bool has_syntax_errors(const syntax::SyntaxTree& tree) {
 // A file new to the index that declares nothing changes nothing other files see: rebuilding
 // the workspace globals for it would only re-analyse every open document.
 template <class T>
-bool list_changed_from(const PathTable<SharedList<T>>& table, const std::string& key, const std::vector<T>& fresh) {
+bool list_changed_from(const workspace::PathTable<workspace::SharedList<T>>& table, const std::string& key, const std::vector<T>& fresh) {
   auto it = table.find(key);
   if (it == table.end()) return !fresh.empty();
   return !workspace::lists_equivalent(it->second.vector(), fresh);
@@ -49,7 +49,7 @@ bool list_changed_from(const PathTable<SharedList<T>>& table, const std::string&
 
 // Equal old records with different display texts: only the display refresh has work.
 template <class T>
-bool display_changed(const PathTable<SharedList<T>>& table, const std::string& key, const std::vector<T>& fresh) {
+bool display_changed(const workspace::PathTable<workspace::SharedList<T>>& table, const std::string& key, const std::vector<T>& fresh) {
   auto it = table.find(key);
   return it != table.end() && !workspace::list_display_texts_equal(it->second.vector(), fresh);
 }
@@ -57,7 +57,7 @@ bool display_changed(const PathTable<SharedList<T>>& table, const std::string& k
 // Names whose records differ between the old and the new list; moving records between
 // positions keeps a name out as long as its own records stay equal, in order.
 template <class T>
-void add_changed_names(const PathTable<SharedList<T>>& table, const std::string& key, const std::vector<T>& fresh,
+void add_changed_names(const workspace::PathTable<workspace::SharedList<T>>& table, const std::string& key, const std::vector<T>& fresh,
                        std::set<std::string>& out) {
   auto it = table.find(key);
   if (it == table.end()) {
@@ -95,7 +95,7 @@ void update_global_patterns(ServerState& state, const std::string& key, std::vec
     state.global_patterns_by_file[key] = std::move(patterns);
   }
   engine::config::ConfigSet changed = *state.shared_config_set();
-  changed.replace_index_globals(collect_workspace_global_patterns(state.global_patterns_by_file));
+  changed.replace_index_globals(workspace::collect_workspace_global_patterns(state.global_patterns_by_file));
   state.replace_config_set(std::move(changed));
 }
 
@@ -116,7 +116,7 @@ FileRebuild rebuild_file_index(ServerState& state, const std::filesystem::path& 
   const bool flag_a = settings->correlated_return_overloads_for(path);
   const bool flag_b = settings->implicit_protected_prefix_for(path);
 
-  auto scanned = run_isolated(IsolationPhase::scanning_declarations(), path, [&] {
+  auto scanned = workspace::run_isolated(workspace::IsolationPhase::scanning_declarations(), path, [&] {
     return workspace::run_declaration_scans(tree, path, flag_a, flag_b, state.global_creators);
   });
   // A failed scan keeps every entry of the file as it was.

@@ -18,8 +18,8 @@
 #include "engine/diagnostics/function_references.hpp"
 #include "server/lsp/seams/config_source.hpp"
 #include "server/lsp/seams/document_analyzer.hpp"
-#include "server/lsp/seams/open_texts.hpp"
 #include "server/lsp/seams/stored_diagnostics.hpp"
+#include "workspace/open_texts.hpp"
 
 namespace orvane::server::lsp {
 
@@ -32,11 +32,11 @@ struct WarmSnapshot {
   std::shared_ptr<const DocumentAnalyzer> analyzer;
   std::shared_ptr<const ConfigView> config;
   // The workspace globals every file is analysed against.
-  StoreRef store;
+  workspace::StoreRef store;
   // The loaded plug-ins' codes; plug-ins themselves run only on the main loop.
   std::vector<std::string> plugin_codes;
   // Open documents are warmed with the editor's text, not the disk's.
-  std::shared_ptr<const OpenTexts> open_texts;
+  std::shared_ptr<const workspace::OpenTexts> open_texts;
   std::shared_ptr<const std::atomic<std::uint64_t>> generation_cell;
   std::uint64_t generation = 0;
   // Names of an incremental warm-up; none covers every file.

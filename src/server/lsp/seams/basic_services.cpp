@@ -7,8 +7,8 @@
 #include "engine/config/config_set.hpp"
 #include "engine/config/report/parse_and_validate.hpp"
 #include "platform/log.hpp"
-#include "server/lsp/seams/config_file_report.hpp"
 #include "server/lsp/seams/services.hpp"
+#include "workspace/config_file_report.hpp"
 #include "workspace/discovery/dedupe_by_file_identity.hpp"
 #include "workspace/discovery/file_extension.hpp"
 #include "workspace/discovery/walk_directory.hpp"
@@ -70,16 +70,16 @@ class FileCollectingIndexer final : public WorkspaceIndexer {
   WorkspaceIndexBuild build_workspace_index(const WorkspaceScan& scan, const ConfigView* config,
                                             const IndexBuildInputs&) const override {
     auto reads = workspace::map_files(scan.lua_files, [&](const std::filesystem::path& path) {
-      if (config && config->is_excluded_path(path)) return std::optional<ReadStepResult<bool>>();
-      auto step = read_step(WorkspaceFileRecord{path}, nullptr,
+      if (config && config->is_excluded_path(path)) return std::optional<workspace::ReadStepResult<bool>>();
+      auto step = workspace::read_step(workspace::WorkspaceFileRecord{path}, nullptr,
                             [](const std::filesystem::path&, std::string_view) { return std::optional(true); });
       return std::optional(std::move(step));
     });
     WorkspaceIndexBuild out;
     for (auto& step : reads) {
-      if (step.kind == ReadStepResult<bool>::Kind::Unreadable) {
+      if (step.kind == workspace::ReadStepResult<bool>::Kind::Unreadable) {
         out.unreadable_files.emplace(step.file.path, std::move(step.error));
-      } else if (step.kind == ReadStepResult<bool>::Kind::Scanned) {
+      } else if (step.kind == workspace::ReadStepResult<bool>::Kind::Scanned) {
         ++out.files;
       }
     }
@@ -90,7 +90,7 @@ class FileCollectingIndexer final : public WorkspaceIndexer {
 class ProjectConfig final : public ConfigView {
  public:
   config::ConfigSet set;
-  std::vector<ConfigFileReport> files;
+  std::vector<workspace::ConfigFileReport> files;
 
   std::set<std::string> disabled_codes_for(const std::filesystem::path& file) const override {
     return set.disabled_codes_for(file);
@@ -106,7 +106,7 @@ class ProjectConfig final : public ConfigView {
     return set.absolute_library_paths();
   }
   std::vector<std::filesystem::path> plugin_paths() const override { return set.all_plugin_paths(); }
-  const std::vector<ConfigFileReport>& reports() const override { return files; }
+  const std::vector<workspace::ConfigFileReport>& reports() const override { return files; }
   const config::ConfigSet& config_set() const override { return set; }
 };
 
@@ -121,7 +121,7 @@ class ProjectConfigLoader final : public ConfigLoader {
       out->set.load(folder);
       out->set.add_addon_folder(folder);
     }
-    for (const auto& report : out->set.reports()) out->files.push_back(config_file_report(report, {}));
+    for (const auto& report : out->set.reports()) out->files.push_back(workspace::config_file_report(report, {}));
     return out;
   }
 };

@@ -12,32 +12,9 @@
 
 #include "engine/config/config_set.hpp"
 #include "server/lsp/seams/workspace_indexer.hpp"
+#include "workspace/config_file_report.hpp"
 
 namespace orvane::server::lsp {
-
-enum class ConfigFallbackKind { LastLoaded, EnclosingRoot, Defaults };
-
-struct ConfigLoadProblem {
-  std::string message;
-  std::uint32_t start = 0;
-  std::uint32_t end = 0;
-  ConfigFallbackKind fallback = ConfigFallbackKind::Defaults;
-  std::filesystem::path enclosing_folder;  // for EnclosingRoot
-};
-
-struct ConfigIssue {
-  std::string message;
-  std::uint32_t start = 0;
-  std::uint32_t end = 0;
-};
-
-// One configuration file that exists and could be read.
-struct ConfigFileReport {
-  std::filesystem::path path;
-  std::string text;
-  std::vector<ConfigIssue> problems;  // sorted by position
-  std::optional<ConfigLoadProblem> load_error;
-};
 
 // The loaded configurations of all roots, shared read-only.
 class ConfigView {
@@ -54,7 +31,7 @@ class ConfigView {
   virtual std::vector<std::filesystem::path> external_library_paths() const { return {}; }
   // Every plug-in named by any configuration, each once.
   virtual std::vector<std::filesystem::path> plugin_paths() const = 0;
-  virtual const std::vector<ConfigFileReport>& reports() const = 0;
+  virtual const std::vector<workspace::ConfigFileReport>& reports() const = 0;
   // The settings behind the per-file queries, as the analysis reads them; a view without
   // configuration answers with an empty set.
   virtual const engine::config::ConfigSet& config_set() const { return empty_config_set(); }

@@ -27,8 +27,8 @@ class ViewWithSet final : public ConfigView {
   std::vector<std::filesystem::path> plugin_paths() const override {
     return base_ ? base_->plugin_paths() : std::vector<std::filesystem::path>{};
   }
-  const std::vector<ConfigFileReport>& reports() const override {
-    static const std::vector<ConfigFileReport> none;
+  const std::vector<workspace::ConfigFileReport>& reports() const override {
+    static const std::vector<workspace::ConfigFileReport> none;
     return base_ ? base_->reports() : none;
   }
   const engine::config::ConfigSet& config_set() const override { return set_; }

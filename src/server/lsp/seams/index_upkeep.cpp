@@ -4,11 +4,11 @@
 #include "server/lsp/crossfile/crossfile_check.hpp"
 #include "server/lsp/crossfile/open_document_references.hpp"
 #include "server/lsp/crossfile/warm_reference_merge.hpp"
-#include "server/lsp/main_loop/globals_inputs.hpp"
 #include "server/lsp/main_loop/globals_patch.hpp"
 #include "server/lsp/main_loop/state.hpp"
 #include "server/lsp/rebuild/open_file_update.hpp"
 #include "server/lsp/seams/workspace_upkeep.hpp"
+#include "workspace/globals/globals_inputs.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -16,8 +16,8 @@ namespace {
 // The build inputs taken on the main loop with the record lists shared; the lists are copied
 // where the build runs, so the main loop does not wait for them.
 GlobalsBuild snapshot_globals_inputs(const ServerState& state) {
-  auto snapshot = std::make_shared<WorkspaceGlobalsSnapshot>(state.share_globals_inputs());
-  return [snapshot] { return build_workspace_globals(std::move(*snapshot).take()); };
+  auto snapshot = std::make_shared<workspace::WorkspaceGlobalsSnapshot>(state.share_globals_inputs());
+  return [snapshot] { return workspace::build_workspace_globals(std::move(*snapshot).take()); };
 }
 
 class IndexUpkeep final : public WorkspaceUpkeep {
@@ -46,10 +46,10 @@ class IndexUpkeep final : public WorkspaceUpkeep {
   std::set<std::string> affected_names(const ServerState& state, std::set<std::string> changed) const override {
     return state.affected_names(std::move(changed));
   }
-  std::shared_ptr<const PreResolvedGlobals> build_workspace_globals(const ServerState& state) const override {
+  std::shared_ptr<const workspace::PreResolvedGlobals> build_workspace_globals(const ServerState& state) const override {
     // A rename the current layer can take is patched into a copy of it; anything else builds.
     if (auto patched = patch_workspace_globals(state)) return patched;
-    return lsp::build_workspace_globals(state.collect_globals_inputs());
+    return workspace::build_workspace_globals(state.collect_globals_inputs());
   }
   IndexUpdate update_open_file(ServerState& state, const std::filesystem::path& path,
                                const DocumentAnalysis& analysis) const override {

@@ -32,9 +32,9 @@ class InertWorkspaceUpkeep final : public WorkspaceUpkeep {
   }
   // No index to build from: the layer is the stub store with the editor's texts and the
   // configuration attached, so on-demand cross-file analyses see what the editor sees.
-  std::shared_ptr<const PreResolvedGlobals> build_workspace_globals(const ServerState& state) const override {
-    const StoreRef& stubs = state.stub_store ? state.stub_store : empty_store();
-    return store_with_editor_state(*stubs, state.open_texts, state.shared_config_set());
+  std::shared_ptr<const workspace::PreResolvedGlobals> build_workspace_globals(const ServerState& state) const override {
+    const workspace::StoreRef& stubs = state.stub_store ? state.stub_store : workspace::empty_store();
+    return workspace::store_with_editor_state(*stubs, state.open_texts, state.shared_config_set());
   }
   IndexUpdate update_open_file(ServerState&, const std::filesystem::path&, const DocumentAnalysis&) const override {
     return {};

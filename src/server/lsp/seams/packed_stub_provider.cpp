@@ -38,6 +38,6 @@ std::shared_ptr<const StubProvider> make_packed_stub_provider(std::filesystem::p
   return std::make_shared<PackedStubProvider>(std::move(stubs_dir));
 }
 
-LoadedStubs empty_loaded_stubs() { return LoadedStubs{{}, empty_store()}; }
+LoadedStubs empty_loaded_stubs() { return LoadedStubs{{}, workspace::empty_store()}; }
 
 }  // namespace orvane::server::lsp

@@ -18,7 +18,7 @@ namespace {
 class PipelineAnalyzer final : public DocumentAnalyzer {
  public:
   std::shared_ptr<const DocumentAnalysis> analyze(const std::filesystem::path& path, const std::string& text,
-                                                  const ConfigView* config, const StoreRef& store,
+                                                  const ConfigView* config, const workspace::StoreRef& store,
                                                   const AnalysisPlugins& plugins) const override {
     return analyze_parsed(path, text, std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(text)), config,
                           store, plugins);
@@ -26,7 +26,7 @@ class PipelineAnalyzer final : public DocumentAnalyzer {
 
   std::shared_ptr<const DocumentAnalysis> analyze_parsed(const std::filesystem::path& path, const std::string& text,
                                                          std::shared_ptr<const syntax::SyntaxTree> tree,
-                                                         const ConfigView* config, const StoreRef& store,
+                                                         const ConfigView* config, const workspace::StoreRef& store,
                                                          const AnalysisPlugins& plugins) const override {
     if (tbb::task::current_context() == nullptr) {
       // Workspace passes and batches analyse inside worker-pool tasks; an analysis outside

@@ -7,10 +7,10 @@
 #include "server/lsp/seams/config_source.hpp"
 #include "server/lsp/seams/document_analyzer.hpp"
 #include "server/lsp/seams/plugin_host.hpp"
-#include "server/lsp/seams/pre_resolved_globals.hpp"
 #include "server/lsp/seams/stub_provider.hpp"
 #include "server/lsp/seams/workspace_indexer.hpp"
 #include "server/lsp/seams/workspace_upkeep.hpp"
+#include "workspace/globals/pre_resolved_globals.hpp"
 
 namespace orvane::server::lsp {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/pre_globals/blob/stub_loader.hpp"
-#include "server/lsp/seams/pre_resolved_globals.hpp"
+#include "workspace/globals/pre_resolved_globals.hpp"
 
 namespace orvane::server::lsp {
 

@@ -8,9 +8,9 @@
 
 #include "engine/annotations/created_globals.hpp"
 #include "engine/annotations/scan_index.hpp"
-#include "server/lsp/seams/open_texts.hpp"
-#include "server/lsp/unreadable_files.hpp"
-#include "server/lsp/workspace_scan/workspace_index.hpp"
+#include "workspace/open_texts.hpp"
+#include "workspace/scan/workspace_index.hpp"
+#include "workspace/unreadable_files.hpp"
 
 namespace orvane::server::lsp {
 
@@ -26,13 +26,13 @@ struct WorkspaceScan {
 // What building the workspace index tells start-up and the rescans.
 struct WorkspaceIndexBuild {
   // Files that exist but could not be read, with the error text the user is shown.
-  UnreadableMap unreadable_files;
+  workspace::UnreadableMap unreadable_files;
   // Files the build covered.
   std::size_t files = 0;
   // The per-file tables; moved into the server state.
-  WorkspaceIndex index;
+  workspace::WorkspaceIndex index;
   // The texts the tables were scanned from.
-  PathTable<std::shared_ptr<const std::string>> texts;
+  workspace::PathTable<std::shared_ptr<const std::string>> texts;
 };
 
 // What the index build reads besides the files; all borrowed for the call.
@@ -40,7 +40,7 @@ struct IndexBuildInputs {
   const engine::annotations::StubScanIndex* stub_index = nullptr;
   const engine::annotations::GlobalCreators* global_creators = nullptr;
   // Open documents are scanned with the editor's text.
-  std::shared_ptr<const OpenTexts> open_texts;
+  std::shared_ptr<const workspace::OpenTexts> open_texts;
 };
 
 class WorkspaceIndexer {

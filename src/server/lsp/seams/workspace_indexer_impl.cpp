@@ -3,8 +3,8 @@
 
 #include "server/lsp/seams/config_source.hpp"
 #include "server/lsp/seams/workspace_indexer.hpp"
-#include "server/lsp/workspace_scan/build_workspace_index.hpp"
-#include "server/lsp/workspace_scan/workspace_collection.hpp"
+#include "workspace/scan/build_workspace_index.hpp"
+#include "workspace/scan/workspace_collection.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -29,7 +29,7 @@ class WorkspaceIndexerImpl final : public WorkspaceIndexer {
   WorkspaceIndexBuild build_workspace_index(const WorkspaceScan& scan, const ConfigView* config,
                                             const IndexBuildInputs& inputs) const override {
     const engine::config::ConfigSet& settings = config ? config->config_set() : ConfigView::empty_config_set();
-    WorkspaceCollection collection = scan_workspace_file_lists(without_excluded(scan.lua_files, config),
+    workspace::WorkspaceCollection collection = workspace::scan_workspace_file_lists(without_excluded(scan.lua_files, config),
                                                                without_excluded(scan.xml_files, config), settings,
                                                                inputs.open_texts.get());
     WorkspaceIndexBuild out;
@@ -38,7 +38,7 @@ class WorkspaceIndexerImpl final : public WorkspaceIndexer {
 
     const engine::annotations::StubScanIndex no_stubs;
     const engine::annotations::GlobalCreators no_creators;
-    out.index = lsp::build_workspace_index(std::move(collection), inputs.stub_index ? *inputs.stub_index : no_stubs,
+    out.index = workspace::build_workspace_index(std::move(collection), inputs.stub_index ? *inputs.stub_index : no_stubs,
                                            inputs.global_creators ? *inputs.global_creators : no_creators, settings);
     for (const auto& failure : out.index.unreadable) out.unreadable_files.emplace(failure.path, failure.error);
     return out;

@@ -14,7 +14,7 @@
 #include "server/lsp/client_flags.hpp"
 #include "server/lsp/main_loop/warm_scope.hpp"
 #include "server/lsp/seams/document_analyzer.hpp"
-#include "server/lsp/seams/pre_resolved_globals.hpp"
+#include "workspace/globals/pre_resolved_globals.hpp"
 
 namespace orvane::server::lsp {
 
@@ -64,7 +64,7 @@ class WorkspaceUpkeep {
   virtual std::set<std::string> affected_names(const ServerState& state, std::set<std::string> changed) const = 0;
   // New workspace globals from the index tables, layered over the stub store; the layer
   // carries the state's open texts and configuration for the on-demand cross-file analyses.
-  virtual std::shared_ptr<const PreResolvedGlobals> build_workspace_globals(const ServerState& state) const = 0;
+  virtual std::shared_ptr<const workspace::PreResolvedGlobals> build_workspace_globals(const ServerState& state) const = 0;
   // Folds an open document's new text into the workspace index; may rebuild the workspace globals.
   virtual IndexUpdate update_open_file(ServerState& state, const std::filesystem::path& path,
                                        const DocumentAnalysis& analysis) const = 0;

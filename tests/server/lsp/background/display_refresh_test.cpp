@@ -14,12 +14,12 @@ namespace display_refresh_tests {
 
 using engine::analysis::deferred::DeferredState;
 
-std::shared_ptr<PreResolvedGlobals> fresh_store() {
-  return std::make_shared<PreResolvedGlobals>(PreResolvedGlobals::empty());
+std::shared_ptr<workspace::PreResolvedGlobals> fresh_store() {
+  return std::make_shared<workspace::PreResolvedGlobals>(workspace::PreResolvedGlobals::empty());
 }
 
 // An open document analysed against `store`, reading the other files `files_read`.
-OpenDocument analysed_document(const StoreRef& store, std::vector<std::string> files_read = {}) {
+OpenDocument analysed_document(const workspace::StoreRef& store, std::vector<std::string> files_read = {}) {
   static const auto analyzer = make_pipeline_analyzer();
   auto analysis = std::make_shared<DocumentAnalysis>(
       *analyzer->analyze("/ws/open.lua", "local x = 1\nreturn x\n", nullptr, store, AnalysisPlugins{}));
@@ -33,7 +33,7 @@ struct Fixture {
   ServerState state;
   OpenDocuments documents;
   ClientFlags flags;
-  std::shared_ptr<PreResolvedGlobals> current = fresh_store();
+  std::shared_ptr<workspace::PreResolvedGlobals> current = fresh_store();
   std::shared_ptr<DeferredState> cache;
 
   Fixture() {
@@ -43,7 +43,7 @@ struct Fixture {
     state.display_refresh_running = true;
   }
 
-  DisplayRefreshResult result(StoreRef index, std::set<std::string> changed, StoreRef base = nullptr) {
+  DisplayRefreshResult result(workspace::StoreRef index, std::set<std::string> changed, workspace::StoreRef base = nullptr) {
     return {DisplayRefreshOutcome{std::move(index), base ? base : state.workspace_globals, std::move(changed)}};
   }
   void apply(DisplayRefreshResult result) { apply_display_refresh(std::move(result), documents, state, flags); }
@@ -103,7 +103,7 @@ TEST(DisplayRefresh, ResultBasedOnAReplacedIndexIsDiscarded) {
   EXPECT_EQ(f.state.generation, 0u);
 
   // A base that is gone altogether counts as replaced too.
-  std::weak_ptr<const PreResolvedGlobals> gone;
+  std::weak_ptr<const workspace::PreResolvedGlobals> gone;
   {
     auto dropped = fresh_store();
     gone = dropped;
@@ -187,7 +187,7 @@ TEST(DisplayRefresh, SpawnTakesThePathsAndSendsOneResultThenOneWake) {
   state.display_refresh_paths = {"/ws/a.lua"};
   Channels channels;
   spawn_display_refresh(
-      state, [&](const ServerState&) -> GlobalsBuild { return [built] { return StoreRef(built); }; },
+      state, [&](const ServerState&) -> GlobalsBuild { return [built] { return workspace::StoreRef(built); }; },
       channels.results, channels.wake);
   EXPECT_FALSE(state.display_refresh_wanted);
   EXPECT_TRUE(state.display_refresh_running);
@@ -199,7 +199,7 @@ TEST(DisplayRefresh, SpawnTakesThePathsAndSendsOneResultThenOneWake) {
 
   // A build that stops still answers, without an index.
   spawn_display_refresh(
-      state, [](const ServerState&) -> GlobalsBuild { return []() -> StoreRef { throw std::runtime_error("broken"); }; },
+      state, [](const ServerState&) -> GlobalsBuild { return []() -> workspace::StoreRef { throw std::runtime_error("broken"); }; },
       channels.results, channels.wake);
   EXPECT_FALSE(channels.receive().index);
 }

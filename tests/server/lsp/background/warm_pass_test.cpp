@@ -24,7 +24,7 @@ const nlohmann::json kEarlier = nlohmann::json::array({{{"message", "from the ea
 class TestAnalyzer final : public DocumentAnalyzer {
  public:
   std::shared_ptr<const DocumentAnalysis> analyze(const fs::path& path, const std::string& text, const ConfigView* config,
-                                                  const StoreRef& store, const AnalysisPlugins& plugins) const override {
+                                                  const workspace::StoreRef& store, const AnalysisPlugins& plugins) const override {
     {
       std::lock_guard lock(mutex_);
       ++runs_[path.filename().string()];

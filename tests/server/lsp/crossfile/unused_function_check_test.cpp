@@ -10,10 +10,10 @@
 #include "engine/analysis/support/test_store_builder.hpp"
 #include "server/lsp/crossfile/crossfile_check.hpp"
 #include "server/lsp/crossfile/unused_function_file_diagnostics.hpp"
-#include "server/lsp/failure_reports.hpp"
 #include "server/lsp/main_loop/state.hpp"
 #include "server/lsp/uri.hpp"
 #include "support/temp_dir.hpp"
+#include "workspace/failure_isolation.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -195,13 +195,13 @@ TEST(UnusedFunctionCheck, LibraryFilesAreNeverCandidates) {
 
 TEST(UnusedFunctionCheck, AFailedGatherClearsTheDueFlag) {
   CheckWorkspace w;
-  (void)take_internal_errors();  // earlier tests' reports
+  (void)workspace::take_internal_errors();  // earlier tests' reports
   spawn_crossfile_check_with([](ServerState&) -> std::optional<std::vector<CrossfileCheckItem>> {
     throw std::runtime_error("broken table");
   }, w.state, w.results, w.wake);
-  const auto reports = take_internal_errors();
+  const auto reports = workspace::take_internal_errors();
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(describe_isolation_phase(reports.front().phase, std::nullopt), CROSSFILE_CHECK_PHASE);
+  EXPECT_EQ(workspace::describe_isolation_phase(reports.front().phase, std::nullopt), CROSSFILE_CHECK_PHASE);
   EXPECT_FALSE(w.state.crossfile_wanted);
   EXPECT_FALSE(w.state.crossfile_running);
   // The next turn starts nothing until something makes a check due again.

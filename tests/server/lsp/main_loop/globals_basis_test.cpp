@@ -109,7 +109,7 @@ TEST(GlobalsBasis, OneFilesRecordsAndItsClassesAloneReadAsItsEdit) {
     basis_set_globals(state, B, "function BFunc() end\n");
     basis_set_globals(state, C, KNOB + "function CFunc() end\n");
     basis_set_classes(state, C, KNOB);
-    state.workspace_globals = std::make_shared<const PreResolvedGlobals>();
+    state.workspace_globals = std::make_shared<const workspace::PreResolvedGlobals>();
     const std::optional<GlobalsBasis> basis = capture_globals_basis(state, state.workspace_globals);
     ASSERT_TRUE(basis);
     c.change(state);

@@ -15,9 +15,9 @@
 #include "engine/pre_globals/scanned_stubs.hpp"
 #include "platform/binary/encoder.hpp"
 #include "server/lsp/main_loop/globals_basis.hpp"
-#include "server/lsp/main_loop/globals_inputs.hpp"
 #include "server/lsp/main_loop/globals_patch.hpp"
 #include "server/lsp/main_loop/state.hpp"
+#include "workspace/globals/globals_inputs.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -45,9 +45,9 @@ void set_file(ServerState& state, const std::string& path, std::string_view text
   }
 }
 
-std::vector<std::uint8_t> stored_bytes(const PreResolvedGlobals& layer) {
+std::vector<std::uint8_t> stored_bytes(const workspace::PreResolvedGlobals& layer) {
   return platform::binary::encode_record(
-             [&](platform::binary::Encoder& e) { blob::Codec<PreResolvedGlobals>::write(e, layer); })
+             [&](platform::binary::Encoder& e) { blob::Codec<workspace::PreResolvedGlobals>::write(e, layer); })
       .value();
 }
 
@@ -61,7 +61,7 @@ bool same_elements(const engine::analysis::model::LayeredVec<T>& a, const engine
 }
 
 // Everything a reader of the layer sees: the stored encoding and every working field.
-void expect_same_layer(const PreResolvedGlobals& patched, const PreResolvedGlobals& full) {
+void expect_same_layer(const workspace::PreResolvedGlobals& patched, const workspace::PreResolvedGlobals& full) {
   EXPECT_TRUE(stored_bytes(patched) == stored_bytes(full)) << "stored encoding";
   EXPECT_TRUE(same_elements(patched.symbols, full.symbols));
   EXPECT_TRUE(same_elements(patched.functions, full.functions));
@@ -173,7 +173,7 @@ struct Workspace {
     state.refresh_merged_tables();
     const bool patched = patch_workspace_globals(state) != nullptr;
     state.rebuild_workspace_globals();
-    const std::shared_ptr<const PreResolvedGlobals> full = build_workspace_globals(state.collect_globals_inputs());
+    const std::shared_ptr<const workspace::PreResolvedGlobals> full = workspace::build_workspace_globals(state.collect_globals_inputs());
     expect_same_layer(*state.workspace_globals, *full);
     return patched;
   }
@@ -668,7 +668,7 @@ TEST(GlobalsPatch, AFunctionRemovedOrAddedLeavesTheMethodNamesAndOwnersShared) {
     SCOPED_TRACE(path + ": " + text);
     set_file(w.state, path, text);
     w.state.refresh_merged_tables();
-    const std::shared_ptr<const PreResolvedGlobals> patched = patch_workspace_globals(w.state);
+    const std::shared_ptr<const workspace::PreResolvedGlobals> patched = patch_workspace_globals(w.state);
     ASSERT_TRUE(patched);
     EXPECT_GE(patched->qualified_function_names.holders(), 2);
     EXPECT_GE(patched->function_owners.holders(), 2);
@@ -1250,8 +1250,8 @@ TEST(GlobalsPatch, ALayerInstalledElsewhereOrNewStubsEndThePatchBasis) {
   w.state.refresh_merged_tables();
   ASSERT_TRUE(patch_workspace_globals(w.state));
   // Another path put a layer in place: the basis no longer describes it.
-  const StoreRef current = w.state.workspace_globals;
-  w.state.workspace_globals = build_workspace_globals(w.state.collect_globals_inputs());
+  const workspace::StoreRef current = w.state.workspace_globals;
+  w.state.workspace_globals = workspace::build_workspace_globals(w.state.collect_globals_inputs());
   EXPECT_FALSE(patch_workspace_globals(w.state));
   w.state.workspace_globals = current;
   ASSERT_TRUE(patch_workspace_globals(w.state));
@@ -1260,7 +1260,7 @@ TEST(GlobalsPatch, ALayerInstalledElsewhereOrNewStubsEndThePatchBasis) {
   set_file(w.state, "/w/b.lua", FILE_B);
   w.state.refresh_merged_tables();
   ASSERT_TRUE(patch_workspace_globals(w.state));
-  w.state.workspace_globals = build_workspace_globals(w.state.collect_globals_inputs());
+  w.state.workspace_globals = workspace::build_workspace_globals(w.state.collect_globals_inputs());
   EXPECT_FALSE(patch_workspace_globals(w.state));
   w.state.workspace_globals = current;
   const auto settings = w.state.config;
@@ -1279,14 +1279,14 @@ TEST(GlobalsPatch, ALayerInstalledElsewhereOrNewStubsEndThePatchBasis) {
 // copy of it shares until a patch writes them.
 struct LayerSeen {
   std::vector<std::uint8_t> stored;
-  decltype(PreResolvedGlobals::class_field_sites)::value_type class_field_sites;
-  decltype(PreResolvedGlobals::workspace_global_sites)::value_type workspace_global_sites;
-  decltype(PreResolvedGlobals::workspace_class_sites)::value_type workspace_class_sites;
-  decltype(PreResolvedGlobals::class_writer_files)::value_type class_writer_files;
+  decltype(workspace::PreResolvedGlobals::class_field_sites)::value_type class_field_sites;
+  decltype(workspace::PreResolvedGlobals::workspace_global_sites)::value_type workspace_global_sites;
+  decltype(workspace::PreResolvedGlobals::workspace_class_sites)::value_type workspace_class_sites;
+  decltype(workspace::PreResolvedGlobals::class_writer_files)::value_type class_writer_files;
   friend bool operator==(const LayerSeen&, const LayerSeen&) = default;
 };
 
-LayerSeen seen(const PreResolvedGlobals& layer) {
+LayerSeen seen(const workspace::PreResolvedGlobals& layer) {
   return LayerSeen{stored_bytes(layer), layer.class_field_sites.to_map(), layer.workspace_global_sites.to_map(),
                    layer.workspace_class_sites.to_map(), layer.class_writer_files.get()};
 }
@@ -1309,11 +1309,11 @@ TEST(GlobalsPatch, APatchLeavesTheLayerItCopiedAsReadersSawIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", c.before}, {"/w/c.lua", FILE_C}});
-    const StoreRef previous = w.state.workspace_globals;
+    const workspace::StoreRef previous = w.state.workspace_globals;
     const LayerSeen was = seen(*previous);
     set_file(w.state, "/w/b.lua", c.after);
     w.state.refresh_merged_tables();
-    const StoreRef patched = patch_workspace_globals(w.state);
+    const workspace::StoreRef patched = patch_workspace_globals(w.state);
     ASSERT_TRUE(patched);
     EXPECT_FALSE(seen(*patched) == was);
     EXPECT_TRUE(seen(*previous) == was);
@@ -1327,11 +1327,11 @@ TEST(GlobalsPatch, APatchLeavesTheLayerItCopiedAsReadersSawIt) {
     // A copy of a patched layer shares what that patch changed, too: patching back to the old
     // text leaves the installed layer as readers saw it, and reads as the first layer did.
     w.state.rebuild_workspace_globals();
-    const StoreRef installed = w.state.workspace_globals;
+    const workspace::StoreRef installed = w.state.workspace_globals;
     const LayerSeen installed_was = seen(*installed);
     set_file(w.state, "/w/b.lua", c.before);
     w.state.refresh_merged_tables();
-    const StoreRef back = patch_workspace_globals(w.state);
+    const workspace::StoreRef back = patch_workspace_globals(w.state);
     ASSERT_TRUE(back);
     EXPECT_TRUE(seen(*back) == was);
     EXPECT_TRUE(seen(*installed) == installed_was);

@@ -6,9 +6,9 @@
 
 #include <stdexcept>
 
-#include "server/lsp/failure_reports.hpp"
 #include "server/lsp/main_loop/state.hpp"
 #include "support/temp_dir.hpp"
+#include "workspace/failure_isolation.hpp"
 #include "workspace/rebuild/declaration_scans.hpp"
 
 namespace orvane::server::lsp {
@@ -124,7 +124,7 @@ TEST(ChangedLuaFiles, AFailedRebuildDoesNotMakeTheSameTextLookSeen) {
         [](auto&&...) -> workspace::DeclarationScans { throw std::runtime_error("scan broke"); });
     ASSERT_EQ(f.changed({"a.lua"}), 1u);
   }
-  (void)take_internal_errors();
+  (void)workspace::take_internal_errors();
   EXPECT_EQ(f.state.merged_globals.front().name, "A");
   // The same text again is still a change, and this time it lands.
   EXPECT_EQ(f.changed({"a.lua"}), 1u);

@@ -6,9 +6,9 @@
 
 #include <stdexcept>
 
-#include "server/lsp/failure_reports.hpp"
 #include "server/lsp/main_loop/state.hpp"
 #include "syntax/parser.hpp"
+#include "workspace/failure_isolation.hpp"
 #include "workspace/rebuild/declaration_scans.hpp"
 
 namespace orvane::server::lsp {
@@ -112,7 +112,7 @@ TEST(RebuildCrossFileIndex, AFailedScanKeepsTheFileAsItWas) {
   IndexFixture f;
   f.rebuild("function A() end\n");
   auto before = f.state.globals_by_file;
-  (void)take_internal_errors();
+  (void)workspace::take_internal_errors();
   {
     workspace::ScopedDeclarationScanner failing(
         [](auto&&...) -> workspace::DeclarationScans { throw std::runtime_error("scan broke"); });
@@ -122,9 +122,9 @@ TEST(RebuildCrossFileIndex, AFailedScanKeepsTheFileAsItWas) {
     EXPECT_FALSE(rebuilt.declarations_stored);
   }
   EXPECT_EQ(f.state.globals_by_file, before);
-  auto reports = take_internal_errors();
+  auto reports = workspace::take_internal_errors();
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].phase, IsolationPhase::scanning_declarations());
+  EXPECT_EQ(reports[0].phase, workspace::IsolationPhase::scanning_declarations());
   EXPECT_EQ(reports[0].file, kFile);
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 namespace ann = engine::annotations;
 
-WorkspaceIndexBuild index_with_patterns(PathTable<std::vector<std::string>> patterns,
+WorkspaceIndexBuild index_with_patterns(workspace::PathTable<std::vector<std::string>> patterns,
                                         std::set<std::string> mixins = {}) {
   WorkspaceIndexBuild build;
   build.files = 2;
@@ -44,9 +44,9 @@ TEST(AdoptWorkspaceIndex, MovesTheTablesAndHandsPatternsAndMixinsToANewConfigura
   ASSERT_EQ(state.merged_globals.size(), 1u);
   EXPECT_EQ(state.merged_globals[0].name, "Shared");
   EXPECT_EQ(state.unreadable_files,
-            (UnreadableMap{{"/w/bad.xml", "not UTF-8"}, {"/w/broken.lua", "Permission denied"}}));
+            (workspace::UnreadableMap{{"/w/bad.xml", "not UTF-8"}, {"/w/broken.lua", "Permission denied"}}));
   EXPECT_EQ(state.shared_texts_by_file.size(), 2u);
-  EXPECT_EQ(state.file_hashes, (PathTable<std::uint64_t>{{"/w/a.lua", hash_text_ignoring_line_endings("x = 1\n")}}));
+  EXPECT_EQ(state.file_hashes, (workspace::PathTable<std::uint64_t>{{"/w/a.lua", hash_text_ignoring_line_endings("x = 1\n")}}));
 
   // Path order, each pattern once.
   EXPECT_EQ(global_patterns_union(state.global_patterns_by_file),

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "server/lsp/main_loop/globals_inputs.hpp"
 #include "server/lsp/main_loop/state.hpp"
+#include "workspace/globals/globals_inputs.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -45,13 +45,13 @@ TEST(SharedTables, AReplacedFileListLeavesEarlierReadersAsTheyWere) {
   state.globals_by_file["/w/a.lua"] = {global("Old")};
   state.aliases_by_file["/w/a.lua"] = {};
   state.refresh_merged_tables();
-  const WorkspaceGlobalsSnapshot snapshot = state.share_globals_inputs();
+  const workspace::WorkspaceGlobalsSnapshot snapshot = state.share_globals_inputs();
 
   // A rebuild replaces the file's list; the merged table and the snapshot keep the old one
   // alive until the next refresh.
   state.globals_by_file["/w/a.lua"] = {global("New")};
   EXPECT_EQ(names(state.merged_globals), (std::vector<std::string>{"Old"}));
-  EXPECT_EQ(names(WorkspaceGlobalsSnapshot(snapshot).take().globals), (std::vector<std::string>{"Old"}));
+  EXPECT_EQ(names(workspace::WorkspaceGlobalsSnapshot(snapshot).take().globals), (std::vector<std::string>{"Old"}));
 
   state.refresh_merged_tables();
   EXPECT_EQ(names(state.merged_globals), (std::vector<std::string>{"New"}));
@@ -59,8 +59,8 @@ TEST(SharedTables, AReplacedFileListLeavesEarlierReadersAsTheyWere) {
 }
 
 TEST(SharedTables, EditingASharedListCopiesItFirst) {
-  SharedList<ann::ExternalGlobal> list = std::vector{global("A")};
-  const SharedList<ann::ExternalGlobal> reader = list;
+  workspace::SharedList<ann::ExternalGlobal> list = std::vector{global("A")};
+  const workspace::SharedList<ann::ExternalGlobal> reader = list;
   list.edit().push_back(global("B"));
   EXPECT_EQ(names(reader), (std::vector<std::string>{"A"}));
   EXPECT_EQ(names(list), (std::vector<std::string>{"A", "B"}));
@@ -85,7 +85,7 @@ TEST(SharedTables, TheSnapshotGivesTheOwnedInputsInTheirOrder) {
   state.globals_by_file["/w/a.lua"] = {global("A")};
   state.self_field_globals_by_file["/w/a.lua"] = {global("Self.x")};
 
-  const WorkspaceGlobalsInputs in = state.collect_globals_inputs();
+  const workspace::WorkspaceGlobalsInputs in = state.collect_globals_inputs();
   EXPECT_EQ(names(in.globals), (std::vector<std::string>{"A", "B", "Register", "Self.x"}));
   EXPECT_EQ(names(in.annotated_globals), (std::vector<std::string>{"StubRegister", "Register"}));
 }

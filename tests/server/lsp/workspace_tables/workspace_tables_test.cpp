@@ -5,8 +5,8 @@
 #include "engine/annotations/declaration_names.hpp"
 #include "engine/pre_globals/scanned_stubs.hpp"
 #include "platform/invariant.hpp"
-#include "server/lsp/main_loop/globals_inputs.hpp"
 #include "server/lsp/main_loop/state.hpp"
+#include "workspace/globals/globals_inputs.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -44,7 +44,7 @@ TEST(WorkspaceTables, AnEmptyWorkspaceHasEmptyTablesAndStillTheGameApi) {
   EXPECT_FALSE(state.built_name_scan_enabled);
   EXPECT_FALSE(state.class_pattern_scan_enabled);
 
-  const auto layer = build_workspace_globals(state.collect_globals_inputs());
+  const auto layer = workspace::build_workspace_globals(state.collect_globals_inputs());
   EXPECT_TRUE(layer->classes.contains("Frame"));
   EXPECT_EQ(layer->symbols.len(), state.stub_store->symbols.len());
 }
@@ -65,7 +65,7 @@ TEST(WorkspaceTables, XmlClassesJoinTheirLuaNamesakeAndCapitalXmlCountsAsLua) {
   bar_upper.members = {{"y", ann::parse_annotation_type("number"), ann::VISIBILITY_PUBLIC}};
   state.classes_by_file["/w/c.XML"] = {bar_upper};
 
-  const WorkspaceGlobalsInputs in = state.collect_globals_inputs();
+  const workspace::WorkspaceGlobalsInputs in = state.collect_globals_inputs();
   ASSERT_EQ(class_names(in.classes), (std::vector<std::string>{"Foo", "Bar"}));
   EXPECT_EQ(member_names(in.classes[0]), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(in.classes[0].members[0].typ, ann::parse_annotation_type("number"));
@@ -104,7 +104,7 @@ TEST(WorkspaceTables, DiscoveredFieldsJoinTheirClassAndSelfFieldGlobalsFollowThe
   from_self.kind = ann::global_kind::Field{{}, "made", {}};
   state.self_field_globals_by_file["/w/b.lua"] = {from_self};
 
-  const WorkspaceGlobalsInputs in = state.collect_globals_inputs();
+  const workspace::WorkspaceGlobalsInputs in = state.collect_globals_inputs();
   ASSERT_EQ(in.classes.size(), 1u);
   EXPECT_EQ(member_names(in.classes[0]), (std::vector<std::string>{"declared", "guessed", "fresh"}));
   EXPECT_EQ(in.classes[0].members[0].typ, ann::parse_annotation_type("number"));
@@ -167,8 +167,8 @@ TEST(WorkspaceTables, EqualTablesBuildEqualLayers) {
   ServerState second;
   fill(first);
   fill(second);
-  const auto a = build_workspace_globals(first.collect_globals_inputs());
-  const auto b = build_workspace_globals(second.collect_globals_inputs());
+  const auto a = workspace::build_workspace_globals(first.collect_globals_inputs());
+  const auto b = workspace::build_workspace_globals(second.collect_globals_inputs());
   EXPECT_GT(a->symbols.len(), first.stub_store->symbols.len());
   EXPECT_EQ(a->scopes.len(), b->scopes.len());
   EXPECT_EQ(a->symbols.len(), b->symbols.len());
@@ -204,7 +204,7 @@ class FailingUpkeep final : public WorkspaceUpkeep {
   std::set<std::string> affected_names(const ServerState&, std::set<std::string> changed) const override {
     return changed;
   }
-  std::shared_ptr<const PreResolvedGlobals> build_workspace_globals(const ServerState&) const override {
+  std::shared_ptr<const workspace::PreResolvedGlobals> build_workspace_globals(const ServerState&) const override {
     platform::invariant_stop("a broken table");
   }
   IndexUpdate update_open_file(ServerState&, const std::filesystem::path&, const DocumentAnalysis&) const override {
@@ -232,7 +232,7 @@ TEST(WorkspaceTables, ARebuildInstallsTheLayerAndMovesOnAFailedOneChangesNothing
   EXPECT_TRUE(state.display_refresh_paths.empty());
 
   state.services.upkeep = std::make_shared<FailingUpkeep>();
-  const StoreRef before = state.workspace_globals;
+  const workspace::StoreRef before = state.workspace_globals;
   state.refresh_all = false;
   state.crossfile_wanted = false;
   state.display_refresh_wanted = true;
@@ -254,7 +254,7 @@ TEST(WorkspaceTables, ARebuildFreesTheReplacedLayerOffTheLoopUnlessSomeoneStillR
   state.refresh_merged_tables();
 
   state.rebuild_workspace_globals();
-  std::weak_ptr<const PreResolvedGlobals> first = state.workspace_globals;
+  std::weak_ptr<const workspace::PreResolvedGlobals> first = state.workspace_globals;
   state.rebuild_workspace_globals();
   state.released_layers->wait_idle();
   EXPECT_TRUE(first.expired());
@@ -265,7 +265,7 @@ TEST(WorkspaceTables, ARebuildFreesTheReplacedLayerOffTheLoopUnlessSomeoneStillR
   EXPECT_TRUE(state.workspace_globals->classes.contains("Frame"));
 
   // A reader holding the layer keeps it, and it is freed where the reader lets go.
-  const StoreRef reader = state.workspace_globals;
+  const workspace::StoreRef reader = state.workspace_globals;
   state.rebuild_workspace_globals();
   state.released_layers->wait_idle();
   EXPECT_EQ(state.released_layers->released(), 1u);
