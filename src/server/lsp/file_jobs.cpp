@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "server/lsp/file_analysis.hpp"
+#include "workspace/analysis/file_analysis.hpp"
 #include "server/lsp/handshake.hpp"
 #include "server/lsp/uri.hpp"
 #include "syntax/parser.hpp"
@@ -28,7 +28,7 @@ std::optional<AnalysedOpenDocument> analyze_open_document_job(std::span<const Op
   const OpenDocumentTree& document = documents[index];
   if (!is_generic_uri(document.uri) || !document.tree) return std::nullopt;
   const std::filesystem::path path(uri_to_file_path(document.uri).value_or(std::string()));
-  auto analysis = run_file_analysis(path, store, settings_of(config), document.tree);
+  auto analysis = workspace::run_file_analysis(path, store, settings_of(config), document.tree);
   analysis.plugin_codes = plugin_codes;
   return AnalysedOpenDocument{std::make_shared<const engine::analysis::FileAnalysis>(std::move(analysis)),
                               document.uri};
@@ -50,7 +50,7 @@ std::optional<FileIncomingCalls> incoming_calls_file_job(const std::string& name
   if (text.find(name) == std::string::npos) return std::nullopt;
   auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(text));
   auto analysis = std::make_shared<const engine::analysis::FileAnalysis>(
-      run_file_analysis(file.path, store, settings_of(config), tree));
+      workspace::run_file_analysis(file.path, store, settings_of(config), tree));
   auto calls = find ? find(*analysis, function) : std::vector<IncomingCall>{};
   if (calls.empty()) return std::nullopt;
   return FileIncomingCalls{std::move(analysis), std::move(tree), file.path, file.flag, std::move(calls)};

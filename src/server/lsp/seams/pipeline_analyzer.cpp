@@ -5,7 +5,7 @@
 
 #include "engine/annotations/diagnostic_directives.hpp"
 #include "engine/diagnostics/run_diagnostics.hpp"
-#include "server/lsp/file_analysis.hpp"
+#include "workspace/analysis/file_analysis.hpp"
 #include "server/lsp/plugins_on_file.hpp"
 #include "server/lsp/seams/document_analyzer.hpp"
 #include "server/lsp/uri.hpp"
@@ -37,14 +37,14 @@ class PipelineAnalyzer final : public DocumentAnalyzer {
     auto out = std::make_shared<DocumentAnalysis>();
     out->directives = engine::annotations::parse_diagnostic_directives(*tree);
     const auto& settings = config ? config->config_set() : ConfigView::empty_config_set();
-    auto analysis = run_file_analysis(path, store, settings, tree);
+    auto analysis = workspace::run_file_analysis(path, store, settings, tree);
     analysis.plugin_codes = plugins.codes;
     if (plugins.host != nullptr) {
       const std::string uri = path.empty() ? std::string() : path_to_file_uri(path.string()).value_or(std::string());
       out->plugin_diagnostics = run_plugins_on_file(plugins, settings, analysis, text, uri, path);
     }
     out->diagnostics = engine::diagnostics::run_diagnostics(analysis, *tree);
-    out->files_read = dependency_paths(analysis);
+    out->files_read = workspace::dependency_paths(analysis);
     out->file = std::make_shared<const engine::analysis::FileAnalysis>(std::move(analysis));
     out->tree = std::move(tree);
     return out;

@@ -1,4 +1,4 @@
-// The server's one road from a parsed Lua file to its FileAnalysis.
+// The workspace's one road from a parsed Lua file to its FileAnalysis.
 #pragma once
 
 #include <filesystem>
@@ -11,7 +11,7 @@
 #include "syntax/tree.hpp"
 #include "workspace/globals/pre_resolved_globals.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 // Analyses `tree` with the settings `config` gives `path` (empty for a document without a
 // file) against the workspace globals `store`, which the analysis keeps. Failures inside the
@@ -23,4 +23,4 @@ engine::analysis::FileAnalysis run_file_analysis(const std::filesystem::path& pa
 // The files whose facts the analysis used, each once, in byte order.
 std::vector<std::string> dependency_paths(const engine::analysis::FileAnalysis& analysis);
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

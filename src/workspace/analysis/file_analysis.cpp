@@ -1,5 +1,5 @@
 // One file's analysis with its configured settings, through the engine's single entry.
-#include "server/lsp/file_analysis.hpp"
+#include "workspace/analysis/file_analysis.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -7,7 +7,7 @@
 #include "engine/analysis/pipeline/file_options.hpp"
 #include "engine/analysis/pipeline/pipeline.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 namespace pipeline = engine::analysis::pipeline;
 
@@ -28,4 +28,4 @@ std::vector<std::string> dependency_paths(const engine::analysis::FileAnalysis& 
   return out;
 }
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

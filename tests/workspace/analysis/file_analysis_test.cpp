@@ -1,6 +1,6 @@
-// The server's per-file analysis: the settings it takes from the configuration, and the
+// The workspace's per-file analysis: the settings it takes from the configuration, and the
 // dependency list it reports.
-#include "server/lsp/file_analysis.hpp"
+#include "workspace/analysis/file_analysis.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "support/temp_dir.hpp"
 #include "syntax/parser.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 namespace {
 
 namespace fs = std::filesystem;
@@ -171,4 +171,4 @@ TEST(RunFileAnalysis, DependencyPathsAreSortedAndUnique) {
 }
 
 }  // namespace
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace
