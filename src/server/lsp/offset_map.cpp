@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "server/lsp/sequence_diff.hpp"
+#include "workspace/sequence_diff.hpp"
 #include "server/lsp/utf8_text.hpp"
 
 namespace orvane::server::lsp {
@@ -79,7 +79,7 @@ struct Builder {
     std::vector<std::size_t> ao, bo;
     split_chars(source, s1, s2, a, ao);
     split_chars(target, t1, t2, b, bo);
-    const auto runs = diff_sequences(a, b, std::equal_to<>{}, deadline);
+    const auto runs = workspace::diff_sequences(a, b, std::equal_to<>{}, deadline);
     std::size_t i = 0, j = 0;
     bool open = false;
     std::size_t open_i = 0, open_j = 0;
@@ -109,7 +109,7 @@ OffsetMap OffsetMap::build(std::string_view source, std::string_view target) {
   const Lines src = split_lines(source);
   const Lines tgt = split_lines(target);
   Builder builder{source, target, std::chrono::steady_clock::now() + std::chrono::milliseconds(100), {}};
-  const auto runs = diff_sequences(src.keys, tgt.keys, std::equal_to<>{}, builder.deadline);
+  const auto runs = workspace::diff_sequences(src.keys, tgt.keys, std::equal_to<>{}, builder.deadline);
 
   std::size_t si = 0, ti = 0;
   bool pending = false;

@@ -9,7 +9,7 @@
 #include "server/lsp/main_loop/reanalysis_phase.hpp"
 #include "server/lsp/stub_paths.hpp"
 #include "server/lsp/unreadable_files.hpp"
-#include "server/lsp/watchdog.hpp"
+#include "workspace/watchdog.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -78,7 +78,7 @@ void open_channel(platform::Sender<T>& sender, platform::Receiver<T>& receiver) 
 
 LoopEnd run_main_loop(Connection& connection, ServerState& state, const ClientFlags& flags, LoopOptions options) {
   LoopContext ctx{.connection = connection, .state = state, .flags = flags, .options = options};
-  spawn_watchdog();
+  workspace::spawn_watchdog();
   open_channel(ctx.wake_sender, ctx.wake_receiver);
   open_channel(ctx.warm_sender, ctx.warm_receiver);
   open_channel(ctx.display_refresh_sender, ctx.display_refresh_receiver);
@@ -158,16 +158,16 @@ LoopEnd run_main_loop(Connection& connection, ServerState& state, const ClientFl
       }
       if (had_change && std::exchange(ctx.startup_warm_pending, false)) restore_purge_delay();
       for (const auto& n : notifications) {
-        set_watchdog_activity(activity_label("notification", n.method, n.params));
+        workspace::set_watchdog_activity(activity_label("notification", n.method, n.params));
         handle_notification(ctx, n);
-        clear_watchdog_activity();
+        workspace::clear_watchdog_activity();
       }
       if (had_change) ctx.last_edit = SteadyClock::now();
       analyze_for_interactive_requests(ctx, requests);
       for (const auto& r : requests) {
-        set_watchdog_activity(activity_label("request", r.method, r.params));
+        workspace::set_watchdog_activity(activity_label("request", r.method, r.params));
         answer_request(ctx, r);
-        clear_watchdog_activity();
+        workspace::clear_watchdog_activity();
       }
     }
     if (debounce && !had_change && (!ctx.last_edit || SteadyClock::now() - *ctx.last_edit >= options.debounce)) {

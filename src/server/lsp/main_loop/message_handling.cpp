@@ -3,7 +3,7 @@
 
 #include "server/lsp/handlers/dispatch.hpp"
 #include "server/lsp/main_loop/off_loop_analysis.hpp"
-#include "server/lsp/watchdog.hpp"
+#include "workspace/watchdog.hpp"
 
 namespace orvane::server::lsp {
 
@@ -54,7 +54,7 @@ void analyze_for_interactive_requests(LoopContext& ctx, const std::vector<Reques
     if (uri.empty() || it == ctx.open_documents.end() || it->second.is_toc() || !it->second.pending_text) continue;
     if (analysed_off_loop(*it->second.pending_text)) continue;
     std::string text = *it->second.pending_text;
-    set_watchdog_activity("analyze (interactive) " + uri);
+    workspace::set_watchdog_activity("analyze (interactive) " + uri);
     auto path = document_path(uri);
     auto analysis = run_quarantining(ctx.state, workspace::IsolationPhase::analyzing(), path, [&] {
       return ctx.state.services.analyzer->analyze(path.value_or(std::filesystem::path()), text, ctx.state.config.get(),
@@ -72,7 +72,7 @@ void analyze_for_interactive_requests(LoopContext& ctx, const std::vector<Reques
       fresh.analysis_failed = ANALYSIS_FAILED_SET;
     }
     it->second = std::move(fresh);
-    clear_watchdog_activity();
+    workspace::clear_watchdog_activity();
   }
 }
 

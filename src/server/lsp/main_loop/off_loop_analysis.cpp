@@ -8,7 +8,7 @@
 #include "platform/thread_body.hpp"
 #include "server/lsp/handlers/document_diagnostics.hpp"
 #include "server/lsp/stub_paths.hpp"
-#include "server/lsp/watchdog.hpp"
+#include "workspace/watchdog.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -84,7 +84,7 @@ void adopt_workspace_analysis(LoopContext& ctx, DocumentAnalysisResult result) {
     doc.dirty = true;
     return;
   }
-  set_watchdog_activity("adopt analysis " + result.key);
+  workspace::set_watchdog_activity("adopt analysis " + result.key);
   const auto path = document_path(result.key);
   if (!result.analysis && path) ctx.state.quarantined.insert(path->string());
   // Marked by another file's declaration change, or the layer moved on: analysed again.
@@ -104,7 +104,7 @@ void adopt_workspace_analysis(LoopContext& ctx, DocumentAnalysisResult result) {
   } else {
     publish_diagnostics(ctx, result.key, doc);
   }
-  clear_watchdog_activity();
+  workspace::clear_watchdog_activity();
 }
 
 }  // namespace orvane::server::lsp

@@ -12,7 +12,7 @@
 #include "server/lsp/main_loop/off_loop_analysis.hpp"
 #include "server/lsp/main_loop/open_document_analysis.hpp"
 #include "server/lsp/stub_paths.hpp"
-#include "server/lsp/watchdog.hpp"
+#include "workspace/watchdog.hpp"
 #include "workspace/worker_pool.hpp"
 
 namespace orvane::server::lsp {
@@ -100,21 +100,21 @@ void reanalyze_one(LoopContext& ctx, const std::string& key, PhaseProgress& phas
     settle_without_analysis(ctx, doc, path);
     return;
   }
-  set_watchdog_activity("phase4 analyze " + key);
+  workspace::set_watchdog_activity("phase4 analyze " + key);
   if (settle_without_analysis(ctx, doc, path)) {
-    clear_watchdog_activity();
+    workspace::clear_watchdog_activity();
     return;
   }
   const bool text_new = doc.pending_text.has_value();
   if (!text_new && !doc.declarations_pending && doc.analysis && doc.generation == ctx.state.generation) {
     // Nothing it depends on moved: the analysis it has still holds.
     doc.dirty = false;
-    clear_watchdog_activity();
+    workspace::clear_watchdog_activity();
     return;
   }
   if (analysed_off_loop(doc.current_text())) {
     start_document_analysis(ctx, key, doc, true);
-    clear_watchdog_activity();
+    workspace::clear_watchdog_activity();
     return;
   }
   const bool stub = is_stub_path(key);
@@ -122,7 +122,7 @@ void reanalyze_one(LoopContext& ctx, const std::string& key, PhaseProgress& phas
                                   [&] { return analyze_open_document(ctx.state, path, doc.current_text(), !stub); });
   if (!outcome) {
     install(ctx, doc, nullptr);
-    clear_watchdog_activity();
+    workspace::clear_watchdog_activity();
     return;
   }
   install(ctx, doc, std::move(outcome->first));
@@ -137,7 +137,7 @@ void reanalyze_one(LoopContext& ctx, const std::string& key, PhaseProgress& phas
   } else if (was_quarantined) {
     follow_recovered_file(ctx, key, *path);
   }
-  clear_watchdog_activity();
+  workspace::clear_watchdog_activity();
 }
 
 // Declaration changes of the phase lead to one warm-up (or join the one queued).
@@ -241,9 +241,9 @@ std::optional<LoopEnd> reanalysis_phase(LoopContext& ctx) {
       std::vector<std::string> keys(dirty.begin() + static_cast<std::ptrdiff_t>(at),
                                     dirty.begin() + static_cast<std::ptrdiff_t>(at + step));
       at += step;
-      set_watchdog_activity("phase4 batch analyze (" + std::to_string(step) + " files)");
+      workspace::set_watchdog_activity("phase4 batch analyze (" + std::to_string(step) + " files)");
       const bool whole = analyze_dirty_batch(ctx, keys);
-      clear_watchdog_activity();
+      workspace::clear_watchdog_activity();
       if (!whole) {
         one_by_one = true;
         break;

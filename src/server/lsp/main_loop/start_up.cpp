@@ -22,7 +22,7 @@
 #include "server/lsp/position_encoding.hpp"
 #include "server/lsp/selection_thread.hpp"
 #include "server/lsp/uri.hpp"
-#include "server/lsp/watchdog.hpp"
+#include "workspace/watchdog.hpp"
 #include "workspace/worker_pool.hpp"
 
 namespace orvane::server::lsp {

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "server/lsp/clock.hpp"
+#include "workspace/clock.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 struct WatchdogActivity {
   std::string label;
@@ -54,4 +54,4 @@ void clear_watchdog_activity();
 // the process ends. On failure logs a warning and the server goes on without it.
 void spawn_watchdog();
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

@@ -1,9 +1,9 @@
 // The real clock.
-#include "server/lsp/clock.hpp"
+#include "workspace/clock.hpp"
 
 #include <thread>
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 namespace {
 class RealClockSource final : public ClockSource {
@@ -18,4 +18,4 @@ ClockSource& system_clock_source() {
   return *clock;
 }
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 struct DiffRun {
   bool equal = false;
@@ -15,9 +15,9 @@ struct DiffRun {
   std::size_t target_count = 0;  // items of the target this run covers (equal runs: the same)
 };
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 namespace diff_detail {
 
@@ -140,4 +140,4 @@ std::vector<DiffRun> diff_sequences(const std::vector<T>& a, const std::vector<T
   return runs;
 }
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <chrono>
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 using Instant = std::chrono::steady_clock::time_point;
 using Duration = std::chrono::steady_clock::duration;
@@ -34,4 +34,4 @@ class ManualClock final : public ClockSource {
   std::atomic<Duration::rep> now_;
 };
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

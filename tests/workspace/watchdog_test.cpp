@@ -1,11 +1,11 @@
 // Watchdog polls against a manual clock: when stalls are reported and when not.
-#include "server/lsp/watchdog.hpp"
+#include "workspace/watchdog.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 namespace {
 
 using std::chrono::milliseconds;
@@ -87,4 +87,4 @@ TEST(Watchdog, ProcessSlotSetAndClear) {
 }
 
 }  // namespace
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

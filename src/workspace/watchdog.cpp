@@ -1,5 +1,5 @@
 // The watchdog slot, its poll logic and its thread.
-#include "server/lsp/watchdog.hpp"
+#include "workspace/watchdog.hpp"
 
 #include <pthread.h>
 
@@ -9,7 +9,7 @@
 #include "platform/log.hpp"
 #include "platform/thread_body.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 namespace {
 constexpr std::string_view kWatchdogTarget = "orvane_lsp::lsp::main_loop::watchdog";
@@ -90,4 +90,4 @@ void spawn_watchdog() {
   }
 }
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace
