@@ -11,7 +11,7 @@
 #include "platform/invariant.hpp"
 #include "platform/log.hpp"
 #include "server/lsp/background/rebase_analysis.hpp"
-#include "server/lsp/background/store_shape.hpp"
+#include "workspace/background/store_shape.hpp"
 #include "server/lsp/main_loop/state.hpp"
 
 namespace orvane::server::lsp {
@@ -97,11 +97,12 @@ void apply_display_refresh(DisplayRefreshResult result, OpenDocuments& documents
     return;
   }
   const workspace::PreResolvedGlobals& current = *state.workspace_globals;
-  if (!same_store_shape(*outcome->index, current)) {
+  if (!workspace::same_store_shape(*outcome->index, current)) {
     platform::log_warn(REBUILD_TARGET,
                        "Display refresh: rebuilt index differs from the current one beyond display text ({} vs {} "
                        "entries); rebuilding",
-                       shape_text(store_shape(*outcome->index)), shape_text(store_shape(current)));
+                       workspace::shape_text(workspace::store_shape(*outcome->index)),
+                       workspace::shape_text(workspace::store_shape(current)));
     state.rebuild_workspace_globals();
     for (auto& [uri, document] : documents) {
       if (document.analysis) document.dirty = true;

@@ -6,8 +6,8 @@
 
 #include "engine/analysis/deferred/deferred_state.hpp"
 #include "server/lsp/background/display_refresh.hpp"
-#include "server/lsp/background/store_shape.hpp"
 #include "server/lsp/main_loop/state.hpp"
+#include "workspace/background/store_shape.hpp"
 
 namespace orvane::server::lsp {
 namespace display_refresh_tests {
@@ -122,7 +122,7 @@ TEST(DisplayRefresh, ShapeMismatchRebuildsAndMarksEveryAnalysedDocument) {
   f.documents["file:///ws/notes.toc"] = OpenDocument{};  // no Lua analysis: left alone
   auto larger = fresh_store();
   larger->symbols.push(larger->symbols.get(0));
-  ASSERT_NE(store_shape(*larger), store_shape(*f.current));
+  ASSERT_NE(workspace::store_shape(*larger), workspace::store_shape(*f.current));
 
   f.apply(f.result(larger, {"/ws/changed.lua"}));
 
@@ -143,19 +143,6 @@ TEST(DisplayRefresh, FailedBuildKeepsItsPathsForTheNextRefresh) {
   EXPECT_EQ(f.state.display_refresh_paths,
             (std::set<std::string>{"/ws/a.lua", "/ws/added_meanwhile.lua", "/ws/b.lua"}));
   EXPECT_EQ(f.state.workspace_globals, f.current);
-}
-
-TEST(StoreShape, LengthsTextAndIdDigest) {
-  auto a = fresh_store();
-  EXPECT_EQ(shape_text({1, 2, 3, 4, 5}), "[1, 2, 3, 4, 5]");
-  EXPECT_TRUE(same_store_shape(*a, *fresh_store()));
-  EXPECT_EQ(store_id_digest(*a), store_id_digest(*fresh_store()));
-  // The same class name on another table: the ids mean something else.
-  auto b = fresh_store();
-  auto c = fresh_store();
-  b->classes.emplace("Frame", core::TableIndex(1));
-  c->classes.emplace("Frame", core::TableIndex(2));
-  EXPECT_NE(store_id_digest(*b), store_id_digest(*c));
 }
 
 // Receives the one result and the one wake message of a spawned refresh.

@@ -1,5 +1,5 @@
 // The shape test of a refreshed workspace layer.
-#include "server/lsp/background/store_shape.hpp"
+#include "workspace/background/store_shape.hpp"
 
 #include <algorithm>
 #include <string_view>
@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 namespace {
 
 constexpr std::uint64_t FNV_OFFSET = 1469598103934665603ull;
@@ -70,4 +70,4 @@ bool same_store_shape(const workspace::PreResolvedGlobals& refreshed, const work
   return true;
 }
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

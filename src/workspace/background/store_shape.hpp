@@ -8,7 +8,7 @@
 
 #include "workspace/globals/pre_resolved_globals.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 // Lengths of scopes, symbols, functions, exprs and tables, in that order.
 using StoreShape = std::array<std::uint64_t, 5>;
@@ -25,4 +25,4 @@ std::uint64_t store_id_digest(const workspace::PreResolvedGlobals& store);
 // Equal shapes and, in debug builds, equal digests.
 bool same_store_shape(const workspace::PreResolvedGlobals& refreshed, const workspace::PreResolvedGlobals& current);
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace
