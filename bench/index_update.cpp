@@ -55,8 +55,8 @@ void BM_BodyEditRebuild(benchmark::State& state) {
   std::size_t i = 0;
   bool unchanged = true;
   for (auto _ : state) {
-    const lsp::WarmScope scope = lsp::rebuild_cross_file_index(*w.state, w.file, trees[i++ % 2]);
-    unchanged = unchanged && scope.kind == lsp::WarmScope::Kind::Unchanged;
+    const workspace::WarmScope scope = lsp::rebuild_cross_file_index(*w.state, w.file, trees[i++ % 2]);
+    unchanged = unchanged && scope.kind == workspace::WarmScope::Kind::Unchanged;
     benchmark::DoNotOptimize(scope);
   }
   if (!unchanged) state.SkipWithError("a body edit changed the index");
@@ -75,8 +75,8 @@ void BM_DeclarationEditRebuild(benchmark::State& state) {
   std::size_t i = 0;
   bool incremental = true;
   for (auto _ : state) {
-    const lsp::WarmScope scope = lsp::rebuild_cross_file_index(*w.state, w.file, trees[i++ % 2]);
-    incremental = incremental && scope.kind == lsp::WarmScope::Kind::Incremental;
+    const workspace::WarmScope scope = lsp::rebuild_cross_file_index(*w.state, w.file, trees[i++ % 2]);
+    incremental = incremental && scope.kind == workspace::WarmScope::Kind::Incremental;
     benchmark::DoNotOptimize(scope);
   }
   if (!incremental) state.SkipWithError("a declaration edit did not change the index");

@@ -202,9 +202,9 @@ IndexedOnStubs& indexed() {
 
 // One edit as the open-document path applies it: the file's re-scan, and the workspace globals
 // rebuilt over the stub store when the file's records changed.
-lsp::WarmScope apply_edit(lsp::ServerState& state, const fs::path& file, const syntax::SyntaxTree& tree) {
-  lsp::WarmScope scope = lsp::rebuild_cross_file_index(state, file, tree);
-  if (scope.kind != lsp::WarmScope::Kind::Unchanged) state.rebuild_workspace_globals();
+workspace::WarmScope apply_edit(lsp::ServerState& state, const fs::path& file, const syntax::SyntaxTree& tree) {
+  workspace::WarmScope scope = lsp::rebuild_cross_file_index(state, file, tree);
+  if (scope.kind != workspace::WarmScope::Kind::Unchanged) state.rebuild_workspace_globals();
   return scope;
 }
 
@@ -221,16 +221,16 @@ void BM_IndexUpdateAfterEdit(benchmark::State& state) {
       syntax::parser::parse(w.text + (declaration ? "\nfunction BenchEditedGlobalA() end\n" : "\nlocal bench_edit = 1\n")),
       syntax::parser::parse(w.text + (declaration ? "\nfunction BenchEditedGlobalB() end\n" : "\nlocal bench_edit = 2\n"))};
   (void)apply_edit(*w.state, w.file, trees[1]);
-  const auto expected = declaration ? lsp::WarmScope::Kind::Incremental : lsp::WarmScope::Kind::Unchanged;
+  const auto expected = declaration ? workspace::WarmScope::Kind::Incremental : workspace::WarmScope::Kind::Unchanged;
   std::size_t i = 0;
   bool as_expected = true;
   double rescan = 0;
   double globals = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    const lsp::WarmScope scope = lsp::rebuild_cross_file_index(*w.state, w.file, trees[i++ % 2]);
+    const workspace::WarmScope scope = lsp::rebuild_cross_file_index(*w.state, w.file, trees[i++ % 2]);
     const auto scanned = Clock::now();
-    if (scope.kind != lsp::WarmScope::Kind::Unchanged) w.state->rebuild_workspace_globals();
+    if (scope.kind != workspace::WarmScope::Kind::Unchanged) w.state->rebuild_workspace_globals();
     rescan += std::chrono::duration<double, std::milli>(scanned - start).count();
     globals += std::chrono::duration<double, std::milli>(Clock::now() - scanned).count();
     as_expected = as_expected && scope.kind == expected;

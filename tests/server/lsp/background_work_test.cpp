@@ -195,7 +195,7 @@ class ChangingUpkeep final : public WorkspaceUpkeep {
     ++*updates;
     if (analysis.tree->source().find("CHANGED") == std::string::npos) return {};
     state.rebuild_workspace_globals();
-    return {true, WarmScope::incremental({"Addon"})};
+    return {true, workspace::WarmScope::incremental({"Addon"})};
   }
 };
 

@@ -1,4 +1,4 @@
-// Warm-up scopes and the main loop's adoption of warm-up results.
+// The main loop's adoption of warm-up results.
 #include <gtest/gtest.h>
 
 #include "server/lsp/main_loop/loop_context.hpp"
@@ -6,27 +6,6 @@
 
 namespace orvane::server::lsp {
 namespace {
-
-TEST(WarmScope, Merge) {
-  const auto u = WarmScope::unchanged();
-  const auto f = WarmScope::full();
-  const auto ab = WarmScope::incremental({"A", "B"});
-  const auto bc = WarmScope::incremental({"B", "C"});
-  struct Case {
-    WarmScope kept, added, merged;
-  };
-  const Case cases[] = {
-      {u, u, u},
-      {u, ab, ab},
-      {ab, u, ab},
-      {ab, bc, WarmScope::incremental({"A", "B", "C"})},
-      {ab, f, f},
-      {f, ab, f},
-      {f, u, f},
-      {u, f, f},
-  };
-  for (const auto& c : cases) EXPECT_EQ(WarmScope::merge(c.kept, c.added), c.merged);
-}
 
 struct Loop {
   Connection connection;

@@ -17,7 +17,7 @@
 #include "server/lsp/stub_paths.hpp"
 #include "server/lsp/workspace_membership.hpp"
 #include "server/lsp/position_encoding.hpp"
-#include "server/lsp/main_loop/change_tests.hpp"
+#include "workspace/rebuild/change_tests.hpp"
 #include "server/lsp/rebuild/changed_lua_files.hpp"
 #include "server/lsp/rebuild/rebuild_cross_file_index.hpp"
 #include "syntax/parser.hpp"
@@ -191,14 +191,14 @@ void reindex_closed_file(LoopContext& ctx, const std::filesystem::path& path, co
   const bool analysed = closed.analysis || closed.analysis_failed != ANALYSIS_FAILED_CLEAR;
   if (!analysed || !ctx.state.globals_by_file.contains(path.string())) return;
   std::string disk = read_changed_file(path, ctx.state.unreadable_files);
-  const std::uint64_t hash = hash_text_ignoring_line_endings(disk);
+  const std::uint64_t hash = workspace::hash_text_ignoring_line_endings(disk);
   // Edits not yet analysed never reached the index.
   const bool edited = closed.dirty || closed.pending_text.has_value();
   const std::string& current = closed.current_text();
-  if (!edited && hash == hash_text_ignoring_line_endings(current)) {
+  if (!edited && hash == workspace::hash_text_ignoring_line_endings(current)) {
     if (disk != current) {
       auto tree = syntax::parser::parse(disk);
-      if (rebuild_cross_file_index(ctx.state, path, tree).kind != WarmScope::Kind::Unchanged) {
+      if (rebuild_cross_file_index(ctx.state, path, tree).kind != workspace::WarmScope::Kind::Unchanged) {
         refresh_after_declaration_change(ctx.open_documents, ctx.state, ctx.flags.diagnostic_refresh);
       }
     }

@@ -76,7 +76,7 @@ struct LoopContext {
   workspace::UnreadableMap reported_unreadable{};
   platform::Sender<WarmResult> warm_sender{};
   platform::Receiver<WarmResult> warm_receiver{};
-  std::optional<WarmScope> pending_warm{};
+  std::optional<workspace::WarmScope> pending_warm{};
   // Token of the running "Checking diagnostics" progress.
   std::optional<Json> diagnostics_progress{};
   platform::Sender<DisplayRefreshResult> display_refresh_sender{};

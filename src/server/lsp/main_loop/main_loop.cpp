@@ -86,7 +86,7 @@ LoopEnd run_main_loop(Connection& connection, ServerState& state, const ClientFl
   open_channel(ctx.document_sender, ctx.document_receiver);
   state.refresh_all = false;
   // Start-up's eager purge lasts until the first warm-up reports back or the first edit.
-  if (flags.diagnostic_refresh && !state.scan.lua_files.empty() && start_warm(ctx, WarmScope::full(), true)) {
+  if (flags.diagnostic_refresh && !state.scan.lua_files.empty() && start_warm(ctx, workspace::WarmScope::full(), true)) {
     ctx.startup_warm_pending = true;
   } else {
     restore_purge_delay();

@@ -33,17 +33,17 @@ void install_analysis(OpenDocument& doc, std::shared_ptr<const DocumentAnalysis>
 }
 
 // The file's declarations changed: every analysed document read the layer before the change.
-void follow_declaration_change(LoopContext& ctx, WarmScope scope) {
+void follow_declaration_change(LoopContext& ctx, workspace::WarmScope scope) {
   for (auto& [key, doc] : ctx.open_documents) {
     if (doc.analysis) doc.dirty = true;
   }
   if (!ctx.flags.diagnostic_refresh || ctx.state.scan.lua_files.empty()) return;
   if (ctx.state.warm_in_flight) {
-    ctx.pending_warm = ctx.pending_warm ? WarmScope::merge(std::move(*ctx.pending_warm), scope) : std::move(scope);
+    ctx.pending_warm = ctx.pending_warm ? workspace::WarmScope::merge(std::move(*ctx.pending_warm), scope) : std::move(scope);
     return;
   }
   std::optional<std::set<std::string>> names;
-  if (scope.kind == WarmScope::Kind::Incremental && !scope.names.empty()) {
+  if (scope.kind == workspace::WarmScope::Kind::Incremental && !scope.names.empty()) {
     names = ctx.state.services.upkeep->affected_names(ctx.state, scope.names);
   }
   start_warm(ctx, scope, false, std::move(names));
@@ -95,7 +95,7 @@ void adopt_workspace_analysis(LoopContext& ctx, DocumentAnalysisResult result) {
     auto update = run_quarantining(ctx.state, workspace::IsolationPhase::analyzing(), path, [&] {
       return ctx.state.services.upkeep->update_open_file(ctx.state, *path, *doc.analysis);
     });
-    if (update && update->scope.kind != WarmScope::Kind::Unchanged) follow_declaration_change(ctx, std::move(update->scope));
+    if (update && update->scope.kind != workspace::WarmScope::Kind::Unchanged) follow_declaration_change(ctx, std::move(update->scope));
   }
   if (ctx.flags.semantic_tokens_refresh) ctx.refresh_semantic_tokens = true;
   if (ctx.flags.inlay_hint_refresh) ctx.refresh_inlay_hints = true;

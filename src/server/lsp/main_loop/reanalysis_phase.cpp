@@ -85,7 +85,7 @@ void follow_recovered_file(LoopContext& ctx, const std::string& key, const std::
 
 struct PhaseProgress {
   std::optional<Json> token;
-  WarmScope scope;
+  workspace::WarmScope scope;
   bool index_changed = false;
 };
 
@@ -127,8 +127,8 @@ void reanalyze_one(LoopContext& ctx, const std::string& key, PhaseProgress& phas
   }
   install(ctx, doc, std::move(outcome->first));
   IndexUpdate& update = outcome->second;
-  if (update.scope.kind != WarmScope::Kind::Unchanged) {
-    phase.scope = WarmScope::merge(std::move(phase.scope), std::move(update.scope));
+  if (update.scope.kind != workspace::WarmScope::Kind::Unchanged) {
+    phase.scope = workspace::WarmScope::merge(std::move(phase.scope), std::move(update.scope));
     if (phase.token) {
       send_progress(ctx, *phase.token, {{"kind", "report"}, {"message", "Rebuilding workspace..."}, {"cancellable", false}});
     }
@@ -144,11 +144,11 @@ void reanalyze_one(LoopContext& ctx, const std::string& key, PhaseProgress& phas
 void warm_after_declaration_changes(LoopContext& ctx, const PhaseProgress& phase) {
   if (!phase.index_changed || !ctx.flags.diagnostic_refresh || ctx.state.scan.lua_files.empty()) return;
   if (ctx.state.warm_in_flight) {
-    ctx.pending_warm = ctx.pending_warm ? WarmScope::merge(std::move(*ctx.pending_warm), phase.scope) : phase.scope;
+    ctx.pending_warm = ctx.pending_warm ? workspace::WarmScope::merge(std::move(*ctx.pending_warm), phase.scope) : phase.scope;
     return;
   }
   std::optional<std::set<std::string>> names;
-  if (phase.scope.kind == WarmScope::Kind::Incremental && !phase.scope.names.empty()) {
+  if (phase.scope.kind == workspace::WarmScope::Kind::Incremental && !phase.scope.names.empty()) {
     names = ctx.state.services.upkeep->affected_names(ctx.state, phase.scope.names);
     platform::log_debug(REANALYSIS_LOG_TARGET, "Spawning background warm (incremental, {} affected names)", names->size());
   } else {

@@ -61,11 +61,11 @@ void end_diagnostics_progress_when_idle(LoopContext& ctx) {
   ctx.connection.notify("$/progress", {{"token", std::move(token)}, {"value", {{"kind", "end"}, {"message", "Ready"}}}});
 }
 
-bool start_warm(LoopContext& ctx, const WarmScope& scope, bool startup_warm,
+bool start_warm(LoopContext& ctx, const workspace::WarmScope& scope, bool startup_warm,
                 std::optional<std::set<std::string>> names) {
   auto runner = ctx.state.services.warm_runner;
   if (!runner) return false;
-  if (!names && scope.kind == WarmScope::Kind::Incremental && !scope.names.empty()) {
+  if (!names && scope.kind == workspace::WarmScope::Kind::Incremental && !scope.names.empty()) {
     names = ctx.state.services.upkeep->affected_names(ctx.state, scope.names);
   }
   WarmSnapshot snapshot = snapshot_for_warm(ctx.state, std::move(names));
@@ -111,7 +111,7 @@ bool adopt_warm_result(LoopContext& ctx, WarmResult result) {
   }
   if (std::exchange(ctx.startup_warm_pending, false)) restore_purge_delay();
   if (ctx.pending_warm && !state.warm_in_flight) {
-    WarmScope scope = std::move(*ctx.pending_warm);
+    workspace::WarmScope scope = std::move(*ctx.pending_warm);
     ctx.pending_warm.reset();
     start_warm(ctx, scope);
   }
@@ -126,7 +126,7 @@ void start_deferred_warm(LoopContext& ctx) {
   if (ctx.state.deferred_full_warm && !ctx.state.warm_in_flight) {
     ctx.state.deferred_full_warm = false;
     platform::log_debug(WARM_UP_LOG_TARGET, "Spawning deferred background warm (full)");
-    start_warm(ctx, WarmScope::full());
+    start_warm(ctx, workspace::WarmScope::full());
   }
 }
 

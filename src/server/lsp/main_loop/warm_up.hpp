@@ -5,7 +5,7 @@
 #include <memory>
 #include <thread>
 
-#include "server/lsp/main_loop/warm_scope.hpp"
+#include "workspace/background/warm_scope.hpp"
 #include "server/lsp/seams/background_warm.hpp"
 
 namespace orvane::server::lsp {
@@ -43,7 +43,7 @@ WarmSnapshot snapshot_for_warm(const ServerState& state, std::optional<std::set<
 
 // Starts a warm-up for `scope` on its own thread; false when no runner is configured.
 // `names` are the affected names when the caller has already computed them.
-bool start_warm(LoopContext& ctx, const WarmScope& scope, bool startup_warm = false,
+bool start_warm(LoopContext& ctx, const workspace::WarmScope& scope, bool startup_warm = false,
                 std::optional<std::set<std::string>> names = std::nullopt);
 
 // Back to the allocator's default purge delay after start-up's eager one.

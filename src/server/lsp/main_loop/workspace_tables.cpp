@@ -7,7 +7,7 @@
 
 #include "engine/annotations/scan_built_name.hpp"
 #include "engine/annotations/scan_callback.hpp"
-#include "server/lsp/main_loop/class_field_merges.hpp"
+#include "workspace/scan/class_field_merges.hpp"
 #include "server/lsp/main_loop/state.hpp"
 #include "workspace/globals/globals_inputs.hpp"
 
@@ -42,7 +42,7 @@ struct TriggerWalk {
   std::unordered_set<std::string> builder_owners;
 
   void visit(const ann::ExternalGlobal& global) {
-    const std::optional<std::string> root = root_name_of_global(global);
+    const std::optional<std::string> root = workspace::root_name_of_global(global);
     if (global.rare().defclass) {
       class_pattern_seen = true;
       if (root) class_roots.insert(*root);
@@ -118,7 +118,7 @@ workspace::WorkspaceGlobalsSnapshot ServerState::share_globals_inputs() const {
   lua_classes.reserve(class_count);
   lua_names.reserve(class_count);
   for (const auto& [path, classes] : classes_by_file) {
-    if (has_xml_extension(path)) {
+    if (workspace::has_xml_extension(path)) {
       xml_classes.insert(xml_classes.end(), classes.begin(), classes.end());
     } else {
       for (const ann::ClassDeclaration& klass : classes) lua_names.insert(klass.name);
@@ -134,7 +134,7 @@ workspace::WorkspaceGlobalsSnapshot ServerState::share_globals_inputs() const {
     for (const ann::ClassDeclaration& klass : classes) further.push_back(&klass);
   }
   for (const ann::ClassDeclaration& klass : xml_namesakes) further.push_back(&klass);
-  in.classes = merge_extra_classes(std::move(lua_classes), stub_index.classes, further);
+  in.classes = workspace::merge_extra_classes(std::move(lua_classes), stub_index.classes, further);
 
   if (!self_fields_by_file.empty() || !self_field_globals_by_file.empty()) {
     std::unordered_map<std::string, ann::ClassDeclaration*> by_name;
@@ -143,7 +143,7 @@ workspace::WorkspaceGlobalsSnapshot ServerState::share_globals_inputs() const {
       const std::filesystem::path discovering(path);
       for (const ann::DiscoveredSelfField& field : fields) {
         if (auto it = by_name.find(field.class_name); it != by_name.end()) {
-          add_discovered_field(*it->second, field, discovering);
+          workspace::add_discovered_field(*it->second, field, discovering);
         }
       }
     }

@@ -1,7 +1,7 @@
 // Taking a freshly built workspace index into the server state.
 #include <unordered_set>
 
-#include "server/lsp/main_loop/change_tests.hpp"
+#include "workspace/rebuild/change_tests.hpp"
 #include "server/lsp/main_loop/workspace_tables.hpp"
 
 namespace orvane::server::lsp {
@@ -28,7 +28,7 @@ void adopt_workspace_index(ServerState& state, WorkspaceIndexBuild&& build, std:
   // The hashes a later on-disk change is compared against.
   state.file_hashes.clear();
   for (const auto& [path, text] : state.shared_texts_by_file) {
-    if (text && path.ends_with(".lua")) state.file_hashes.emplace(path, hash_text_ignoring_line_endings(*text));
+    if (text && path.ends_with(".lua")) state.file_hashes.emplace(path, workspace::hash_text_ignoring_line_endings(*text));
   }
 
   std::vector<std::string> patterns = global_patterns_union(state.global_patterns_by_file);

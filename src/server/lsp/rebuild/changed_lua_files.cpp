@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/analysis/deferred/deferred_state.hpp"
-#include "server/lsp/main_loop/change_tests.hpp"
+#include "workspace/rebuild/change_tests.hpp"
 #include "server/lsp/main_loop/state.hpp"
 #include "server/lsp/rebuild/rebuild_cross_file_index.hpp"
 #include "syntax/parser.hpp"
@@ -30,7 +30,7 @@ std::optional<ChangedLuaFile> reparse_changed_file(ServerState& state, const std
   std::string text = read_changed_file(path, state.unreadable_files);
   const std::string key = path.string();
   if (auto it = state.file_hashes.find(key);
-      it != state.file_hashes.end() && it->second == hash_text_ignoring_line_endings(text)) {
+      it != state.file_hashes.end() && it->second == workspace::hash_text_ignoring_line_endings(text)) {
     return std::nullopt;
   }
   if (text.empty() && !state.globals_by_file.contains(key)) return std::nullopt;
@@ -40,17 +40,17 @@ std::optional<ChangedLuaFile> reparse_changed_file(ServerState& state, const std
 
 void rescan_after_changes(std::vector<ChangedLuaFile> files, OpenDocuments& documents, ServerState& state,
                           bool diagnostic_refresh) {
-  WarmScope outcome;
+  workspace::WarmScope outcome;
   for (const auto& file : files) {
     auto rebuilt = rebuild_file_index(state, file.path, *file.tree);
-    outcome = WarmScope::merge(std::move(outcome), std::move(rebuilt.scope));
+    outcome = workspace::WarmScope::merge(std::move(outcome), std::move(rebuilt.scope));
     // A file whose rebuild stopped keeps its old entries: an identical later change must not
     // be skipped as already seen.
     if (rebuilt.declarations_stored) {
-      state.file_hashes[file.path.string()] = hash_text_ignoring_line_endings(file.tree->source());
+      state.file_hashes[file.path.string()] = workspace::hash_text_ignoring_line_endings(file.tree->source());
     }
   }
-  if (outcome.kind == WarmScope::Kind::Unchanged) {
+  if (outcome.kind == workspace::WarmScope::Kind::Unchanged) {
     std::vector<std::filesystem::path> paths;
     paths.reserve(files.size());
     for (const auto& file : files) paths.push_back(file.path);

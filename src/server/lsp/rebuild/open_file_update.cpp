@@ -11,7 +11,7 @@ IndexUpdate update_open_file_index(ServerState& state, const std::filesystem::pa
   if (!analysis.tree) return {};
   IndexUpdate out;
   out.scope = rebuild_cross_file_index(state, path, *analysis.tree);
-  if (out.scope.kind != WarmScope::Kind::Unchanged) {
+  if (out.scope.kind != workspace::WarmScope::Kind::Unchanged) {
     state.rebuild_workspace_globals();
     out.rebuilt = true;
   }

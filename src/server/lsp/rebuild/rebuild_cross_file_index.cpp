@@ -103,7 +103,7 @@ const char* flag_text(bool b) { return b ? "true" : "false"; }
 
 }  // namespace
 
-WarmScope rebuild_cross_file_index(ServerState& state, const std::filesystem::path& path,
+workspace::WarmScope rebuild_cross_file_index(ServerState& state, const std::filesystem::path& path,
                                    const syntax::SyntaxTree& tree) {
   return rebuild_file_index(state, path, tree).scope;
 }
@@ -187,14 +187,14 @@ FileRebuild rebuild_file_index(ServerState& state, const std::filesystem::path& 
   auto discovered = rebuild_class_discovery(
       state, ClassDiscoveryInput{tree, path, flag_b, declarations_changed, has_syntax_errors(tree)});
 
-  if (!declarations_changed && !events_flag && !discovered.any()) return {WarmScope::unchanged(), true};
+  if (!declarations_changed && !events_flag && !discovered.any()) return {workspace::WarmScope::unchanged(), true};
   platform::log_info(REBUILD_LOG_TARGET,
                      "Workspace rebuild triggered by {} (globals={} classes={} aliases={} defclasses={} "
                      "self_fields={} events={})",
                      path.string(), flag_text(globals_changed), flag_text(classes_changed), flag_text(aliases_changed),
                      flag_text(discovered.pattern_classes), flag_text(discovered.self_fields), flag_text(events_flag));
-  if (discovered.any() || events_flag) return {WarmScope::full(), true};
-  return {WarmScope::incremental(std::move(names)), true};
+  if (discovered.any() || events_flag) return {workspace::WarmScope::full(), true};
+  return {workspace::WarmScope::incremental(std::move(names)), true};
 }
 
 }  // namespace orvane::server::lsp

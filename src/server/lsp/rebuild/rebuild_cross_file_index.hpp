@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "server/lsp/main_loop/warm_scope.hpp"
+#include "workspace/background/warm_scope.hpp"
 #include "syntax/tree.hpp"
 
 namespace orvane::server::lsp {
@@ -16,11 +16,11 @@ struct ServerState;
 // only globals, classes or aliases did; `Full` when the file's code-made classes, self fields,
 // callback receivers or events changed. A display-text change alone sets
 // `display_refresh_wanted`.
-WarmScope rebuild_cross_file_index(ServerState& state, const std::filesystem::path& path,
+workspace::WarmScope rebuild_cross_file_index(ServerState& state, const std::filesystem::path& path,
                                    const syntax::SyntaxTree& tree);
 
 struct FileRebuild {
-  WarmScope scope;
+  workspace::WarmScope scope;
   // The declaration scans ran and the file's entries now follow the text; false for a file
   // outside the index or a failed scan, whose entries are as they were.
   bool declarations_stored = false;

@@ -12,7 +12,7 @@
 
 #include "platform/channel.hpp"
 #include "server/lsp/client_flags.hpp"
-#include "server/lsp/main_loop/warm_scope.hpp"
+#include "workspace/background/warm_scope.hpp"
 #include "server/lsp/seams/document_analyzer.hpp"
 #include "workspace/globals/pre_resolved_globals.hpp"
 
@@ -37,7 +37,7 @@ struct IndexUpdate {
   // The workspace index (and with it the workspace globals) was rebuilt.
   bool rebuilt = false;
   // The declaration change of the file: `Unchanged` when its declarations stayed as they were.
-  WarmScope scope;
+  workspace::WarmScope scope;
 };
 
 class WorkspaceUpkeep {

@@ -20,7 +20,7 @@ const std::filesystem::path kFile = "/w/a.lua";
 struct IndexFixture {
   ServerState state;
   IndexFixture() { state.roots = {"/w"}; }
-  WarmScope rebuild(const std::string& text, const std::filesystem::path& path = kFile) {
+  workspace::WarmScope rebuild(const std::string& text, const std::filesystem::path& path = kFile) {
     auto tree = syntax::parser::parse(text);
     return rebuild_cross_file_index(state, path, tree);
   }
@@ -30,7 +30,7 @@ struct OutcomeCase {
   const char* what;
   const char* before;
   const char* after;
-  WarmScope expected;
+  workspace::WarmScope expected;
   bool display_refresh;
 };
 
@@ -38,25 +38,25 @@ TEST(RebuildCrossFileIndex, OutcomeOfEachKindOfEdit) {
   const char* described = "---Adds.\n---@param x number\nfunction Add(x) return x end\n";
   const char* alias = "---@alias Mode 'a'|'b'\nlocal m\n";
   const OutcomeCase cases[] = {
-      {"body edit", "function A() return 1 end\n", "function A() return 2 end\n", WarmScope::unchanged(), false},
+      {"body edit", "function A() return 1 end\n", "function A() return 2 end\n", workspace::WarmScope::unchanged(), false},
       {"rename", "function A() end\nfunction C() end\n", "function B() end\nfunction C() end\n",
-       WarmScope::incremental({"A", "B"}), false},
+       workspace::WarmScope::incremental({"A", "B"}), false},
       // Both names keep one equal record each; the lists still differ by position.
       {"reorder", "function A() end\nfunction B() end\n", "function B() end\nfunction A() end\n",
-       WarmScope::incremental({}), false},
+       workspace::WarmScope::incremental({}), false},
       {"moved down", described, "\n\n-- note\n---Adds.\n---@param x number\nfunction Add(x) return x end\n",
-       WarmScope::unchanged(), false},
+       workspace::WarmScope::unchanged(), false},
       {"description only", described, "---Adds two.\n---@param x number\nfunction Add(x) return x end\n",
-       WarmScope::unchanged(), true},
+       workspace::WarmScope::unchanged(), true},
       {"class description only", "---@class P\nlocal P = {}\n", "---A point.\n---@class P\nlocal P = {}\n",
-       WarmScope::unchanged(), true},
-      {"alias moved", alias, "\n\n---@alias Mode 'a'|'b'\nlocal m\n", WarmScope::unchanged(), false},
-      {"alias changed", alias, "---@alias Mode 'a'|'c'\nlocal m\n", WarmScope::incremental({"Mode"}), false},
+       workspace::WarmScope::unchanged(), true},
+      {"alias moved", alias, "\n\n---@alias Mode 'a'|'b'\nlocal m\n", workspace::WarmScope::unchanged(), false},
+      {"alias changed", alias, "---@alias Mode 'a'|'c'\nlocal m\n", workspace::WarmScope::incremental({"Mode"}), false},
       {"class field retyped", "---@class P\n---@field x number\nlocal P = {}\n",
-       "---@class P\n---@field x string\nlocal P = {}\n", WarmScope::incremental({"P"}), false},
-      {"event added", "local x = 1\n", "---@event LOADED \"ADDON_LOADED\"\nlocal x = 1\n", WarmScope::full(), false},
+       "---@class P\n---@field x string\nlocal P = {}\n", workspace::WarmScope::incremental({"P"}), false},
+      {"event added", "local x = 1\n", "---@event LOADED \"ADDON_LOADED\"\nlocal x = 1\n", workspace::WarmScope::full(), false},
       {"event description only", "---Loaded.\n---@event LOADED \"ADDON_LOADED\"\nlocal x = 1\n",
-       "---Done loading.\n---@event LOADED \"ADDON_LOADED\"\nlocal x = 1\n", WarmScope::unchanged(), true},
+       "---Done loading.\n---@event LOADED \"ADDON_LOADED\"\nlocal x = 1\n", workspace::WarmScope::unchanged(), true},
   };
   for (const auto& c : cases) {
     IndexFixture f;
@@ -70,18 +70,18 @@ TEST(RebuildCrossFileIndex, OutcomeOfEachKindOfEdit) {
 TEST(RebuildCrossFileIndex, NewFilesAndFilesOutsideTheWorkspace) {
   IndexFixture f;
   // Outside every root and never indexed: nothing is touched.
-  EXPECT_EQ(f.rebuild("function A() end\n", "/elsewhere/b.lua"), WarmScope::unchanged());
+  EXPECT_EQ(f.rebuild("function A() end\n", "/elsewhere/b.lua"), workspace::WarmScope::unchanged());
   EXPECT_FALSE(f.state.globals_by_file.contains("/elsewhere/b.lua"));
 
   // New to the index but declaring nothing: its empty entries are stored, and nothing other
   // files see changed.
-  EXPECT_EQ(f.rebuild("local x = 1\n"), WarmScope::unchanged());
+  EXPECT_EQ(f.rebuild("local x = 1\n"), workspace::WarmScope::unchanged());
   EXPECT_TRUE(f.state.globals_by_file.contains(kFile.string()));
   EXPECT_TRUE(f.state.classes_by_file.contains(kFile.string()));
   EXPECT_TRUE(f.state.aliases_by_file.contains(kFile.string()));
 
   IndexFixture g;
-  EXPECT_EQ(g.rebuild("function A() end\n---@class K\nlocal K = {}\n"), WarmScope::incremental({"A", "K"}));
+  EXPECT_EQ(g.rebuild("function A() end\n---@class K\nlocal K = {}\n"), workspace::WarmScope::incremental({"A", "K"}));
   ASSERT_EQ(g.state.merged_globals.size(), 1u);
   ASSERT_EQ(g.state.merged_classes.size(), 1u);
   // Records with a site carry the file's path.
@@ -118,7 +118,7 @@ TEST(RebuildCrossFileIndex, AFailedScanKeepsTheFileAsItWas) {
         [](auto&&...) -> workspace::DeclarationScans { throw std::runtime_error("scan broke"); });
     auto tree = syntax::parser::parse("function B() end\n");
     auto rebuilt = rebuild_file_index(f.state, kFile, tree);
-    EXPECT_EQ(rebuilt.scope, WarmScope::unchanged());
+    EXPECT_EQ(rebuilt.scope, workspace::WarmScope::unchanged());
     EXPECT_FALSE(rebuilt.declarations_stored);
   }
   EXPECT_EQ(f.state.globals_by_file, before);

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "server/lsp/main_loop/change_tests.hpp"
+#include "workspace/rebuild/change_tests.hpp"
 #include "server/lsp/main_loop/workspace_tables.hpp"
 #include "server/lsp/seams/config_with_set.hpp"
 
@@ -46,7 +46,7 @@ TEST(AdoptWorkspaceIndex, MovesTheTablesAndHandsPatternsAndMixinsToANewConfigura
   EXPECT_EQ(state.unreadable_files,
             (workspace::UnreadableMap{{"/w/bad.xml", "not UTF-8"}, {"/w/broken.lua", "Permission denied"}}));
   EXPECT_EQ(state.shared_texts_by_file.size(), 2u);
-  EXPECT_EQ(state.file_hashes, (workspace::PathTable<std::uint64_t>{{"/w/a.lua", hash_text_ignoring_line_endings("x = 1\n")}}));
+  EXPECT_EQ(state.file_hashes, (workspace::PathTable<std::uint64_t>{{"/w/a.lua", workspace::hash_text_ignoring_line_endings("x = 1\n")}}));
 
   // Path order, each pattern once.
   EXPECT_EQ(global_patterns_union(state.global_patterns_by_file),

@@ -10,7 +10,7 @@
 
 #include "syntax/source_text.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 // One entry of a file's declaration summary list.
 struct DeclarationSummary {
@@ -31,4 +31,4 @@ bool declaration_summaries_equal(const std::vector<DeclarationSummary>& a, const
 // The text; empty when the read failed or the text is a "#!" script.
 std::string source_text_or_empty(syntax::SourceText read);
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

@@ -1,5 +1,5 @@
 // Record operations on class declarations that the index tables feed.
-#include "server/lsp/main_loop/class_field_merges.hpp"
+#include "workspace/scan/class_field_merges.hpp"
 
 #include <algorithm>
 #include <string_view>
@@ -8,7 +8,7 @@
 #include "engine/annotations/recent_field_types.hpp"
 #include "workspace/scan/class_record_merges.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 namespace ann = engine::annotations;
 
@@ -90,4 +90,4 @@ bool has_xml_extension(std::string_view path) {
   return name.substr(dot + 1) == "xml";
 }
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

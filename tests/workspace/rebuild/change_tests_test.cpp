@@ -1,9 +1,9 @@
 // Line-ending-blind hashes and declaration summary equality.
-#include "server/lsp/main_loop/change_tests.hpp"
+#include "workspace/rebuild/change_tests.hpp"
 
 #include <gtest/gtest.h>
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 namespace {
 
 TEST(ChangeTests, HashIgnoresLineEndingsOnly) {
@@ -33,4 +33,4 @@ TEST(ChangeTests, ScriptsAndFailedReadsAreEmpty) {
 }
 
 }  // namespace
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

@@ -1,7 +1,7 @@
 // Combining warm-up scopes.
-#include "server/lsp/main_loop/warm_scope.hpp"
+#include "workspace/background/warm_scope.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 WarmScope WarmScope::merge(WarmScope kept, WarmScope added) {
   if (kept.kind == Kind::Full || added.kind == Kind::Full) return full();
@@ -11,4 +11,4 @@ WarmScope WarmScope::merge(WarmScope kept, WarmScope added) {
   return kept;
 }
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

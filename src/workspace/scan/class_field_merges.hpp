@@ -13,7 +13,7 @@
 #include "engine/annotations/scan_index.hpp"
 #include "engine/annotations/self_fields.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 // A class's fields named in `inferred_members` were inferred from code, not declared; a
 // discovered field of the same name replaces them. A bare discovered field (no declared type)
@@ -45,4 +45,4 @@ std::optional<std::string> root_name_of_global(const engine::annotations::Extern
 // The path's final component ends in ".xml", lower case, after a real stem.
 bool has_xml_extension(std::string_view path);
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

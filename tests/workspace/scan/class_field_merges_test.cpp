@@ -3,9 +3,9 @@
 
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/annotations/declaration_names.hpp"
-#include "server/lsp/main_loop/class_field_merges.hpp"
+#include "workspace/scan/class_field_merges.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 namespace {
 
 namespace ann = engine::annotations;
@@ -128,4 +128,4 @@ TEST(HasXmlExtension, OnlyLowerCaseAfterARealStem) {
 }
 
 }  // namespace
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 struct WarmScope {
   enum class Kind { Unchanged, Incremental, Full };
@@ -21,4 +21,4 @@ struct WarmScope {
   bool operator==(const WarmScope&) const = default;
 };
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

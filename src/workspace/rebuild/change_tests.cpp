@@ -1,9 +1,9 @@
 // Line-ending-blind text hashes and declaration summary comparison.
-#include "server/lsp/main_loop/change_tests.hpp"
+#include "workspace/rebuild/change_tests.hpp"
 
 #include "core/sip_hash.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 std::uint64_t hash_text_ignoring_line_endings(std::string_view text) {
   // Each line's bytes followed by 0xFF, hashed as one stream.
@@ -32,4 +32,4 @@ std::string source_text_or_empty(syntax::SourceText read) {
   return text;
 }
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace
