@@ -174,7 +174,7 @@ void BM_HubEditToPublish(benchmark::State& state) {
   auto& hub = addon();
   auto [server_end, client] = lsp::transport::memory_transport();
   lsp::StartOptions options;
-  options.services.stubs = lsp::make_packed_stub_provider(bench::packed_stubs_dir());
+  options.services.stubs = workspace::make_packed_stub_provider(bench::packed_stubs_dir());
   const auto debounce = options.loop.debounce;
   std::thread server([io = std::move(server_end), options = std::move(options)]() mutable {
     (void)lsp::serve_connection(std::move(io), std::move(options));

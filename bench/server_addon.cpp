@@ -20,7 +20,7 @@
 #include "platform/memory_hooks.hpp"
 #include "server/lsp/main_loop/start_up.hpp"
 #include "server/lsp/rebuild/rebuild_cross_file_index.hpp"
-#include "server/lsp/seams/stub_provider.hpp"
+#include "workspace/stubs/stub_provider.hpp"
 #include "server/lsp/transport/connection.hpp"
 #include "server/lsp/uri.hpp"
 #include "support/in_child.hpp"
@@ -65,7 +65,7 @@ std::optional<ServerFigures> run_server(const fs::path& root, const std::optiona
   lsp::StartOptions options;
   // Start-up's stub thread loads the build's packed stubs (the bench binary has no `stubs` folder
   // beside it); nothing is written to disk.
-  options.services.stubs = lsp::make_packed_stub_provider(bench::packed_stubs_dir());
+  options.services.stubs = workspace::make_packed_stub_provider(bench::packed_stubs_dir());
   std::thread server([io = std::move(server_end), options = std::move(options)]() mutable {
     (void)lsp::serve_connection(std::move(io), std::move(options));
   });

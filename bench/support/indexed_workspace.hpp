@@ -16,7 +16,7 @@
 #include "server/lsp/main_loop/state.hpp"
 #include "server/lsp/main_loop/workspace_tables.hpp"
 #include "server/lsp/seams/services.hpp"
-#include "server/lsp/seams/stub_provider.hpp"
+#include "workspace/stubs/stub_provider.hpp"
 #include "support/addon_folder.hpp"
 #include "support/packed_stubs_addon.hpp"
 #include "workspace/worker_pool.hpp"
@@ -70,21 +70,21 @@ inline void index_and_build_globals(server::lsp::ServerState& state) {
 
 // The build's packed stubs, as the server loads them, for a benchmark set up with them
 // (orvane_use_packed_stubs); without them the store is empty.
-inline std::shared_ptr<const server::lsp::StubProvider> packed_stub_provider() {
-  return server::lsp::make_packed_stub_provider(packed_stubs_dir());
+inline std::shared_ptr<const workspace::StubProvider> packed_stub_provider() {
+  return workspace::make_packed_stub_provider(packed_stubs_dir());
 }
 
 // A state with the server's default services, its stub store loaded (through `stubs` when
 // given), rooted at `root`.
 inline std::unique_ptr<server::lsp::ServerState> fresh_state(
-    const std::filesystem::path& root, std::shared_ptr<const server::lsp::StubProvider> stubs_from = nullptr) {
+    const std::filesystem::path& root, std::shared_ptr<const workspace::StubProvider> stubs_from = nullptr) {
   auto state = std::make_unique<server::lsp::ServerState>();
   state->services = server::lsp::default_services();
   if (stubs_from) state->services.stubs = std::move(stubs_from);
   state->roots = {root};
   state->primary_root = root;
   state->workspace_folders = {root};
-  auto stubs = state->services.stubs ? state->services.stubs->load_stubs() : server::lsp::empty_loaded_stubs();
+  auto stubs = state->services.stubs ? state->services.stubs->load_stubs() : workspace::empty_loaded_stubs();
   if (!stubs.ok()) throw std::runtime_error(stubs.error().text());
   state->adopt_stubs(std::move(stubs).value());
   return state;
@@ -92,7 +92,7 @@ inline std::unique_ptr<server::lsp::ServerState> fresh_state(
 
 // A state after start-up's index steps on `root`.
 inline std::unique_ptr<server::lsp::ServerState> start_indexed_state(
-    const std::filesystem::path& root, std::shared_ptr<const server::lsp::StubProvider> stubs_from = nullptr) {
+    const std::filesystem::path& root, std::shared_ptr<const workspace::StubProvider> stubs_from = nullptr) {
   auto state = fresh_state(root, std::move(stubs_from));
   collect_and_configure(*state);
   index_and_build_globals(*state);

@@ -490,13 +490,13 @@ TEST(ServerHarness, AClientThatCannotPullGetsItsDiagnosticsPushed) {
   EXPECT_FALSE(saw_request(client.drain_for(50ms), "workspace/diagnostic/refresh"));
 }
 
-class SlowStubs final : public StubProvider {
+class SlowStubs final : public workspace::StubProvider {
  public:
   std::shared_ptr<std::atomic<bool>> loaded = std::make_shared<std::atomic<bool>>(false);
-  StubsResult<LoadedStubs> load_stubs() const override {
+  workspace::StubsResult<workspace::LoadedStubs> load_stubs() const override {
     std::this_thread::sleep_for(100ms);
     loaded->store(true);
-    return empty_loaded_stubs();
+    return workspace::empty_loaded_stubs();
   }
   void materialize_stub_files() const override {}
 };
@@ -514,14 +514,16 @@ TEST(ServerHarness, StubsAreLoadedBeforeTheLoopAnswers) {
 }
 
 // Hands out its own store and records which store each analysis was given.
-class OwnStubs final : public StubProvider {
+class OwnStubs final : public workspace::StubProvider {
  public:
   workspace::StoreRef store = [] {
     auto own = std::make_shared<workspace::PreResolvedGlobals>(workspace::PreResolvedGlobals::empty());
     own->alias_string_literals["StubMarker"] = {"stub"};
     return workspace::StoreRef(std::move(own));
   }();
-  StubsResult<LoadedStubs> load_stubs() const override { return LoadedStubs{{}, store}; }
+  workspace::StubsResult<workspace::LoadedStubs> load_stubs() const override {
+    return workspace::LoadedStubs{{}, store};
+  }
   void materialize_stub_files() const override {}
 };
 

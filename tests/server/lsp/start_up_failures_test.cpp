@@ -16,14 +16,14 @@ namespace {
 
 using namespace harness;
 
-class FailingStubs final : public StubProvider {
+class FailingStubs final : public workspace::StubProvider {
  public:
   bool fail_load = false;
   bool fail_writing = false;
   std::shared_ptr<std::atomic<bool>> writing = std::make_shared<std::atomic<bool>>(false);
-  StubsResult<LoadedStubs> load_stubs() const override {
+  workspace::StubsResult<workspace::LoadedStubs> load_stubs() const override {
     if (fail_load) throw std::runtime_error("the stub blob is cut short");
-    return empty_loaded_stubs();
+    return workspace::empty_loaded_stubs();
   }
   void materialize_stub_files() const override {
     writing->store(true);

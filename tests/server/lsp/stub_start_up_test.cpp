@@ -10,7 +10,7 @@
 #include "engine/pre_globals/blob/stub_blob_frames.hpp"
 #include "engine/pre_globals/blob/write_stub_blobs.hpp"
 #include "harness_client.hpp"
-#include "server/lsp/seams/stub_provider.hpp"
+#include "workspace/stubs/stub_provider.hpp"
 #include "support/run_process.hpp"
 
 namespace orvane::server::lsp {
@@ -74,7 +74,7 @@ TEST(StubStartUp, AProviderOnAFolderGivesTheServerItsStubsOrTheEmptyStore) {
     fs::create_directories(stubs);
     if (c.blobs) write_small_blobs(stubs, install.path / "vendor");
     StartOptions options;
-    options.services.stubs = make_packed_stub_provider(stubs);
+    options.services.stubs = workspace::make_packed_stub_provider(stubs);
     testing::internal::CaptureStderr();
     Client client(Json::object(), root, "test-client", options);
     client.notify("textDocument/didOpen", open_params(root.uri("a.lua"), reader));

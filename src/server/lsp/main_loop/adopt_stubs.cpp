@@ -4,7 +4,7 @@
 
 namespace orvane::server::lsp {
 
-void ServerState::adopt_stubs(LoadedStubs stubs) {
+void ServerState::adopt_stubs(workspace::LoadedStubs stubs) {
   stub_store = stubs.globals ? std::move(stubs.globals) : workspace::empty_store();
   stub_index = std::move(stubs.scan_index);
   defclass_stub_half = engine::annotations::build_defclass_stub_half(stub_index);

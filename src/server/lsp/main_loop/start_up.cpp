@@ -182,12 +182,13 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
     }
   }
   // The stub store loads while the workspace is walked; the stub files are written on the side.
-  std::optional<StubsResult<LoadedStubs>> stubs;
+  std::optional<workspace::StubsResult<workspace::LoadedStubs>> stubs;
   std::optional<platform::Failure> stub_panic;
   auto stub_thread = start_thread(options.start_thread, "stub loading", SPAWN_REFUSED,
                                   [provider = state.services.stubs, &stubs, &stub_panic] {
                                     auto loaded = platform::run_thread_body(START_UP_LOG_TARGET, "stub loading", [&] {
-                                      stubs.emplace(provider ? provider->load_stubs() : empty_loaded_stubs());
+                                      stubs.emplace(provider ? provider->load_stubs()
+                                                             : workspace::empty_loaded_stubs());
                                     });
                                     if (!loaded) stub_panic = loaded.failure();
                                   });

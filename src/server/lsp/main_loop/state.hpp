@@ -178,7 +178,7 @@ struct ServerState : workspace::WorkspaceTables {
 
   // Takes the loaded stub bundle: the store, its scan index and the store's global-creating
   // functions. Before the index build, which reads all three.
-  void adopt_stubs(LoadedStubs stubs);
+  void adopt_stubs(workspace::LoadedStubs stubs);
   // New workspace globals from the index tables; a failed build changes nothing. A successful
   // one raises the generation, so every background result started before it is stale, and
   // hands the replaced layer to `released_layers`.

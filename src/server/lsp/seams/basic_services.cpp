@@ -135,7 +135,7 @@ std::shared_ptr<const ConfigLoader> make_project_config_loader() { return std::m
 
 ServerServices default_services() {
   return {make_pipeline_analyzer(),    make_workspace_indexer(), make_project_config_loader(),
-          make_packed_stub_provider(), make_inert_plugin_host(),  make_analyzing_warm_runner(),
+          workspace::make_packed_stub_provider(), make_inert_plugin_host(),  make_analyzing_warm_runner(),
           make_index_upkeep()};
 }
 

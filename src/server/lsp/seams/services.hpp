@@ -7,7 +7,7 @@
 #include "server/lsp/seams/config_source.hpp"
 #include "server/lsp/seams/document_analyzer.hpp"
 #include "server/lsp/seams/plugin_host.hpp"
-#include "server/lsp/seams/stub_provider.hpp"
+#include "workspace/stubs/stub_provider.hpp"
 #include "server/lsp/seams/workspace_indexer.hpp"
 #include "server/lsp/seams/workspace_upkeep.hpp"
 #include "workspace/globals/pre_resolved_globals.hpp"
@@ -18,7 +18,7 @@ struct ServerServices {
   std::shared_ptr<const DocumentAnalyzer> analyzer;
   std::shared_ptr<const WorkspaceIndexer> indexer;
   std::shared_ptr<const ConfigLoader> config_loader;
-  std::shared_ptr<const StubProvider> stubs;
+  std::shared_ptr<const workspace::StubProvider> stubs;
   std::shared_ptr<const PluginHost> plugins;
   std::shared_ptr<const WarmRunner> warm_runner;
   std::shared_ptr<const WorkspaceUpkeep> upkeep = make_inert_workspace_upkeep();

@@ -1268,7 +1268,7 @@ TEST(GlobalsPatch, ALayerInstalledElsewhereOrNewStubsEndThePatchBasis) {
   EXPECT_FALSE(patch_workspace_globals(w.state));
   w.state.config = settings;
   ASSERT_TRUE(patch_workspace_globals(w.state));
-  LoadedStubs stubs;
+  workspace::LoadedStubs stubs;
   stubs.globals = stubs::stub_store_of(FRAME_API);
   w.state.adopt_stubs(std::move(stubs));
   EXPECT_FALSE(patch_workspace_globals(w.state));

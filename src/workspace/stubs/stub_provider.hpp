@@ -7,7 +7,7 @@
 #include "engine/pre_globals/blob/stub_loader.hpp"
 #include "workspace/globals/pre_resolved_globals.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 using engine::pre_globals::blob::LoadedStubs;
 using engine::pre_globals::blob::StubsResult;
@@ -34,4 +34,4 @@ std::shared_ptr<const StubProvider> make_packed_stub_provider(std::filesystem::p
 // The bundle of an empty store.
 LoadedStubs empty_loaded_stubs();
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "engine/pre_globals/blob/stub_files_on_disk.hpp"
-#include "server/lsp/seams/stub_provider.hpp"
+#include "workspace/stubs/stub_provider.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 namespace {
 
 namespace blob = engine::pre_globals::blob;
@@ -40,4 +40,4 @@ std::shared_ptr<const StubProvider> make_packed_stub_provider(std::filesystem::p
 
 LoadedStubs empty_loaded_stubs() { return LoadedStubs{{}, workspace::empty_store()}; }
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace
