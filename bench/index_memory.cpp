@@ -171,7 +171,7 @@ std::optional<StepFigures> measure_steps(const std::filesystem::path& root) {
   out.live_bytes[kCollect] = bench::live_bytes();
   auto index = state->services.indexer->build_workspace_index(
       state->scan, state->config.get(),
-      lsp::IndexBuildInputs{&state->stub_index, &state->global_creators, state->open_texts});
+      workspace::IndexBuildInputs{&state->stub_index, &state->global_creators, state->open_texts});
   out.rss_kib[kIndex] = settled_rss_kib();
   out.live_bytes[kIndex] = bench::live_bytes();
   lsp::adopt_workspace_index(*state, std::move(index));

@@ -85,7 +85,7 @@ void BM_ScanIndexAndFirstGlobals(benchmark::State& state) {
     bench::collect_and_configure(*server);
     auto index = server->services.indexer->build_workspace_index(
         server->scan, server->config.get(),
-        server::lsp::IndexBuildInputs{&server->stub_index, &server->global_creators, server->open_texts});
+        workspace::IndexBuildInputs{&server->stub_index, &server->global_creators, server->open_texts});
     files = index.files;
     server::lsp::adopt_workspace_index(*server, std::move(index));
     server->workspace_globals = server->stub_store;

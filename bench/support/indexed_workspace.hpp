@@ -62,7 +62,7 @@ inline void collect_and_configure(server::lsp::ServerState& state) {
 inline void index_and_build_globals(server::lsp::ServerState& state) {
   auto index = state.services.indexer->build_workspace_index(
       state.scan, state.config.get(),
-      server::lsp::IndexBuildInputs{&state.stub_index, &state.global_creators, state.open_texts});
+      workspace::IndexBuildInputs{&state.stub_index, &state.global_creators, state.open_texts});
   server::lsp::adopt_workspace_index(state, std::move(index));
   state.workspace_globals = state.stub_store;
   state.rebuild_workspace_globals();

@@ -9,14 +9,14 @@
 
 namespace orvane::server::lsp {
 
-Json analysis_protocol_diagnostics(const ConfigView* config, const std::filesystem::path& path,
+Json analysis_protocol_diagnostics(const workspace::ConfigView* config, const std::filesystem::path& path,
                                    const std::string& uri, const std::string& text,
                                    const DocumentAnalysis& analysis) {
   // Library code is the configuration's to vouch for: it gets no diagnostics on any road.
   if (config && config->matches_library_patterns(path)) return Json::array();
   // Without a configuration the codes that are off by default stay off.
   const std::set<std::string> disabled =
-      config ? config->disabled_codes_for(path) : ConfigView::empty_config_set().disabled_codes_for(path);
+      config ? config->disabled_codes_for(path) : workspace::ConfigView::empty_config_set().disabled_codes_for(path);
   const std::map<std::string, std::uint32_t> overrides =
       config ? config->severity_overrides_for(path) : std::map<std::string, std::uint32_t>{};
   DocumentDiagnosticInputs inputs;

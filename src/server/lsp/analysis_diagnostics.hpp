@@ -6,7 +6,7 @@
 #include <string>
 
 #include "server/lsp/jsonrpc.hpp"
-#include "server/lsp/seams/config_source.hpp"
+#include "workspace/config/config_source.hpp"
 #include "server/lsp/seams/document_analyzer.hpp"
 
 namespace orvane::server::lsp {
@@ -19,7 +19,7 @@ inline constexpr std::size_t kMaxFileDiagnostics = 1000;
 // are disabled, and nothing is overridden.
 // A file the configuration claims as library code gets the empty list. At most
 // `kMaxFileDiagnostics` records, the first ones; a longer list is noted in the log.
-Json analysis_protocol_diagnostics(const ConfigView* config, const std::filesystem::path& path,
+Json analysis_protocol_diagnostics(const workspace::ConfigView* config, const std::filesystem::path& path,
                                    const std::string& uri, const std::string& text,
                                    const DocumentAnalysis& analysis);
 

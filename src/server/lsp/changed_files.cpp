@@ -37,7 +37,7 @@ bool is_file_new_or_changed(const KnownFileHashes& known, const std::filesystem:
   return it == known.end() || it->second != hash;
 }
 
-std::vector<ChangedFile> select_changed_metadata_files(std::span<const std::string> uris, const ConfigView* config,
+std::vector<ChangedFile> select_changed_metadata_files(std::span<const std::string> uris, const workspace::ConfigView* config,
                                                        const KnownFileHashes& known) {
   std::vector<ChangedFile> out;
   for (const auto& uri : uris) {

@@ -13,7 +13,7 @@
 
 namespace orvane::server::lsp {
 
-class ConfigView;
+class workspace::ConfigView;
 
 // Path (as text) to the content hash recorded after the last reload or rescan.
 using KnownFileHashes = std::map<std::string, std::uint64_t>;
@@ -29,7 +29,7 @@ bool is_file_new_or_changed(const KnownFileHashes& known, const std::filesystem:
 // For each URI in order: ends in ".orvanerc.json", ".xml" or ".toc" (case-sensitive), passes
 // the configuration filters, converts to a path, and its content is new or changed. Files are
 // read only for URIs that pass the cheaper tests; duplicates are kept.
-std::vector<ChangedFile> select_changed_metadata_files(std::span<const std::string> uris, const ConfigView* config,
+std::vector<ChangedFile> select_changed_metadata_files(std::span<const std::string> uris, const workspace::ConfigView* config,
                                                        const KnownFileHashes& known);
 
 }  // namespace orvane::server::lsp

@@ -14,15 +14,15 @@ namespace orvane::server::lsp {
 
 namespace {
 
-const engine::config::ConfigSet& settings_of(const ConfigView* config) {
-  return config ? config->config_set() : ConfigView::empty_config_set();
+const engine::config::ConfigSet& settings_of(const workspace::ConfigView* config) {
+  return config ? config->config_set() : workspace::ConfigView::empty_config_set();
 }
 
 }  // namespace
 
 std::optional<AnalysedOpenDocument> analyze_open_document_job(std::span<const OpenDocumentTree> documents,
                                                               std::size_t index, const workspace::StoreRef& store,
-                                                              const ConfigView* config,
+                                                              const workspace::ConfigView* config,
                                                               const std::vector<std::string>& plugin_codes) {
   if (index >= documents.size()) return std::nullopt;
   const OpenDocumentTree& document = documents[index];
@@ -39,7 +39,7 @@ std::vector<IncomingCall> incoming_calls_in_file(const engine::analysis::FileAna
 }
 
 std::optional<FileIncomingCalls> incoming_calls_file_job(const std::string& name, const workspace::StoreRef& store,
-                                                         const ConfigView* config, core::FunctionIndex function,
+                                                         const workspace::ConfigView* config, core::FunctionIndex function,
                                                          const workspace::WorkspaceFileRecord& file,
                                                          const IncomingCallsInFile& find) {
   auto read = syntax::read_source_file(file.path);

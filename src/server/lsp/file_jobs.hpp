@@ -13,7 +13,7 @@
 
 #include "core/ids.hpp"
 #include "engine/analysis/analysis_context.hpp"
-#include "server/lsp/seams/config_source.hpp"
+#include "workspace/config/config_source.hpp"
 #include "workspace/globals/pre_resolved_globals.hpp"
 #include "syntax/tree.hpp"
 #include "workspace/unreadable_files.hpp"
@@ -36,7 +36,7 @@ struct AnalysedOpenDocument {
 // plug-ins' codes; none for an index out of range, a URI that is not one, or no tree.
 std::optional<AnalysedOpenDocument> analyze_open_document_job(std::span<const OpenDocumentTree> documents,
                                                               std::size_t index, const workspace::StoreRef& store,
-                                                              const ConfigView* config,
+                                                              const workspace::ConfigView* config,
                                                               const std::vector<std::string>& plugin_codes);
 
 // One call of a function found in a file: the calling function (none at the file's top
@@ -69,7 +69,7 @@ struct FileIncomingCalls {
 // `function`; none when the file cannot be read, is a "#!" script, never mentions the name, or
 // holds no call.
 std::optional<FileIncomingCalls> incoming_calls_file_job(const std::string& name, const workspace::StoreRef& store,
-                                                         const ConfigView* config, core::FunctionIndex function,
+                                                         const workspace::ConfigView* config, core::FunctionIndex function,
                                                          const workspace::WorkspaceFileRecord& file,
                                                          const IncomingCallsInFile& find);
 

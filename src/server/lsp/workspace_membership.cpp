@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/config/path_key.hpp"
-#include "server/lsp/seams/config_source.hpp"
+#include "workspace/config/config_source.hpp"
 #include "server/lsp/uri.hpp"
 
 namespace orvane::server::lsp {
@@ -15,21 +15,21 @@ namespace config = engine::config;
 namespace {
 
 // Excluded files still count when a library rule takes them back in.
-bool passes_filters(const fs::path& path, const ConfigView* view) {
+bool passes_filters(const fs::path& path, const workspace::ConfigView* view) {
   if (view == nullptr || !view->is_excluded_path(path)) return true;
   return view->matches_library_patterns(path);
 }
 
 }  // namespace
 
-bool uri_passes_config_filters(std::string_view uri, const ConfigView* config) {
+bool uri_passes_config_filters(std::string_view uri, const workspace::ConfigView* config) {
   auto text = uri_to_file_path(uri);
   if (!text) return false;
   return passes_filters(fs::path(std::move(*text)), config);
 }
 
 bool is_workspace_file(const fs::path& path, std::span<const fs::path> workspace_files,
-                       std::span<const fs::path> roots, const ConfigView* config) {
+                       std::span<const fs::path> roots, const workspace::ConfigView* config) {
   if (std::binary_search(workspace_files.begin(), workspace_files.end(), path)) return true;
   auto under = [&](const fs::path& folder) { return config::path_contains(folder, path); };
   bool inside = std::any_of(roots.begin(), roots.end(), under);
@@ -40,7 +40,7 @@ bool is_workspace_file(const fs::path& path, std::span<const fs::path> workspace
   return inside && passes_filters(path, config);
 }
 
-bool is_excluded_document(std::string_view uri, const ConfigView* config) {
+bool is_excluded_document(std::string_view uri, const workspace::ConfigView* config) {
   if (config == nullptr) return false;
   auto text = uri_to_file_path(uri);
   if (!text) return false;

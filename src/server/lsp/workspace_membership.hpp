@@ -8,12 +8,12 @@
 
 namespace orvane::server::lsp {
 
-class ConfigView;
+class workspace::ConfigView;
 
 // False when the URI names no local file; otherwise true unless the configuration
 // excludes the path and no library rule claims it back. A null configuration
 // excludes nothing.
-bool uri_passes_config_filters(std::string_view uri, const ConfigView* config);
+bool uri_passes_config_filters(std::string_view uri, const workspace::ConfigView* config);
 
 // True when `workspace_files` holds the path. `workspace_files` must be sorted by
 // std::filesystem::path's own ordering (what std::sort gives); the lookup is a
@@ -22,10 +22,10 @@ bool uri_passes_config_filters(std::string_view uri, const ConfigView* config);
 // the folder itself included), and the configuration either does not exclude it
 // or claims it as library code.
 bool is_workspace_file(const std::filesystem::path& path, std::span<const std::filesystem::path> workspace_files,
-                       std::span<const std::filesystem::path> roots, const ConfigView* config);
+                       std::span<const std::filesystem::path> roots, const workspace::ConfigView* config);
 
 // An opened document whose path the configuration excludes. A URI that names no
 // local file is never excluded.
-bool is_excluded_document(std::string_view uri, const ConfigView* config);
+bool is_excluded_document(std::string_view uri, const workspace::ConfigView* config);
 
 }  // namespace orvane::server::lsp

@@ -33,15 +33,15 @@ TEST(AnalysisDiagnostics, ConfigurationDecidesWhichFindingsShowAndHow) {
   },
   "library": ["Libs"]
 })");
-  WorkspaceScan scan;
+  workspace::WorkspaceScan scan;
   scan.folders = {root};
-  const auto project = make_project_config_loader()->load(scan, nullptr);
+  const auto project = workspace::make_project_config_loader()->load(scan, nullptr);
 
   // An undefined global (warning), an unused local (hint) and a local of unknown type (off by default).
   const std::string text = "local v = x.Foo\n";
   struct Case {
     const char* name;
-    const ConfigView* config;
+    const workspace::ConfigView* config;
     fs::path path;
     std::vector<std::pair<std::string, int>> expected;
   };

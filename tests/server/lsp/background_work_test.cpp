@@ -203,7 +203,7 @@ class CountingAnalyzer final : public DocumentAnalyzer {
  public:
   std::shared_ptr<std::mutex> mutex = std::make_shared<std::mutex>();
   std::shared_ptr<std::map<std::string, int>> runs = std::make_shared<std::map<std::string, int>>();
-  std::shared_ptr<const DocumentAnalysis> analyze(const fs::path& path, const std::string& text, const ConfigView* config,
+  std::shared_ptr<const DocumentAnalysis> analyze(const fs::path& path, const std::string& text, const workspace::ConfigView* config,
                                                   const workspace::StoreRef& store, const AnalysisPlugins& plugins) const override {
     {
       std::lock_guard lock(*mutex);

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "server/lsp/seams/config_source.hpp"
+#include "workspace/config/config_source.hpp"
 #include "server/lsp/uri.hpp"
 
 namespace orvane::server::lsp {
@@ -30,7 +30,7 @@ struct ScratchFolder {
 };
 
 // Excludes the listed paths; claims one of them back as library code.
-class ExcludingConfig final : public ConfigView {
+class ExcludingConfig final : public workspace::ConfigView {
  public:
   ExcludingConfig(std::vector<fs::path> excluded, fs::path library)
       : excluded_(std::move(excluded)), library_(std::move(library)) {}

@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FixedConfig final : public ConfigView {
+class FixedConfig final : public workspace::ConfigView {
  public:
   std::vector<workspace::ConfigFileReport> files;
   std::set<std::string> disabled_codes_for(const fs::path&) const override { return {}; }

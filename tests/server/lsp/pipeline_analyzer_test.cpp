@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A view that keeps the default answers, so it has no settings for the analysis.
-class BareView final : public ConfigView {
+class BareView final : public workspace::ConfigView {
  public:
   std::set<std::string> disabled_codes_for(const fs::path&) const override { return {}; }
   std::map<std::string, std::uint32_t> severity_overrides_for(const fs::path&) const override { return {}; }
@@ -37,9 +37,9 @@ TEST(PipelineAnalyzer, SettingsComeFromTheFilesRootAndDefaultsElsewhere) {
   test::TempDir dir;
   const fs::path root = dir.path() / "addon";
   dir.write("addon/.orvanerc.json", R"({ "globals": { "read": ["KnownGlobal"] }, "diagnostics": { "disable": ["unused-local"] } })");
-  WorkspaceScan scan;
+  workspace::WorkspaceScan scan;
   scan.folders = {root};
-  const auto project = make_project_config_loader()->load(scan, nullptr);
+  const auto project = workspace::make_project_config_loader()->load(scan, nullptr);
   const BareView bare;
 
   // "KnownGlobal" starts at byte 17, "local" at 0 ("unused" at 6).
@@ -48,7 +48,7 @@ TEST(PipelineAnalyzer, SettingsComeFromTheFilesRootAndDefaultsElsewhere) {
   struct Case {
     const char* name;
     fs::path path;
-    const ConfigView* config;
+    const workspace::ConfigView* config;
     workspace::StoreRef store;
     std::vector<std::pair<std::string, std::uint64_t>> expected;
   };
@@ -124,9 +124,9 @@ TEST(PipelineAnalyzer, RunsThePluginsOncePerAnalysisWithTheFilesPluginList) {
   test::TempDir dir;
   const fs::path root = dir.path() / "addon";
   dir.write("addon/.orvanerc.json", R"({ "plugins": ["check.lua"] })");
-  WorkspaceScan scan;
+  workspace::WorkspaceScan scan;
   scan.folders = {root};
-  const auto project = make_project_config_loader()->load(scan, nullptr);
+  const auto project = workspace::make_project_config_loader()->load(scan, nullptr);
   RecordingPluginHost host;
   const std::vector<LoadedPlugin> loaded = {{root / "check.lua", "my-check"}};
   AnalysisPlugins plugins{{"my-check"}, &host, &loaded};

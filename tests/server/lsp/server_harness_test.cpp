@@ -312,7 +312,7 @@ class ControlledAnalyzer final : public DocumentAnalyzer {
  public:
   std::shared_ptr<std::atomic<bool>> hold = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<std::atomic<bool>> entered = std::make_shared<std::atomic<bool>>(false);
-  std::shared_ptr<const DocumentAnalysis> analyze(const fs::path& path, const std::string& text, const ConfigView* config,
+  std::shared_ptr<const DocumentAnalysis> analyze(const fs::path& path, const std::string& text, const workspace::ConfigView* config,
                                                   const workspace::StoreRef& store, const AnalysisPlugins& plugins) const override {
     if (text.find("BOOM") != std::string::npos) platform::invariant_stop("analysis blew up");
     if (text.find("SLOW") != std::string::npos) {
@@ -531,7 +531,7 @@ class StoreRecordingAnalyzer final : public DocumentAnalyzer {
  public:
   std::shared_ptr<std::mutex> mutex = std::make_shared<std::mutex>();
   std::shared_ptr<std::vector<workspace::StoreRef>> stores = std::make_shared<std::vector<workspace::StoreRef>>();
-  std::shared_ptr<const DocumentAnalysis> analyze(const fs::path& path, const std::string& text, const ConfigView* config,
+  std::shared_ptr<const DocumentAnalysis> analyze(const fs::path& path, const std::string& text, const workspace::ConfigView* config,
                                                   const workspace::StoreRef& store, const AnalysisPlugins& plugins) const override {
     {
       std::lock_guard lock(*mutex);

@@ -44,7 +44,7 @@ class RecordingAnalyzer final : public DocumentAnalyzer {
   RecordingAnalyzer(std::shared_ptr<const DocumentAnalyzer> inner, std::shared_ptr<Record> record)
       : inner_(std::move(inner)), record_(std::move(record)) {}
   std::shared_ptr<const DocumentAnalysis> analyze(const std::filesystem::path& path, const std::string& text,
-                                                  const ConfigView* config, const workspace::StoreRef& store,
+                                                  const workspace::ConfigView* config, const workspace::StoreRef& store,
                                                   const AnalysisPlugins& plugins) const override {
     auto out = inner_->analyze(path, text, config, store, plugins);
     std::lock_guard lock(record_->mutex);

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "server/lsp/seams/config_source.hpp"
+#include "workspace/config/config_source.hpp"
 #include "server/lsp/uri.hpp"
 
 namespace orvane::server::lsp {
@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 struct MembershipFolders {
   fs::path base = fs::temp_directory_path() / ("orvane_membership_" + std::to_string(::getpid()));
   fs::path ws = base / "ws";
-  std::shared_ptr<const ConfigView> config;
+  std::shared_ptr<const workspace::ConfigView> config;
 
   MembershipFolders() {
     fs::create_directories(ws);
@@ -30,9 +30,9 @@ struct MembershipFolders {
   "ignore": ["vendor/**", "gen", "config/**"],
   "library": ["vendor/libs", "../shared", ")" + (ws / "gen" / "keep").string() + R"("]
 })";
-    WorkspaceScan scan;
+    workspace::WorkspaceScan scan;
     scan.folders = {ws};
-    config = make_project_config_loader()->load(scan, nullptr);
+    config = workspace::make_project_config_loader()->load(scan, nullptr);
   }
   ~MembershipFolders() {
     std::error_code ec;
@@ -81,9 +81,9 @@ TEST(WorkspaceMembership, UriFilters) {
 
 TEST(WorkspaceMembership, NoRootEntriesClaimNothing) {
   MembershipFolders w;
-  WorkspaceScan scan;
+  workspace::WorkspaceScan scan;
   scan.folders = {w.path("shared")};  // holds no configuration file
-  auto bare = make_project_config_loader()->load(scan, nullptr);
+  auto bare = workspace::make_project_config_loader()->load(scan, nullptr);
   for (const char* rel : {"ws/vendor/libs/a.lua", "shared/lib.lua", "ws/gen/keep/a.lua"}) {
     EXPECT_FALSE(bare->matches_library_patterns(w.path(rel))) << rel;
   }

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "server/lsp/seams/workspace_indexer.hpp"
+#include "workspace/scan/workspace_indexer.hpp"
 #include "support/temp_dir.hpp"
 
 namespace orvane::server::lsp {
@@ -24,7 +24,7 @@ TEST(WorkspaceWalk, FoldersAreVisitedParentsFirstWithSiblingsInByteOrder) {
     dir.write(fs::path("root") / folder / "init.lua", "");
   }
   dir.write("root/a.lua", "");
-  const auto scan = make_file_collecting_indexer()->collect_workspace_files({root});
+  const auto scan = workspace::make_file_collecting_indexer()->collect_workspace_files({root});
 
   std::vector<std::string> folders;
   for (const auto& f : scan.folders) folders.push_back(f.lexically_relative(dir.path()).generic_string());
@@ -56,7 +56,7 @@ TEST(WorkspaceWalk, LinksAreFollowedOnlyInsideTheRoot) {
                                      {"parent", ".."}, {"self", root}}) {
     fs::create_directory_symlink(target, root / name);
   }
-  const auto scan = make_file_collecting_indexer()->collect_workspace_files({root});
+  const auto scan = workspace::make_file_collecting_indexer()->collect_workspace_files({root});
   EXPECT_EQ(scan.lua_files, std::vector<fs::path>{root / "lib" / "x.lua"});
   EXPECT_TRUE(scan.config_files.empty());
   std::vector<std::string> folders;

@@ -387,7 +387,7 @@ void rescan_workspace_from_disk(LoopContext& ctx) {
   ctx.state.config = ctx.state.services.config_loader->load(ctx.state.scan, ctx.state.config);
   auto index = ctx.state.services.indexer->build_workspace_index(
       ctx.state.scan, ctx.state.config.get(),
-      IndexBuildInputs{&ctx.state.stub_index, &ctx.state.global_creators, ctx.state.open_texts});
+      workspace::IndexBuildInputs{&ctx.state.stub_index, &ctx.state.global_creators, ctx.state.open_texts});
   adopt_workspace_index(ctx.state, std::move(index), std::move(earlier));
   ctx.state.rebuild_workspace_globals();
   for (auto& [key, doc] : ctx.open_documents) {

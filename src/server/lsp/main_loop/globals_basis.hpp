@@ -22,7 +22,7 @@
 namespace orvane::server::lsp {
 
 struct ServerState;
-class ConfigView;
+class workspace::ConfigView;
 
 // One table's entries in path order: the position of the path in `GlobalsBasis::paths` and the
 // value. The lists are the tables' own, shared: nothing is copied until a table replaces one.
@@ -32,7 +32,7 @@ using BasisEntries = std::vector<std::pair<std::uint32_t, T>>;
 struct GlobalsBasis {
   // The layer built from these tables; a layer put in place by another path ends the basis.
   std::weak_ptr<const workspace::PreResolvedGlobals> layer;
-  std::shared_ptr<const ConfigView> config;
+  std::shared_ptr<const workspace::ConfigView> config;
   workspace::StoreRef stub_store;
   std::optional<std::filesystem::path> primary_root;
   std::unordered_set<std::string> index_names;

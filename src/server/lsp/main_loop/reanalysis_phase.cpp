@@ -186,7 +186,7 @@ bool analyze_dirty_batch(LoopContext& ctx, const std::vector<std::string>& keys)
     jobs.push_back({&it->second, path, nullptr});
   }
   const auto& analyzer = *ctx.state.services.analyzer;
-  const ConfigView* config = ctx.state.config.get();
+  const workspace::ConfigView* config = ctx.state.config.get();
   const workspace::StoreRef& store = ctx.state.workspace_globals;
   const AnalysisPlugins plugins = ctx.state.plugin_codes();
   workspace::worker_pool().execute([&] {

@@ -220,7 +220,7 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   std::size_t indexed_files = 0;
   if (!state.roots.empty()) {
     auto index = state.services.indexer->build_workspace_index(
-        state.scan, state.config.get(), IndexBuildInputs{&state.stub_index, &state.global_creators, state.open_texts});
+        state.scan, state.config.get(), workspace::IndexBuildInputs{&state.stub_index, &state.global_creators, state.open_texts});
     indexed_files = index.files;
     adopt_workspace_index(state, std::move(index));
   } else {

@@ -6,7 +6,7 @@
 
 #include "platform/log.hpp"
 #include "server/lsp/main_loop/globals_basis.hpp"
-#include "server/lsp/seams/config_with_set.hpp"
+#include "workspace/config/config_with_set.hpp"
 #include "workspace/failure_isolation.hpp"
 
 namespace orvane::server::lsp {
@@ -43,11 +43,11 @@ void ServerState::rebuild_workspace_globals() {
 }
 
 void ServerState::replace_config_set(engine::config::ConfigSet set) {
-  config = view_with_config_set(config, std::move(set));
+  config = workspace::view_with_config_set(config, std::move(set));
 }
 
 std::shared_ptr<const engine::config::ConfigSet> ServerState::shared_config_set() const {
-  if (!config) return {std::shared_ptr<const engine::config::ConfigSet>(), &ConfigView::empty_config_set()};
+  if (!config) return {std::shared_ptr<const engine::config::ConfigSet>(), &workspace::ConfigView::empty_config_set()};
   return {config, &config->config_set()};
 }
 

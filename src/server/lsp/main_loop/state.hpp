@@ -90,13 +90,13 @@ struct ServerState : workspace::WorkspaceTables {
   // destroyed after them: its thread then frees what is left and is joined.
   std::unique_ptr<BackgroundRelease> released_layers = std::make_unique<BackgroundRelease>();
   ServerServices services;
-  std::shared_ptr<const ConfigView> config;
+  std::shared_ptr<const workspace::ConfigView> config;
   std::shared_ptr<const workspace::PreResolvedGlobals> stub_store;
   std::shared_ptr<const workspace::PreResolvedGlobals> workspace_globals;
   // The tables the last `rebuild_workspace_globals` built from, for patching the layer after a
   // rename; null until then, and after new stubs.
   std::shared_ptr<const GlobalsBasis> globals_basis;
-  WorkspaceScan scan;
+  workspace::WorkspaceScan scan;
   // The scan index and the global-creating functions of the loaded stub store; empty until
   // stubs are loaded.
   engine::annotations::StubScanIndex stub_index;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "server/lsp/main_loop/state.hpp"
-#include "server/lsp/seams/workspace_indexer.hpp"
+#include "workspace/scan/workspace_indexer.hpp"
 
 namespace orvane::server::lsp {
 
@@ -16,7 +16,7 @@ std::vector<std::string> global_patterns_union(const workspace::PathTable<std::v
 // patterns and XML mixin names to a changed copy of the configuration, and refreshes the
 // merged tables. With no patterns the configuration keeps `earlier_patterns`. The workspace
 // globals are not rebuilt.
-void adopt_workspace_index(ServerState& state, WorkspaceIndexBuild&& build,
+void adopt_workspace_index(ServerState& state, workspace::WorkspaceIndexBuild&& build,
                            std::vector<std::string> earlier_patterns = {});
 
 }  // namespace orvane::server::lsp

@@ -17,7 +17,7 @@ std::vector<std::string> global_patterns_union(const workspace::PathTable<std::v
   return out;
 }
 
-void adopt_workspace_index(ServerState& state, WorkspaceIndexBuild&& build, std::vector<std::string> earlier_patterns) {
+void adopt_workspace_index(ServerState& state, workspace::WorkspaceIndexBuild&& build, std::vector<std::string> earlier_patterns) {
   workspace::WorkspaceIndex& index = build.index;
   static_cast<workspace::WorkspaceTables&>(state) = std::move(static_cast<workspace::WorkspaceTables&>(index));
   state.unreadable_files = std::move(build.unreadable_files);

@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/diagnostics/function_references.hpp"
-#include "server/lsp/seams/config_source.hpp"
+#include "workspace/config/config_source.hpp"
 #include "server/lsp/seams/document_analyzer.hpp"
 #include "server/lsp/seams/stored_diagnostics.hpp"
 #include "workspace/open_texts.hpp"
@@ -30,7 +30,7 @@ using WarmFileResults = std::vector<std::pair<std::string, StoredDiagnostics>>;
 struct WarmSnapshot {
   std::vector<std::filesystem::path> files;
   std::shared_ptr<const DocumentAnalyzer> analyzer;
-  std::shared_ptr<const ConfigView> config;
+  std::shared_ptr<const workspace::ConfigView> config;
   // The workspace globals every file is analysed against.
   workspace::StoreRef store;
   // The loaded plug-ins' codes; plug-ins themselves run only on the main loop.

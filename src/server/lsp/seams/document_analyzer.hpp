@@ -10,7 +10,7 @@
 #include "engine/annotations/diagnostic_directives.hpp"
 #include "engine/diagnostic_codes/diagnostic.hpp"
 #include "server/lsp/protocol_diagnostics.hpp"
-#include "server/lsp/seams/config_source.hpp"
+#include "workspace/config/config_source.hpp"
 #include "server/lsp/seams/plugin_host.hpp"
 #include "syntax/tree.hpp"
 #include "workspace/globals/pre_resolved_globals.hpp"
@@ -40,7 +40,7 @@ class DocumentAnalyzer {
   // holds (the main loop its state, other threads their snapshot); the analyzer reads
   // nothing else. May throw (a broken invariant); callers run it under a failure guard.
   virtual std::shared_ptr<const DocumentAnalysis> analyze(const std::filesystem::path& path, const std::string& text,
-                                                          const ConfigView* config, const workspace::StoreRef& store,
+                                                          const workspace::ConfigView* config, const workspace::StoreRef& store,
                                                           const AnalysisPlugins& plugins) const = 0;
   // The same for a text the caller has parsed already into `tree`: the main loop folds an
   // open document's declarations into the index before it analyses the document. The
@@ -48,7 +48,7 @@ class DocumentAnalyzer {
   virtual std::shared_ptr<const DocumentAnalysis> analyze_parsed(const std::filesystem::path& path,
                                                                  const std::string& text,
                                                                  std::shared_ptr<const syntax::SyntaxTree> tree,
-                                                                 const ConfigView* config, const workspace::StoreRef& store,
+                                                                 const workspace::ConfigView* config, const workspace::StoreRef& store,
                                                                  const AnalysisPlugins& plugins) const {
     (void)tree;
     return analyze(path, text, config, store, plugins);

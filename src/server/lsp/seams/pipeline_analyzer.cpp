@@ -18,7 +18,7 @@ namespace {
 class PipelineAnalyzer final : public DocumentAnalyzer {
  public:
   std::shared_ptr<const DocumentAnalysis> analyze(const std::filesystem::path& path, const std::string& text,
-                                                  const ConfigView* config, const workspace::StoreRef& store,
+                                                  const workspace::ConfigView* config, const workspace::StoreRef& store,
                                                   const AnalysisPlugins& plugins) const override {
     return analyze_parsed(path, text, std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(text)), config,
                           store, plugins);
@@ -26,7 +26,7 @@ class PipelineAnalyzer final : public DocumentAnalyzer {
 
   std::shared_ptr<const DocumentAnalysis> analyze_parsed(const std::filesystem::path& path, const std::string& text,
                                                          std::shared_ptr<const syntax::SyntaxTree> tree,
-                                                         const ConfigView* config, const workspace::StoreRef& store,
+                                                         const workspace::ConfigView* config, const workspace::StoreRef& store,
                                                          const AnalysisPlugins& plugins) const override {
     if (tbb::task::current_context() == nullptr) {
       // Workspace passes and batches analyse inside worker-pool tasks; an analysis outside
@@ -36,7 +36,7 @@ class PipelineAnalyzer final : public DocumentAnalyzer {
     }
     auto out = std::make_shared<DocumentAnalysis>();
     out->directives = engine::annotations::parse_diagnostic_directives(*tree);
-    const auto& settings = config ? config->config_set() : ConfigView::empty_config_set();
+    const auto& settings = config ? config->config_set() : workspace::ConfigView::empty_config_set();
     auto analysis = workspace::run_file_analysis(path, store, settings, tree);
     analysis.plugin_codes = plugins.codes;
     if (plugins.host != nullptr) {

@@ -23,7 +23,7 @@ const nlohmann::json kEarlier = nlohmann::json::array({{{"message", "from the ea
 // "throws.lua" stops its analysis.
 class TestAnalyzer final : public DocumentAnalyzer {
  public:
-  std::shared_ptr<const DocumentAnalysis> analyze(const fs::path& path, const std::string& text, const ConfigView* config,
+  std::shared_ptr<const DocumentAnalysis> analyze(const fs::path& path, const std::string& text, const workspace::ConfigView* config,
                                                   const workspace::StoreRef& store, const AnalysisPlugins& plugins) const override {
     {
       std::lock_guard lock(mutex_);

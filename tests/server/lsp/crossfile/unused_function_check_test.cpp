@@ -50,9 +50,9 @@ struct CheckWorkspace {
     dir.write("addon/.orvanerc.json", R"({ "diagnostics": { "enable": ["unused-function"] } })");
     a_path = dir.write("addon/a.lua", A_TEXT).string();
     a_uri = *path_to_file_uri(a_path);
-    WorkspaceScan scan;
+    workspace::WorkspaceScan scan;
     scan.folders = {root};
-    state.config = make_project_config_loader()->load(scan, nullptr);
+    state.config = workspace::make_project_config_loader()->load(scan, nullptr);
 
     TestStoreBuilder sb;
     const auto stub = sb.global("print", {core::ValueType::function(sb.function())});
@@ -186,9 +186,9 @@ TEST(UnusedFunctionCheck, LibraryFilesAreNeverCandidates) {
   CheckWorkspace w;
   w.dir.write("addon/.orvanerc.json",
               R"({ "diagnostics": { "enable": ["unused-function"] }, "library": ["a.lua"] })");
-  WorkspaceScan scan;
+  workspace::WorkspaceScan scan;
   scan.folders = {w.root};
-  w.state.config = make_project_config_loader()->load(scan, nullptr);
+  w.state.config = workspace::make_project_config_loader()->load(scan, nullptr);
   ASSERT_TRUE(w.state.config->matches_library_patterns(w.a_path));
   EXPECT_FALSE(gather_crossfile_check_inputs(w.state));
 }

@@ -7,16 +7,16 @@
 
 #include "workspace/rebuild/change_tests.hpp"
 #include "server/lsp/main_loop/workspace_tables.hpp"
-#include "server/lsp/seams/config_with_set.hpp"
+#include "workspace/config/config_with_set.hpp"
 
 namespace orvane::server::lsp {
 namespace {
 
 namespace ann = engine::annotations;
 
-WorkspaceIndexBuild index_with_patterns(workspace::PathTable<std::vector<std::string>> patterns,
+workspace::WorkspaceIndexBuild index_with_patterns(workspace::PathTable<std::vector<std::string>> patterns,
                                         std::set<std::string> mixins = {}) {
-  WorkspaceIndexBuild build;
+  workspace::WorkspaceIndexBuild build;
   build.files = 2;
   ann::ExternalGlobal g;
   g.name = "Shared";
@@ -33,7 +33,7 @@ WorkspaceIndexBuild index_with_patterns(workspace::PathTable<std::vector<std::st
 
 TEST(AdoptWorkspaceIndex, MovesTheTablesAndHandsPatternsAndMixinsToANewConfiguration) {
   ServerState state;
-  state.config = view_with_config_set(nullptr, {});
+  state.config = workspace::view_with_config_set(nullptr, {});
   const auto old_view = state.config;
   state.unreadable_files = {{"/w/gone.lua", "stale"}};
 
@@ -62,7 +62,7 @@ TEST(AdoptWorkspaceIndex, MovesTheTablesAndHandsPatternsAndMixinsToANewConfigura
 
 TEST(AdoptWorkspaceIndex, WithoutPatternsTheEarlierOnesStayAndWithNothingTheViewIsKept) {
   ServerState state;
-  state.config = view_with_config_set(nullptr, {});
+  state.config = workspace::view_with_config_set(nullptr, {});
   const auto view = state.config;
   adopt_workspace_index(state, index_with_patterns({}));
   EXPECT_EQ(state.config, view);
@@ -98,13 +98,13 @@ namespace {
 TEST(ConfigWithSet, AReloadAfterAChangedSetStillKeepsTheLastGoodSettingsOfABrokenFile) {
   harness_free::TempFolder dir;
   dir.write(".orvanerc.json", R"({"framexml": false})");
-  WorkspaceScan scan;
+  workspace::WorkspaceScan scan;
   scan.folders = {dir.path};
-  const auto loader = make_project_config_loader();
+  const auto loader = workspace::make_project_config_loader();
   const auto loaded = loader->load(scan, nullptr);
   engine::config::ConfigSet changed = loaded->config_set();
   changed.replace_index_globals({"Frame_*"});
-  const auto installed = view_with_config_set(loaded, std::move(changed));
+  const auto installed = workspace::view_with_config_set(loaded, std::move(changed));
   EXPECT_TRUE(installed->config_set().index_globals().matches("Frame_1"));
   EXPECT_EQ(&installed->reports(), &loaded->reports());
 

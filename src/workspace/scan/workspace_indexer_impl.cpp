@@ -1,12 +1,12 @@
 // The workspace indexer: the file walk, then the collection and the index build over its lists.
 #include <algorithm>
 
-#include "server/lsp/seams/config_source.hpp"
-#include "server/lsp/seams/workspace_indexer.hpp"
+#include "workspace/config/config_source.hpp"
+#include "workspace/scan/workspace_indexer.hpp"
 #include "workspace/scan/build_workspace_index.hpp"
 #include "workspace/scan/workspace_collection.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 namespace {
 
 std::vector<std::filesystem::path> without_excluded(const std::vector<std::filesystem::path>& files,
@@ -52,4 +52,4 @@ class WorkspaceIndexerImpl final : public WorkspaceIndexer {
 
 std::shared_ptr<const WorkspaceIndexer> make_workspace_indexer() { return std::make_shared<WorkspaceIndexerImpl>(); }
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

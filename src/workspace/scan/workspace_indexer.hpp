@@ -12,7 +12,7 @@
 #include "workspace/scan/workspace_index.hpp"
 #include "workspace/unreadable_files.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 class ConfigView;
 
@@ -59,4 +59,4 @@ std::shared_ptr<const WorkspaceIndexer> make_file_collecting_indexer();
 // The same walk; the build reads and scans every Lua and XML file and fills the index.
 std::shared_ptr<const WorkspaceIndexer> make_workspace_indexer();
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

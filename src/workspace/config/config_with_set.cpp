@@ -1,7 +1,7 @@
 // A configuration view over a changed copy of the settings.
-#include "server/lsp/seams/config_with_set.hpp"
+#include "workspace/config/config_with_set.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 namespace {
 
 class ViewWithSet final : public ConfigView {
@@ -46,4 +46,4 @@ std::shared_ptr<const ConfigView> view_with_config_set(std::shared_ptr<const Con
   return std::make_shared<ViewWithSet>(std::move(base), std::move(set));
 }
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "engine/config/config_set.hpp"
-#include "server/lsp/seams/workspace_indexer.hpp"
+#include "workspace/scan/workspace_indexer.hpp"
 #include "workspace/config_file_report.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 // The loaded configurations of all roots, shared read-only.
 class ConfigView {
@@ -52,4 +52,4 @@ class ConfigLoader {
 // The project configuration: every visited folder's `.orvanerc.json` and TOC files.
 std::shared_ptr<const ConfigLoader> make_project_config_loader();
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace

@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "engine/config/config_set.hpp"
-#include "server/lsp/seams/config_source.hpp"
+#include "workspace/config/config_source.hpp"
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
 
 // `base` with `set` as its settings; reports, exclusions and the rest still come from `base`
 // (none when `base` is null). Earlier views over `base` are not touched.
 std::shared_ptr<const ConfigView> view_with_config_set(std::shared_ptr<const ConfigView> base,
                                                        engine::config::ConfigSet set);
 
-}  // namespace orvane::server::lsp
+}  // namespace orvane::workspace
