@@ -11,9 +11,11 @@
 #include <utility>
 #include <vector>
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
+class ConfigView;
+}  // namespace orvane::workspace
 
-class workspace::ConfigView;
+namespace orvane::server::lsp {
 
 // Path (as text) to the content hash recorded after the last reload or rescan.
 using KnownFileHashes = std::map<std::string, std::uint64_t>;

@@ -6,9 +6,11 @@
 #include <span>
 #include <string_view>
 
-namespace orvane::server::lsp {
+namespace orvane::workspace {
+class ConfigView;
+}  // namespace orvane::workspace
 
-class workspace::ConfigView;
+namespace orvane::server::lsp {
 
 // False when the URI names no local file; otherwise true unless the configuration
 // excludes the path and no library rule claims it back. A null configuration

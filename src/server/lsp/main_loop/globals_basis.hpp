@@ -19,10 +19,13 @@
 #include "workspace/globals/pre_resolved_globals.hpp"
 #include "workspace/scan/workspace_index.hpp"
 
+namespace orvane::workspace {
+class ConfigView;
+}  // namespace orvane::workspace
+
 namespace orvane::server::lsp {
 
 struct ServerState;
-class workspace::ConfigView;
 
 // One table's entries in path order: the position of the path in `GlobalsBasis::paths` and the
 // value. The lists are the tables' own, shared: nothing is copied until a table replaces one.
