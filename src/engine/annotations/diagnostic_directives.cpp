@@ -2,7 +2,9 @@
 #include "engine/annotations/diagnostic_directives.hpp"
 
 #include <algorithm>
+#include <optional>
 
+#include "core/line_index.hpp"
 #include "syntax/tree.hpp"
 
 namespace orvane::engine::annotations {
@@ -78,7 +80,7 @@ std::optional<DiagnosticDirective> parse_directive_comment(std::string_view comm
 std::vector<DiagnosticDirective> parse_directives_in_comments(
     std::string_view source, std::span<const syntax::TextRange> comments) {
   std::vector<DiagnosticDirective> out;
-  std::vector<std::size_t> line_starts;  // built only when a directive is found
+  std::optional<core::LineIndex> lines;  // built only when a directive is found
   for (const auto& range : comments) {
     if (range.start > range.end || range.end > source.size()) continue;
     std::string_view text = source.substr(range.start, range.end - range.start);
@@ -86,15 +88,8 @@ std::vector<DiagnosticDirective> parse_directives_in_comments(
     if (!marker) continue;
     auto directive = parse_directive_comment(text);
     if (!directive) continue;
-    if (line_starts.empty()) {
-      line_starts.push_back(0);
-      for (std::size_t i = 0; i < source.size(); ++i) {
-        if (source[i] == '\n') line_starts.push_back(i + 1);
-      }
-    }
-    std::size_t at = range.start + marker->position;
-    auto it = std::upper_bound(line_starts.begin(), line_starts.end(), at);
-    directive->line = static_cast<std::uint32_t>((it - line_starts.begin()) - 1);
+    if (!lines) lines.emplace(source);
+    directive->line = lines->line_col(static_cast<std::uint32_t>(range.start + marker->position)).line;
     out.push_back(std::move(*directive));
   }
   return out;

@@ -65,7 +65,7 @@ struct WorkspaceGlobalsSnapshot {
   PathTable<SharedList<engine::annotations::EventRegistration>> callback_registrations_by_file;
   PathTable<SharedList<engine::annotations::EventTable>> self_calls_by_file;
 
-  // The owned inputs, equal to what `ServerState::collect_globals_inputs` gives.
+  // The owned inputs, equal to those the server collects from its own tables.
   WorkspaceGlobalsInputs take() &&;
 };
 
