@@ -13,10 +13,10 @@ namespace orvane::platform {
 // Runs `body` as the whole work of the thread `thread`. An exception escaping it is
 // logged at error level under `target` ("<thread> thread panicked: <message>") and
 // returned, so the thread ends as if its body had returned and the caller can pass
-// the failure on to whoever waits for the thread.
+// the failure on to whoever waits for the thread. A body's value comes back with it.
 template <class F>
-Result<void> run_thread_body(std::string_view target, std::string_view thread, F&& body) {
-  Result<void> done = run_guarded(thread, std::forward<F>(body));
+auto run_thread_body(std::string_view target, std::string_view thread, F&& body) {
+  auto done = run_guarded(thread, std::forward<F>(body));
   if (!done) log_error(target, "{} thread panicked: {}", thread, done.failure().message);
   return done;
 }
