@@ -16,9 +16,10 @@ bool is_lua_file(const std::filesystem::path& path);
 
 // Appends every `.lua` file below `folder`, depth first: each subfolder's files
 // where the subfolder is met, entries in byte order of their names (links to
-// folders followed, a folder named like a Lua file descended into). A folder that
-// cannot be listed adds nothing; a link back to a folder being walked is not
-// walked again. The list is never cleared or sorted.
+// folders followed, a folder named like a Lua file descended into). Only regular
+// files are listed; a link is followed only to a target inside `folder`, and a
+// link back to a folder being walked is not walked again. A folder that cannot be
+// listed adds nothing. The list is never cleared or sorted.
 void collect_lua_files(const std::filesystem::path& folder, std::vector<std::filesystem::path>& list);
 
 // The file name without its last extension (a name whose only dot is its first
