@@ -1,16 +1,10 @@
-// Stand-in until the stub regeneration lands.
+// The regenerate-stubs command hands over to the stub generator's pipeline.
 #include "cli/regenerate_stubs.hpp"
 
-#include <cstdio>
-
-#include "cli/not_available.hpp"
-#include "platform/process.hpp"
+#include "stub_gen/orchestrate/regenerate_stubs.hpp"
 
 namespace orvane::cli {
 
-void regenerate_stubs() {
-  std::fprintf(stderr, "Error: %s\n", not_available("regenerate-stubs").describe().c_str());
-  platform::end_process(1);
-}
+void regenerate_stubs() { stub_gen::regenerate_stubs(); }
 
 }  // namespace orvane::cli

@@ -3,7 +3,8 @@
 
 namespace orvane::cli {
 
-// Returns only on success; a failing source or sanity check ends the process with status 1.
+// Returns only on success; a fatal stop ends the process with status 1, an internal
+// error (the data-source abort and the count check included) with status 101.
 void regenerate_stubs();
 
 }  // namespace orvane::cli

@@ -45,7 +45,7 @@ StubPass scan_and_build_stub_pass(const std::vector<fs::path>& stub_files, const
 
   prune_scanned_globals(out.globals);
   engine::annotations::merge_file_annotation_indexes(out.aliases, scan.events);
-  platform::log_info(STUB_GEN_ORCHESTRATE_LOG_TARGET, "Building workspace::PreResolvedGlobals (pass {})...", pass);
+  platform::log_info(STUB_GEN_ORCHESTRATE_LOG_TARGET, "Building PreResolvedGlobals (pass {})...", pass);
   out.store = engine::pre_globals::build_stub_store(out.globals, out.classes, out.aliases, {}, {});
   engine::pre_globals::add_event_types(out.store, scan.events);
   timer.checkpoint(fmt::format("PreResolvedGlobals::build (pass {})", pass));

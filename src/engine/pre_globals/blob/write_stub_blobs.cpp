@@ -114,7 +114,7 @@ platform::Result<StubBlobsWritten> write_stub_blobs(PrecomputedStubs& bundle, co
   });
   if (missing) return platform::fail("no entry found for key");
   if (stage.after_paths_rewritten) {
-    if (platform::Result<void> go_on = stage.after_paths_rewritten(bundle); !go_on.ok()) return go_on.failure();
+    if (platform::Result<void> go_on = stage.after_paths_rewritten(bundle, embedding.contents.size()); !go_on.ok()) return go_on.failure();
   }
 
   platform::log_info(STUB_WRITER_LOG_TARGET, "Serializing stub file contents ({} files)...",
@@ -146,6 +146,7 @@ platform::Result<StubBlobsWritten> write_stub_blobs(PrecomputedStubs& bundle, co
   platform::Result<Bytes> files_compressed = zstd_compress_all(files_payload.value(), STUB_BLOB_COMPRESSION_LEVEL);
   if (!files_compressed.ok()) return platform::fail("zstd compress files failed: " + files_compressed.failure().message);
   platform::log_info(STUB_WRITER_LOG_TARGET, "  Compressed files blob: {} MB", mib(files_compressed.value().size()));
+  if (stage.files_body_compressed) stage.files_body_compressed();
   const Bytes files_blob = framed(STUB_FILES_BLOB_HEADER, files_compressed.value());
   written.files_blob = stage.stubs_dir / STUB_FILES_BLOB_FILE_NAME;
   if (platform::Result<void> put = write_blob(written.files_blob, files_blob); !put.ok()) return put.failure();

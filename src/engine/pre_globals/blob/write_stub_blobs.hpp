@@ -33,8 +33,11 @@ struct StubBlobStage {
   std::vector<std::filesystem::path> generation_folders;
   // Where both blobs are written (created when missing).
   std::filesystem::path stubs_dir;
-  // Runs once the paths are relative; a failure stops the stage before anything is written.
-  std::function<platform::Result<void>(const PrecomputedStubs&)> after_paths_rewritten;
+  // Runs once the paths are relative, given the number of embedded files; a failure
+  // stops the stage before anything is written.
+  std::function<platform::Result<void>(const PrecomputedStubs&, std::uint64_t embedded_files)> after_paths_rewritten;
+  // Runs once the file-text body is compressed, before it is written.
+  std::function<void()> files_body_compressed;
   // Runs between writing the files blob and the main blob (given the stubs folder);
   // a failure stops the stage with the files blob already in place.
   std::function<platform::Result<void>(const std::filesystem::path&)> between_blobs;

@@ -255,7 +255,7 @@ TEST(WriteStubBlobs, StopsBeforeWritingLeaveTheOldBlobs) {
        "failed to serialize main stubs: value nesting deeper than 512 levels"},
       {"the abort rule",
        [&](PrecomputedStubs&, StubBlobStage& stage) {
-         stage.after_paths_rewritten = [](const PrecomputedStubs& rewritten) -> platform::Result<void> {
+         stage.after_paths_rewritten = [](const PrecomputedStubs& rewritten, std::uint64_t) -> platform::Result<void> {
            // The rule sees the relative paths.
            if (rewritten.globals.class_locations.at("Frame").path != "vendor/Annotations/Core/Frame.lua") return {};
            return platform::fail("data sources failed");
@@ -302,6 +302,34 @@ TEST(WriteStubBlobs, TheProvenanceRunsBetweenTheTwoFiles) {
   ASSERT_FALSE(written.ok());
   EXPECT_EQ(written.failure().message, "provenance not written");
   EXPECT_EQ(file_text(tree.out / "precomputed.bin.zst"), "old main");
+}
+
+TEST(WriteStubBlobs, TheHooksSeeTheEmbeddedCountAndTheCompressedFilesBody) {
+  const StubTree tree;
+  PrecomputedStubs bundle = tree.bundle();
+  StubBlobStage stage = tree.stage();
+  std::vector<std::string> seen;
+  std::uint64_t counted = 0;
+  stage.after_paths_rewritten = [&](const PrecomputedStubs&, std::uint64_t files) -> platform::Result<void> {
+    counted = files;
+    seen.push_back("rewritten");
+    return {};
+  };
+  stage.files_body_compressed = [&] {
+    // Compressed but not yet written.
+    seen.push_back(fs::exists(tree.out / "precomputed-files.bin.zst") ? "compressed after write" : "compressed");
+  };
+  stage.between_blobs = [&](const fs::path&) -> platform::Result<void> {
+    seen.push_back("between");
+    return {};
+  };
+  ::testing::internal::CaptureStderr();
+  auto written = write_stub_blobs(bundle, stage);
+  ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(written.ok()) << written.failure().message;
+  EXPECT_EQ(seen, (std::vector<std::string>{"rewritten", "compressed", "between"}));
+  EXPECT_EQ(counted, written.value().embedded_files);
+  EXPECT_GT(counted, 0u);
 }
 
 TEST(WriteStubBlobs, AFolderThatCannotBeWrittenIsAFailure) {
