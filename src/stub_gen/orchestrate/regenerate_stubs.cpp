@@ -25,6 +25,7 @@
 #include "stub_gen/orchestrate/source_checkouts.hpp"
 #include "stub_gen/override_scan.hpp"
 #include "stub_gen/sources/cache_dir.hpp"
+#include "stub_gen/sources/git.hpp"
 #include "stub_gen/sources/wago_global_csvs.hpp"
 #include "stub_gen/sources/wiki_function_names.hpp"
 #include "stub_gen/stub_checks.hpp"
@@ -64,7 +65,7 @@ void make_work_folders(RegenerationRun& run) {
   if (::mkdtemp(pattern.data()) == nullptr) {
     internal_error("failed to create the work folder " + pattern + ": " + std::error_code(errno, std::generic_category()).message());
   }
-  run.work_dir = pattern;
+  run.work_dir = absolute_git_folder(pattern);
   run.scan_dir = run.work_dir / "scan-stubs";
   run.generated_dir = run.scan_dir / "generated";
   run.combined_dir = run.work_dir / "combined-stubs";
@@ -95,7 +96,8 @@ void run_regeneration() {
   run.blob_path = run.stubs_root / blob::STUB_BLOB_FILE_NAME;
   platform::Result<fs::path> cache = prepare_stub_gen_cache_dir();
   if (!cache.ok()) fatal_stop(cache.failure().message);
-  run.clones_dir = cache.value() / "clones";
+  // Absolute, so that no folder reaching git's arguments can read as an option.
+  run.clones_dir = absolute_git_folder(cache.value() / "clones");
   run.run_start = StubTimer::Clock::now();
   StubTimer timer;
 
