@@ -302,8 +302,16 @@ TEST(RegenerateStubs, SmallAnnotationsStopAtTheCountCheckLeavingTheOldOutputs) {
             "Error: Stub regeneration produced truncated data — 6 count(s) below minimum thresholds. This usually "
             "indicates a network failure or upstream repo structure change. Check the log output above for errors.");
   regeneration.expect_old_outputs("count check");
-  // A stopped run leaves its work folder.
-  EXPECT_EQ(work_folders_in(regeneration.sources->temp_dir()).size(), 1u);
+  // The submodule came with the checkout, and both reached the combined folder of the
+  // work folder, which a stopped run leaves.
+  const fs::path submodule_file = fs::path("Annotations") / "FrameXML" / "Interface" / "FrameXML" / "FixtureFrame.lua";
+  EXPECT_TRUE(fs::is_regular_file(regeneration.sources->clones_dir() / "vscode-wow-api" / submodule_file));
+  const std::vector<std::string> work = work_folders_in(regeneration.sources->temp_dir());
+  ASSERT_EQ(work.size(), 1u);
+  const fs::path combined = regeneration.sources->temp_dir() / work[0] / "combined-stubs";
+  EXPECT_TRUE(fs::is_regular_file(combined / submodule_file));
+  EXPECT_TRUE(fs::is_regular_file(combined / "Annotations" / "Core" / "Globals.lua"));
+  EXPECT_TRUE(fs::is_regular_file(combined / "overrides" / "NamedFrameGlobals.lua"));
 }
 
 TEST(RegenerateStubs, AFailedNonRetailBranchEndsInTheAbortRule) {

@@ -91,6 +91,21 @@ void GitFixtureRepo::add_commit(const std::string& branch, const fs::path& relat
   fs::remove_all(work);
 }
 
+void GitFixtureRepo::add_submodule(const std::string& branch, const fs::path& relative, const std::string& url,
+                                   const std::string& commit) {
+  const fs::path work = bare_.parent_path() / (bare_.filename().string() + ".add");
+  fs::remove_all(work);
+  run_fixture_git(bare_.parent_path(), {"clone", "-q", "-b", branch, bare_.string(), work.string()});
+  const std::string path = relative.generic_string();
+  std::ofstream(work / ".gitmodules", std::ios::app)
+      << "[submodule \"" << path << "\"]\n\tpath = " << path << "\n\turl = " << url << "\n";
+  run_fixture_git(work, {"add", ".gitmodules"});
+  run_fixture_git(work, {"update-index", "--add", "--cacheinfo", "160000," + commit + "," + path});
+  run_fixture_git(work, {"commit", "-q", "-m", "Fixture submodule " + path});
+  run_fixture_git(work, {"push", "-q", "origin", branch});
+  fs::remove_all(work);
+}
+
 void GitFixtureRepo::damage_objects() {
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(bare_ / "objects")) {
     if (!entry.is_regular_file()) continue;

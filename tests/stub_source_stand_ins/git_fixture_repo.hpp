@@ -30,6 +30,9 @@ class GitFixtureRepo {
 
   // One more commit on `branch` that writes `text` to `relative`.
   void add_commit(const std::string& branch, const std::filesystem::path& relative, const std::string& text);
+  // One more commit on `branch` that records `commit` of `url` as the submodule at `relative`.
+  void add_submodule(const std::string& branch, const std::filesystem::path& relative, const std::string& url,
+                     const std::string& commit);
   // Overwrites every object file with garbage, so that any fetch or clone fails midway.
   void damage_objects();
 

@@ -77,6 +77,13 @@ StubSourceStandIns::StubSourceStandIns(fs::path root, AnnotationsSize size) : ro
         origin / "Ketho" / "vscode-wow-api.git",
         GitFixtureRepo::BranchTrees{{"master", stand_in_fixtures() / "annotations_small"}});
     annotations_ = own_annotations_.get();
+    // Reached, like the rest, through its built-in address.
+    submodule_ = std::make_unique<GitFixtureRepo>(
+        origin / "Ketho" / "vscode-wow-api-framexml.git",
+        GitFixtureRepo::BranchTrees{{"live", stand_in_fixtures() / "annotations_small_framexml"}});
+    annotations_->add_submodule("master", "Annotations/FrameXML",
+                                std::string("https://") + ORIGIN_HOST + "/Ketho/vscode-wow-api-framexml.git",
+                                submodule_->head("live"));
   }
   ui_source_ = std::make_unique<GitFixtureRepo>(origin / "Gethe" / "wow-ui-source.git",
                                                 four_branches(stand_in_fixtures() / "ui_source"));

@@ -15,7 +15,8 @@
 namespace orvane::stand_ins {
 
 enum class AnnotationsSize {
-  // A few hand-made stub files, short of every minimum of a real build.
+  // A few hand-made stub files, short of every minimum of a real build, and a small
+  // submodule at Annotations/FrameXML (as the real repository has one there).
   Small,
   // The shared annotation set's Core and FrameXML folders.
   Full,
@@ -44,6 +45,8 @@ class StubSourceStandIns {
   GitFixtureRepo& annotations() { return *annotations_; }
   GitFixtureRepo& ui_source() { return *ui_source_; }
   GitFixtureRepo& resources() { return *resources_; }
+  // The small annotations' submodule (none with the full annotations).
+  GitFixtureRepo* annotations_submodule() { return submodule_.get(); }
   const GitFixtureRepo& annotations() const { return *annotations_; }
   const GitFixtureRepo& ui_source() const { return *ui_source_; }
   const GitFixtureRepo& resources() const { return *resources_; }
@@ -56,6 +59,7 @@ class StubSourceStandIns {
   const GitFixtureRepo* shared_annotations_ = nullptr;
   std::unique_ptr<GitFixtureRepo> own_annotations_;
   GitFixtureRepo* annotations_ = nullptr;
+  std::unique_ptr<GitFixtureRepo> submodule_;
   std::unique_ptr<GitFixtureRepo> ui_source_;
   std::unique_ptr<GitFixtureRepo> resources_;
 };
