@@ -18,7 +18,7 @@ using testing::analyze_snippet;
 
 // One line per signature: "label | param, param | docs | documentation", then the
 // active signature and parameter; "none" for no answer.
-std::string written(const std::optional<CallSignatures>& help) {
+std::string signature_lines(const std::optional<CallSignatures>& help) {
   if (!help) return "none";
   std::ostringstream out;
   for (const CallSignature& s : help->signatures) {
@@ -34,16 +34,16 @@ std::string written(const std::optional<CallSignatures>& help) {
   return out.str();
 }
 
-struct Case {
+struct SignatureCase {
   const char* what;
   const char* lua;
   const char* expected;
 };
 
-void expect_cases(const std::vector<Case>& cases, StoreRef store) {
-  for (const Case& c : cases) {
+void expect_signature_cases(const std::vector<SignatureCase>& cases, StoreRef store) {
+  for (const SignatureCase& c : cases) {
     const testing::QuerySnippet s = analyze_snippet(c.lua, store);
-    EXPECT_EQ(written(signature_help_at(s.file, *s.tree, s.offset)), c.expected) << c.what;
+    EXPECT_EQ(signature_lines(signature_help_at(s.file, *s.tree, s.offset)), c.expected) << c.what;
   }
 }
 
@@ -60,7 +60,7 @@ TEST(SignatureHelp, CallsOfAFunction) {
       two + "ad<|>d(1)",
       two + "local function id(x) return x end\nadd(id(<|>))",
   };
-  const std::vector<Case> cases = {
+  const std::vector<SignatureCase> cases = {
       {"right after the parenthesis", texts[0].c_str(),
        "fun(a: number, b?: string) | [a: number] [b?: string] | the first - | Adds two things.  \nSecond line.\n"
        "active 0 param 0"},
@@ -73,18 +73,18 @@ TEST(SignatureHelp, CallsOfAFunction) {
       {"on the callee's name", texts[3].c_str(), "none"},
       {"the inner of two calls", texts[4].c_str(), "fun(x): ? | [x] | -\nactive 0 param 0"},
   };
-  expect_cases(cases, testing::empty_store());
+  expect_signature_cases(cases, testing::empty_store());
 }
 
 TEST(SignatureHelp, ArgumentSeparators) {
-  const std::vector<Case> cases = {
+  const std::vector<SignatureCase> cases = {
       {"after the second comma of three", "local function f(a, b, c) end\nf(1, 2, <|>3)",
        "fun(a, b, c) | [a] [b] [c] | - - -\nactive 0 param 2"},
       // Commas of a nested call or table are not the outer list's.
       {"nested separators", "local function f(a, b) end\nf({1, 2}, g(3, 4), <|>)",
        "fun(a, b) | [a] [b] | - -\nactive 0 param 2"},
   };
-  expect_cases(cases, testing::empty_store());
+  expect_signature_cases(cases, testing::empty_store());
 }
 
 TEST(SignatureHelp, MethodsAndFields) {
@@ -92,18 +92,18 @@ TEST(SignatureHelp, MethodsAndFields) {
   const std::string colon = std::string(obj) + "Obj:m(<|>)";
   const std::string dot = std::string(obj) + "Obj.m(<|>)";
   const std::string nested = "local t = { inner = {} }\n---@param s string\nfunction t.inner.go(s) end\nt.inner.go(<|>)";
-  const std::vector<Case> cases = {
+  const std::vector<SignatureCase> cases = {
       {"called with a colon, self is left out", colon.c_str(), "fun(n: number) | [n: number] | -\nactive 0 param 0"},
       {"called with a dot, self is shown", dot.c_str(),
        "fun(self, n: number) | [self] [n: number] | - -\nactive 0 param 0"},
       {"a field of a field", nested.c_str(), "fun(s: string) | [s: string] | -\nactive 0 param 0"},
       {"a missing field", "local t = {}\nt.nope(<|>)", "none"},
   };
-  expect_cases(cases, testing::empty_store());
+  expect_signature_cases(cases, testing::empty_store());
 }
 
 TEST(SignatureHelp, ReturnsAndVarargs) {
-  const std::vector<Case> cases = {
+  const std::vector<SignatureCase> cases = {
       {"vararg without annotation", "local function v(a, ...) end\nv(<|>)",
        "fun(a, ...) | [a] [...] | - -\nactive 0 param 0"},
       {"vararg with an annotation", "---@param ... string the rest\nlocal function v(...) end\nv(<|>)",
@@ -116,7 +116,7 @@ TEST(SignatureHelp, ReturnsAndVarargs) {
       {"a function type", "---@type fun(a: number, b?: string): boolean\nlocal cb\ncb(<|>)",
        "fun(a: number, b?: string): boolean | [a: number] [b?: string] | - -\nactive 0 param 0"},
   };
-  expect_cases(cases, testing::empty_store());
+  expect_signature_cases(cases, testing::empty_store());
 }
 
 // The active signature is the one nearest the argument count; ties go to the earlier one.
@@ -144,12 +144,12 @@ TEST(SignatureHelp, ActiveSignatureByDistance) {
   };
   for (const Active& c : cases) {
     const testing::QuerySnippet s = analyze_snippet(c.lua);
-    EXPECT_EQ(written(signature_help_at(s.file, *s.tree, s.offset)), c.expected) << c.lua;
+    EXPECT_EQ(signature_lines(signature_help_at(s.file, *s.tree, s.offset)), c.expected) << c.lua;
   }
 }
 
 TEST(SignatureHelp, NoAnswer) {
-  const std::vector<Case> cases = {
+  const std::vector<SignatureCase> cases = {
       {"an unknown callee", "nope(<|>)", "none"},
       {"not in a call", "local x = 1<|>\n", "none"},
       {"a callee that is no function", "local t = 1\nt(<|>)", "none"},
@@ -157,7 +157,7 @@ TEST(SignatureHelp, NoAnswer) {
       {"an empty file", "<|>", "none"},
       {"broken Lua", "local function f(a) end\nf(1, <|>\nlocal = = )", "fun(a) | [a] | -\nactive 0 param 1"},
   };
-  expect_cases(cases, testing::empty_store());
+  expect_signature_cases(cases, testing::empty_store());
   // Offsets past the end of the text.
   const testing::QuerySnippet s = analyze_snippet("local function f(a) end\nf(1)");
   for (const TextSize offset : {TextSize(28), TextSize(29), TextSize(1000), TextSize(0xFFFFFFFFu)})
