@@ -176,6 +176,19 @@ TEST(SignatureHelp, RestoresTheQueryContext) {
   QueryContext::install(QueryContext{});
 }
 
+// The signatures are written as at the call: where the callee's only secret predicate is
+// cleared, its secret return reads as the plain type.
+TEST(SignatureHelp, WrittenAsAtTheCall) {
+  const testing::QuerySnippet s = analyze_snippet(
+      "---@secret-when InCombat\n---@return secret<number>\nlocal function Health() end\n"
+      "---@secret-clears InCombat\n---@return boolean\nlocal function Ready() end\n"
+      "if not Ready() then\n  local a = Health(<|>)\nend\nlocal b = Health(<|>)\n");
+  ASSERT_EQ(s.marks.size(), 2u);
+  EXPECT_EQ(signature_lines(signature_help_at(s.file, *s.tree, s.marks[0])), "fun(): number | |\nactive 0 param 0");
+  EXPECT_EQ(signature_lines(signature_help_at(s.file, *s.tree, s.marks[1])),
+            "fun(): secret<number> | |\nactive 0 param 0");
+}
+
 // The string library of the game-API store answers a method of a string literal; only a
 // parameter named self is left out of a method call's labels.
 TEST(SignatureHelp, StringLiteralReceiver) {
