@@ -1,17 +1,21 @@
 // The evaluate command: reads one file, prints its syntax tree, its syntax report, its IR with the
-// analysis time, and its semantic diagnostics.
+// analysis time, its semantic diagnostics, and what the queries answer at a byte offset.
 #include "cli/evaluate.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/line_index.hpp"
+#include "core/text_match.hpp"
 #include "engine/analysis/ir/dump_ir.hpp"
 #include "engine/analysis/pipeline/pipeline.hpp"
+#include "engine/analysis/queries/signature_help.hpp"
 #include "engine/diagnostics/run_diagnostics.hpp"
 #include "engine/pre_globals/blob/stub_loader.hpp"
 #include "platform/guard.hpp"
@@ -43,6 +47,37 @@ std::string format_duration(std::chrono::nanoseconds d) {
     std::snprintf(buf, sizeof buf, "%.3fs", ns / 1e9);
   }
   return buf;
+}
+
+// The first text that reads as a decimal u32; later texts are not looked at.
+std::optional<std::uint32_t> query_offset(const std::vector<std::string>& rest) {
+  for (const std::string& text : rest)
+    if (const std::optional<std::uint32_t> offset = core::parse_u32_decimal(text)) return offset;
+  return std::nullopt;
+}
+
+// The signatures numbered from 0, each with its first documentation line and its parameters;
+// the active parameter is marked in every signature.
+std::string signature_help_lines(std::uint32_t offset, const engine::analysis::queries::CallSignatures& help) {
+  std::string out = "signature_help_at(" + std::to_string(offset) + "):\n";
+  for (std::size_t i = 0; i < help.signatures.size(); ++i) {
+    const engine::analysis::queries::CallSignature& signature = help.signatures[i];
+    out += "  [" + std::to_string(i) + "] " + signature.label;
+    if (help.active_signature && *help.active_signature == i) out += " <-- active";
+    out += "\n";
+    if (signature.documentation) {
+      std::string_view first = *signature.documentation;
+      first = first.substr(0, first.find('\n'));
+      if (first.ends_with('\r')) first.remove_suffix(1);
+      out += "      doc: " + std::string(first) + "\n";
+    }
+    for (std::size_t p = 0; p < signature.parameters.size(); ++p) {
+      out += "      param " + std::to_string(p) + ": " + signature.parameters[p];
+      if (p == help.active_parameter) out += " <-- active param";
+      out += "\n";
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -119,6 +154,17 @@ platform::Result<void> run_evaluate(const std::filesystem::path& file, bool with
       }
     }
   }
+
+  const std::optional<std::uint32_t> offset = query_offset(rest);
+  if (!offset) return out.finish();
+  auto help = platform::run_guarded("evaluate " + file.string(), [&] {
+    return engine::analysis::queries::signature_help_at(finished.value(), *tree, *offset);
+  });
+  if (!help.ok()) {
+    if (platform::Result<void> written = out.finish(); !written.ok()) return written;
+    return platform::fail(help.failure().message);
+  }
+  if (help.value()) out.write(signature_help_lines(*offset, *help.value()));
   return out.finish();
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/run_process.hpp"
 #include "support/temp_dir.hpp"
@@ -232,6 +233,80 @@ TEST(Evaluate, WriteFailuresEndTheReportWithStatusOne) {
     EXPECT_FALSE(r.timed_out) << c.script;
     EXPECT_EQ(r.err, c.err) << c.script;
   }
+}
+
+// What follows the diagnostics for the offset arguments of a file.
+std::string query_lines(const std::string& text, const std::vector<std::string>& offsets) {
+  test::TempDir dir;
+  std::vector<std::string> args = {"evaluate", dir.write("q.lua", text).string()};
+  args.insert(args.end(), offsets.begin(), offsets.end());
+  auto r = run_orvane_ls(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::size_t diagnostics = r.out.find("semantic diagnostic");
+  if (diagnostics == std::string::npos) return "<no report>\n" + r.out;
+  std::size_t tail = r.out.find('\n', diagnostics) + 1;
+  // Past the diagnostic lines, which start with two spaces.
+  while (tail < r.out.size() && r.out.compare(tail, 2, "  ") == 0) tail = r.out.find('\n', tail) + 1;
+  return r.out.substr(tail);
+}
+
+std::string offset_of(const std::string& text, const std::string& marker, std::size_t after = 0) {
+  const std::size_t at = text.find(marker);
+  EXPECT_NE(at, std::string::npos) << marker;
+  return std::to_string(at + after);
+}
+
+TEST(Evaluate, SignatureHelpAtTheOffset) {
+  const std::string add =
+      "---Adds two numbers.\n---@param a number the first\n---@param b number\n---@return number\n"
+      "local function add(a, b) return a + b end\nlocal s = add(1, 2)\n";
+  const std::string second_argument = offset_of(add, "2)");
+  EXPECT_EQ(query_lines(add, {second_argument}),
+            "signature_help_at(" + second_argument + "):\n"
+            "  [0] fun(a: number, b: number): number <-- active\n"
+            "      doc: Adds two numbers.\n"
+            "      param 0: a: number\n"
+            "      param 1: b: number <-- active param\n");
+
+  // Only the documentation's first line; the active parameter is marked in every signature.
+  const std::string overloaded =
+      "---Sets a value.\n---More about it.\n---@overload fun(a: string, b: string, c: string)\n"
+      "local function set(a) end\nset(1, 2, 3)\n";
+  const std::string third_argument = offset_of(overloaded, "3)");
+  EXPECT_EQ(query_lines(overloaded, {third_argument}),
+            "signature_help_at(" + third_argument + "):\n"
+            "  [0] fun(a)\n"
+            "      doc: Sets a value.  \n"
+            "      param 0: a\n"
+            "  [1] fun(a: string, b: string, c: string) <-- active\n"
+            "      param 0: a: string\n"
+            "      param 1: b: string\n"
+            "      param 2: c: string <-- active param\n");
+}
+
+// The first offset argument alone is asked; where nothing answers, or past the end of the
+// text, no query line is printed.
+TEST(Evaluate, OffsetsWhereNothingAnswers) {
+  const std::string text = "local function f(a) end\nf(1)\n";
+  const std::string in_call = offset_of(text, "1)");
+  const std::string expected = "signature_help_at(" + in_call + "):\n  [0] fun(a) <-- active\n      param 0: a <-- active param\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> offsets;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {"in the call", {in_call}, expected},
+      {"with a plus sign", {"+" + in_call}, expected},
+      {"only the first of two", {in_call, "0"}, expected},
+      {"the first of two answers nothing", {"0", in_call}, ""},
+      {"outside any call", {"0"}, ""},
+      {"on the callee's name", {offset_of(text, "f(1")}, ""},
+      {"at the end of the text", {std::to_string(text.size())}, ""},
+      {"far past the end", {"4294967295"}, ""},
+      {"no offset", {}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(query_lines(text, c.offsets), c.lines) << c.what;
 }
 
 TEST(Evaluate, ReadFailuresPrintNothing) {

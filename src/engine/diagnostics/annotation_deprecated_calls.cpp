@@ -6,6 +6,7 @@
 #include "engine/analysis/class_queries.hpp"
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/queries/display_memo.hpp"
+#include "engine/analysis/queries/stub_deprecation.hpp"
 #include "engine/diagnostics/annotation_metadata.hpp"
 #include "engine/diagnostics/code_table.hpp"
 #include "engine/diagnostics/shared_exprs_by_kind.hpp"
@@ -18,22 +19,10 @@ using analysis::Expr;
 using analysis::ExprId;
 using analysis::FileAnalysis;
 using analysis::FunctionIndex;
-using core::FlavorSet;
 using core::TypeKind;
 
 // Through the run's display memo: the other rules ask the same callees and receivers.
 using analysis::queries::expr_display_type_view;
-
-// A stub function the file's classic flavors still have.
-bool exempt_for_flavor(const FileAnalysis& file, FunctionIndex id) {
-  if (!id.is_global() || !file.shared || id.position() >= file.shared->functions.len()) return false;
-  const FlavorSet flavors = file.file_flavors.empty() ? file.configured_flavors : file.file_flavors;
-  if (flavors.empty()) return false;
-  const FlavorSet classic = FlavorSet::classic() | FlavorSet::classic_era();
-  const FlavorSet own = file.function(id).flavors;
-  const FlavorSet exists_in = own.empty() ? classic : own;
-  return (flavors & exists_in & classic).intersects(classic);
-}
 
 std::string deprecated_name(const FileAnalysis& file, FunctionIndex id, const Expr::Call& call) {
   if (std::optional<std::string> holder = analysis::function_symbol_name(file, id)) return *holder;
@@ -59,7 +48,7 @@ void check_deprecated_calls(const FileAnalysis& file, std::vector<Diagnostic>& o
     if (!callee || !callee->is(TypeKind::Function) || !callee->function_index()) continue;
     const FunctionIndex id = *callee->function_index();
     const analysis::Function& f = file.function(id);
-    if (!f.deprecated || exempt_for_flavor(file, id)) continue;
+    if (!f.deprecated || analysis::queries::stub_deprecation_exempt(file, id)) continue;
     const std::string name = deprecated_name(file, id, *call);
     std::string message = "'" + name + "' is deprecated";
     if (f.deprecated_message) message += ": " + *f.deprecated_message;

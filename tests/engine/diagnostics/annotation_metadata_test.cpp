@@ -122,6 +122,39 @@ TEST(AnnotationMetadata, ADeprecatedCallPointsAtTheDeclaration) {
   EXPECT_EQ(found[0].related[0].end, a.at("end") + 3);
 }
 
+// A classic file keeps the game-API stub deprecations it still has to itself; a function a
+// workspace layer appended to the same store table is no stub and stays reported.
+TEST(AnnotationMetadata, DeprecatedStubsAreExemptForClassicFilesOnly) {
+  analysis::testing::TestStoreBuilder store;
+  analysis::Function deprecated;
+  deprecated.deprecated = true;
+  const analysis::FunctionIndex stub = store.function(deprecated);
+  const analysis::FunctionIndex workspace = store.function(deprecated);
+  store.fields().stub_functions_end = 1;
+  store.global("OldStub", {core::ValueType::function(stub)});
+  store.global("OldWorkspace", {core::ValueType::function(workspace)});
+  const std::string source = "OldStub()\nOldWorkspace()\n";
+  struct Case {
+    const char* what;
+    core::FlavorSet flavors;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"classic file", core::FlavorSet::classic(), {"'OldWorkspace' is deprecated"}},
+      {"retail file", core::FlavorSet::retail(), {"'OldStub' is deprecated", "'OldWorkspace' is deprecated"}},
+      {"no flavors", core::FlavorSet(), {"'OldStub' is deprecated", "'OldWorkspace' is deprecated"}},
+  };
+  for (const Case& c : cases) {
+    testing::HarnessOptions options;
+    options.store = store.build();
+    options.analysis.file_flavors = c.flavors;
+    const AnalysedFixture a = analyse_fixture(source, options);
+    std::vector<std::string> messages;
+    for (const Diagnostic& d : run_metadata(a)) messages.push_back(d.message);
+    EXPECT_EQ(messages, c.names) << c.what;
+  }
+}
+
 TEST(AnnotationMetadata, ParamDocsAgainstTheSignature) {
   const std::string_view duplicate = codes::DUPLICATE_DOC_PARAM.code;
   const std::string_view undefined = codes::UNDEFINED_DOC_PARAM.code;

@@ -7,6 +7,7 @@
 #include "engine/analysis/narrowing/secret_context.hpp"
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/queries/field_display.hpp"
+#include "engine/analysis/queries/hover_docs.hpp"
 #include "engine/analysis/resolve/keyed_entry_types.hpp"
 #include "engine/analysis/resolve/member_types.hpp"
 #include "engine/analysis/resolve/resolve_expr.hpp"
@@ -71,6 +72,11 @@ std::optional<core::ValueType> ProductionServices::display_type_of_expr(const An
                                                                         VisitedSet& visited,
                                                                         std::uint32_t depth) const {
   return queries::display_type_of_expr(data, queries::ResolvedTypeView(resolved), expr, visited, depth);
+}
+
+std::optional<std::string> ProductionServices::value_text_at_offset(const AnalysisData& data, SymbolIndex symbol,
+                                                                   TextSize offset) const {
+  return queries::value_text_at(data, symbol, offset);
 }
 
 DisplaySources ProductionServices::table_type_with_fields(const AnalysisData& data, ExprId expr,

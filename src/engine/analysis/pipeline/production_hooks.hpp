@@ -41,6 +41,9 @@ class ProductionServices : public AnalysisServices {
   // the value and them.
   DisplaySources table_type_with_fields(const AnalysisData& data, ExprId expr, std::span<const ExprId> list,
                                         bool with_fields, const DisplayState&) const override;
+  // The written text of the literal the symbol's version at the offset holds.
+  std::optional<std::string> value_text_at_offset(const AnalysisData& data, SymbolIndex symbol,
+                                                  TextSize offset) const override;
 };
 
 // Call resolution's and narrowing's rows; the cross-file rows are overridden by

@@ -114,6 +114,11 @@ std::string return_annotation_text(const AnalysisData& data, const AnnotationTyp
   });
 }
 
+std::string function_param_text(const AnalysisData& data, const model::Function& function, std::size_t index,
+                                std::uint64_t depth, const GenericBindings* bindings) {
+  return param_text(data, function, index, depth, bindings);
+}
+
 std::optional<std::string> param_annotation_text(const AnalysisData& data, const model::Function& function,
                                                  std::size_t index, const GenericBindings* bindings) {
   if (index >= function.param_annotations.size()) return std::nullopt;

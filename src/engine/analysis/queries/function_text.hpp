@@ -26,6 +26,12 @@ std::string return_annotation_text(const AnalysisData& data, const annotations::
 std::optional<std::string> param_annotation_text(const AnalysisData& data, const model::Function& function,
                                                  std::size_t index, const GenericBindings* bindings = nullptr);
 
+// One parameter as the function text writes it: its name, "?" when optional and its
+// annotation admits no nil, then ": " and the annotation's text, else its version's type
+// (nil left out when marked) at depth + 1.
+std::string function_param_text(const AnalysisData& data, const model::Function& function, std::size_t index,
+                                std::uint64_t depth, const GenericBindings* bindings = nullptr);
+
 // The return texts of a function without return annotations, at the depth given.
 std::vector<std::string> inferred_return_texts(const AnalysisData& data, FunctionIndex id, std::uint64_t depth);
 

@@ -2,6 +2,7 @@
 // Name of two adjacent tokens (else the left) for member targets.
 #include "engine/analysis/queries/access_paths/offset_lookups.hpp"
 
+#include "platform/grow_stack.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::analysis::queries {
@@ -39,7 +40,7 @@ std::optional<NameTarget> ident_at_offset(const FileAnalysis& analysis, const sy
   return name_target(analysis, tree, token->index());
 }
 
-const SymbolVersion* version_at_offset(const FileAnalysis& analysis, SymbolIndex symbol, TextSize offset) {
+const SymbolVersion* version_at_offset(const AnalysisData& analysis, SymbolIndex symbol, TextSize offset) {
   const Symbol& record = analysis.symbol(symbol);
   for (std::size_t i = 0; i < record.versions.size(); ++i) {
     const SymbolVersion& version = record.versions[i];
@@ -67,6 +68,29 @@ const core::ValueType* symbol_type_at(const FileAnalysis& analysis, SymbolIndex 
     if (it->resolved) return &*it->resolved;
   }
   return nullptr;
+}
+
+std::optional<ExprId> call_expr_of_node(const AnalysisData& data, const syntax::SyntaxNode& node) {
+  const std::optional<syntax::TextRange> range = node.text_range();
+  const TextSize start = range ? range->start : 0;
+  const TextSize end = range ? range->end : 0;
+  for (std::size_t i = 0; i < data.exprs.size(); ++i) {
+    const auto* call = data.exprs[i].as<Expr::Call>();
+    if (call && call->range.start == start && call->range.end == end) return ExprId(i);
+  }
+  return std::nullopt;
+}
+
+std::optional<core::ValueType> string_literal_type(const syntax::SyntaxNode& node) {
+  for (const syntax::SyntaxElement child : node.children()) {
+    if (!child.is_node()) continue;
+    const syntax::SyntaxNode inner = child.as_node();
+    if (inner.kind() == SyntaxKind::GroupedExpression)
+      return platform::grow_stack([&] { return string_literal_type(inner); });
+    if (inner.kind() == SyntaxKind::Literal && inner.child_token_of_kind(SyntaxKind::String))
+      return core::ValueType::string();
+  }
+  return std::nullopt;
 }
 
 }  // namespace orvane::engine::analysis::queries
