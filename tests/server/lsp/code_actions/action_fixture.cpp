@@ -65,6 +65,30 @@ std::vector<std::string> titles(const Json& actions) {
   return out;
 }
 
+std::vector<std::string> fix_titles(const Json& actions) {
+  std::vector<std::string> out;
+  for (const Json& a : actions) {
+    const std::string title = a["title"];
+    if (a["kind"] == "quickfix" && !title.starts_with("Disable `") && !title.starts_with("Fix all '")) {
+      out.push_back(title);
+    }
+  }
+  return out;
+}
+
+void expect_fix(const FixCase& c, const workspace::StoreRef& store) {
+  SCOPED_TRACE(c.name);
+  const auto f = analyse_for_actions(c.text, store);
+  const Json of_code = f.of_code(c.code);
+  ASSERT_GT(of_code.size(), static_cast<std::size_t>(c.nth)) << f.diagnostics.dump(1);
+  const Json actions = f.actions(of_code[c.nth]);
+  EXPECT_EQ(fix_titles(actions), c.titles);
+  if (c.titles.empty()) return;
+  const std::string fixed = apply_action(f.text, action_titled(actions, c.titles[0]));
+  EXPECT_EQ(fixed, c.fixed);
+  EXPECT_LE(syntax::parser::parse(fixed).errors().size(), f.analysis->tree->errors().size()) << fixed;
+}
+
 Json action_titled(const Json& actions, std::string_view title) {
   for (const Json& a : actions)
     if (a["title"] == title) return a;

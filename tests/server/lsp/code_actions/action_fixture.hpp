@@ -40,6 +40,20 @@ ActionFixture analyse_for_actions(std::string text, const workspace::StoreRef& s
 Json hand_diagnostic(std::string code, std::string message, Range range, std::string source = "orvane_ls");
 
 std::vector<std::string> titles(const Json& actions);
+// The titles of the quick fixes alone: no suppression, fix-all, source or refactoring action.
+std::vector<std::string> fix_titles(const Json& actions);
+
+// One row of a fix table: the `nth` diagnostic of `code` in `text` gets exactly the fixes
+// `titles`, and applying the first gives `fixed`, with no new syntax errors.
+struct FixCase {
+  const char* name;
+  std::string text;
+  std::string code;
+  std::vector<std::string> titles;
+  std::string fixed;
+  int nth = 0;
+};
+void expect_fix(const FixCase& c, const workspace::StoreRef& store = nullptr);
 // The first action with the title; fails the test when there is none.
 Json action_titled(const Json& actions, std::string_view title);
 // The text after applying the action's edits of `uri` (UTF-16 positions).

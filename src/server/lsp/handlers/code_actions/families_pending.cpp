@@ -3,13 +3,6 @@
 
 namespace orvane::server::lsp::code_actions {
 
-OptionalAction add_nil_argument_fix(const ActionDocument&, const ContextDiagnostic&) { return std::nullopt; }
-OptionalAction remove_redundant_arguments_fix(const ActionDocument&, const ContextDiagnostic&) { return std::nullopt; }
-OptionalAction remove_extra_values_fix(const ActionDocument&, const ContextDiagnostic&) { return std::nullopt; }
-OptionalAction remove_redundant_return_fix(const ActionDocument&, const ContextDiagnostic&) { return std::nullopt; }
-OptionalAction generate_missing_annotations_fix(const ActionDocument&, const ContextDiagnostic&) { return std::nullopt; }
-OptionalAction generate_annotation_stubs(const ActionDocument&, std::uint32_t) { return std::nullopt; }
-OptionalAction combine_tuple_return(const ActionDocument&, Position) { return std::nullopt; }
 OptionalAction inject_field_fix(const ActionDocument&, const ContextDiagnostic&) { return std::nullopt; }
 OptionalAction undefined_field_fix(const ActionDocument&, const ContextDiagnostic&) { return std::nullopt; }
 OptionalAction add_local_for_undefined_global(const ActionDocument&, const ContextDiagnostic&) { return std::nullopt; }
