@@ -78,5 +78,40 @@ TEST(CodeActionRequest, NullWhenTheTextIsNotTheAnalysedOne) {
   client.shutdown();
 }
 
+// The configuration fix edits the `.orvanerc.json` of the document's root: the open copy's
+// text when the editor has it open, else the file's; none when there is no file.
+TEST(CodeActionRequest, ConfigurationFixReadsTheRootsFile) {
+  TempDir root;
+  root.write(".orvanerc.json", "{}");
+  Client client(Json::object(), root);
+  const std::string uri = root.uri("a.lua");
+  const std::string config_uri = root.uri(".orvanerc.json");
+  client.notify("textDocument/didOpen", open_params(uri, "Foo()\n"));
+  const Json published = published_for(client, uri);
+  Json foo;
+  for (const auto& d : published)
+    if (d["message"] == "undefined global 'Foo'") foo = d;
+  ASSERT_FALSE(foo.is_null()) << published.dump();
+  const auto config_edits = [&] {
+    const Json actions = client.request("textDocument/codeAction", code_action_params(uri, Json::array({foo})));
+    for (const auto& a : actions)
+      if (a["title"] == "Add `Foo` to allowed read globals in `.orvanerc.json`") return a["edit"]["changes"];
+    return Json();
+  };
+  EXPECT_EQ(config_edits(),
+            (Json{{config_uri, Json::array({{{"range", {{"start", {{"line", 0}, {"character", 1}}},
+                                                        {"end", {{"line", 0}, {"character", 1}}}}},
+                                             {"newText", "\"globals\": { \"read\": [\"Foo\"] }"}}})}}));
+  // Open, the editor's copy decides: it already allows the name.
+  client.notify("textDocument/didOpen",
+                open_params(config_uri, "{ \"globals\": { \"read\": [\"Foo\"] } }", "json"));
+  EXPECT_TRUE(config_edits().is_null());
+  client.notify("textDocument/didClose", {{"textDocument", {{"uri", config_uri}}}});
+  // Gone from disk: no configuration fix, the rest stays.
+  std::filesystem::remove(root.path / ".orvanerc.json");
+  EXPECT_TRUE(config_edits().is_null());
+  client.shutdown();
+}
+
 }  // namespace
 }  // namespace orvane::server::lsp
