@@ -78,6 +78,10 @@ TEST(ExtractRefactorings, ToFunction) {
       {"a file global is no parameter", "total = 0\nlocal n = 2\ntotal = total + n\nprint(total)\n",
        "total = total + n",
        "local function newFunction(n)\n    total = total + n\nend\n\ntotal = 0\nlocal n = 2\nnewFunction(n)\nprint(total)\n"},
+      {"whole lines from their first column", "local function g(v)\n  local w = v + 1\n  print(w)\nend\ng(1)\n",
+       "  local w = v + 1\n  print(w)\n",
+       "  local function newFunction(v)\n      local w = v + 1\n      print(w)\n  end\n\n"
+       "local function g(v)\n  newFunction(v)\nend\ng(1)\n"},
       {"code before the statements on their line", "local a = 1; local b = a\nprint(b)\n", "local b = a", ""},
   };
   for (const auto& c : cases) {

@@ -180,8 +180,15 @@ OptionalAction extract_to_local(const ActionDocument& doc, const Range& range) {
 
 OptionalAction extract_to_function(const ActionDocument& doc, const Range& range) {
   if (!doc.analysed()) return std::nullopt;
-  const std::uint32_t s = doc.offset_of(range.start), e = doc.offset_of(range.end);
-  if (s >= e || !doc.slice(s, e)) return std::nullopt;
+  const std::uint32_t from = doc.offset_of(range.start), to = doc.offset_of(range.end);
+  const auto selected = from < to ? doc.slice(from, to) : std::nullopt;
+  if (!selected) return std::nullopt;
+  // Whole lines are selected from their first column: the indentation before the first
+  // statement would otherwise put the selection outside its block.
+  const std::string_view trimmed = trim_ws(*selected);
+  if (trimmed.empty()) return std::nullopt;
+  const auto s = static_cast<std::uint32_t>(trimmed.data() - doc.text.data());
+  const auto e = s + static_cast<std::uint32_t>(trimmed.size());
   const syntax::SyntaxTree& tree = *doc.tree;
 
   std::optional<syntax::SyntaxNode> block;
