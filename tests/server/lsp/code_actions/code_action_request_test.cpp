@@ -106,6 +106,9 @@ TEST(CodeActionRequest, ConfigurationFixReadsTheRootsFile) {
   client.notify("textDocument/didOpen",
                 open_params(config_uri, "{ \"globals\": { \"read\": [\"Foo\"] } }", "json"));
   EXPECT_TRUE(config_edits().is_null());
+  // The JSON document itself gets no Lua fixes or `---@diagnostic` comments.
+  EXPECT_EQ(client.request("textDocument/codeAction", code_action_params(config_uri, Json::array({foo}))),
+            Json::array());
   client.notify("textDocument/didClose", {{"textDocument", {{"uri", config_uri}}}});
   // Gone from disk: no configuration fix, the rest stays.
   std::filesystem::remove(root.path / ".orvanerc.json");

@@ -66,8 +66,9 @@ Json answer_code_actions(LoopContext& ctx, const Json& params) {
   if (it == ctx.open_documents.end()) return Json();
   const OpenDocument& doc = it->second;
   if (doc.analysis_failed == ANALYSIS_FAILED_RESET || doc.pending_text) return Json();
-  // Directive comments and Lua fixes have no place in a manifest.
-  if (doc.is_toc()) return Json::array();
+  // Directive comments and Lua fixes have no place in a manifest or a document of another
+  // language (an open `.orvanerc.json` carries diagnostics of ours too).
+  if (doc.is_toc() || (doc.plain && doc.language_id != "lua")) return Json::array();
   const syntax::SyntaxTree* tree = nullptr;
   const engine::analysis::FileAnalysis* file = nullptr;
   if (doc.analysis && doc.analysis->tree && doc.analysis->file) {
