@@ -60,10 +60,13 @@ TEST(ExtractRefactorings, ToFunction) {
        "local function outer(x)\n    local y = x * 2\n    print(y)\nend\nouter(1)\n", "local y = x * 2",
        "    local function newFunction(x)\n        local y = x * 2\n        return y\n    end\n\n"
        "local function outer(x)\n    local y = newFunction(x)\n    print(y)\nend\nouter(1)\n"},
-      {"a local not used later is not returned, self is no parameter",
-       "local Obj = {}\nfunction Obj:m()\n  local z = self\n  print(z)\nend\n", "local z = self\n  print(z)",
-       "local Obj = {}\n  local function newFunction()\n      local z = self\n      print(z)\n  end\n\n"
-       "function Obj:m()\n  newFunction()\nend\n"},
+      {"a local not used later is not returned",
+       "local function m(v)\n  local z = v\n  print(z)\nend\nm(1)\n", "local z = v\n  print(z)",
+       "  local function newFunction(v)\n      local z = v\n      print(z)\n  end\n\n"
+       "local function m(v)\n  newFunction(v)\nend\nm(1)\n"},
+      // `self` is never passed in: inside the new function it would be an undefined global.
+      {"the method's self", "local Obj = {}\nfunction Obj:m()\n  local z = self\n  print(z)\nend\n",
+       "local z = self\n  print(z)", ""},
       {"top level goes to the top of the file", "print(1)\nprint(2)\n", "print(2)",
        "local function newFunction()\n    print(2)\nend\n\nprint(1)\nnewFunction()\n"},
       {"only whole statements of a partial selection", "local a = 1\nlocal b = a + 1\nprint(b)\n", "= 1\nlocal b = a + 1\npri",

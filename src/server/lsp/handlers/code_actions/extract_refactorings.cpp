@@ -67,6 +67,8 @@ bool leaves_its_construct(const syntax::SyntaxTree& tree, std::uint32_t first, s
 struct ExtractedNames {
   std::vector<std::string> parameters;
   std::vector<std::string> returned;
+  // The statements read the `self` of the enclosing method, which the new function lacks.
+  bool outer_self = false;
 };
 
 ExtractedNames classify_names(const ActionDocument& doc, std::uint32_t first, std::uint32_t last) {
@@ -90,6 +92,7 @@ ExtractedNames classify_names(const ActionDocument& doc, std::uint32_t first, st
     if (!ref || ref->symbol.value() >= core::GLOBAL_ID_BASE) continue;
     const auto& symbol = file.symbol(ref->symbol);
     if (symbol.versions.empty() || file_global(symbol)) continue;
+    if (ref->name == "self" && symbol.versions.front().def.start < first) out.outer_self = true;
     if (ref->name != "self" && std::find(taken.begin(), taken.end(), ref->symbol) == taken.end()) {
       taken.push_back(ref->symbol);
       if (symbol.versions.front().def.start < first) out.parameters.push_back(ref->name);
@@ -226,6 +229,8 @@ OptionalAction extract_to_function(const ActionDocument& doc, const Range& range
   if (leaves_its_construct(tree, *first, *last)) return std::nullopt;
 
   const ExtractedNames names = classify_names(doc, *first, *last);
+  // Never passed in, the method's `self` would be an undefined global in the new function.
+  if (names.outer_self) return std::nullopt;
   const std::string indent(indent_of_line_at(doc.text, *first));
   const std::string inner = indent + "    ";
   std::string body;
