@@ -37,7 +37,7 @@ bool is_loop_kind(K kind) {
   return kind == K::WhileLoop || kind == K::RepeatUntilLoop || kind == K::ForCountLoop || kind == K::ForInLoop;
 }
 
-bool within(const syntax::TextRange& r, std::uint32_t from, std::uint32_t to) { return r.start >= from && r.end <= to; }
+bool range_within(const syntax::TextRange& r, std::uint32_t from, std::uint32_t to) { return r.start >= from && r.end <= to; }
 
 // A `break` or `...` whose loop or function literal is not among the moved statements:
 // Lua 5.1 rejects both in the new function.
@@ -52,7 +52,7 @@ bool leaves_its_construct(const syntax::SyntaxTree& tree, std::uint32_t first, s
     for (std::optional<syntax::SyntaxNode> node = syntax::SyntaxToken(&tree, static_cast<std::uint32_t>(it - tokens.begin())).parent();
          node && node->valid(); node = node->parent()) {
       const auto r = node->text_range();
-      if (!r || !within(*r, first, last)) break;
+      if (!r || !range_within(*r, first, last)) break;
       if (kind == K::BreakKeyword ? is_loop_kind(node->kind()) : node->kind() == K::FunctionDefinition) {
         enclosed = true;
         break;
@@ -224,7 +224,7 @@ OptionalAction extract_to_function(const ActionDocument& doc, const Range& range
   for (const syntax::SyntaxNode node : tree.root().descendant_nodes()) {
     if (node.kind() != K::ReturnStatement) continue;
     const auto r = node.text_range();
-    if (r && within(*r, *first, *last)) return std::nullopt;
+    if (r && range_within(*r, *first, *last)) return std::nullopt;
   }
   if (leaves_its_construct(tree, *first, *last)) return std::nullopt;
 
