@@ -234,13 +234,13 @@ OptionalAction extract_to_function(const ActionDocument& doc, const Range& range
   const std::string indent(indent_of_line_at(doc.text, *first));
   const std::string inner = indent + "    ";
   std::string body;
-  for (const std::string_view piece : split_lines(body_text)) {
-    if (trim_ws(piece).empty()) {
+  for (const std::string_view body_line : split_lines(body_text)) {
+    if (trim_ws(body_line).empty()) {
       body += "\n";
-    } else if (piece.starts_with(indent)) {
-      body += inner + std::string(piece.substr(indent.size())) + "\n";
+    } else if (body_line.starts_with(indent)) {
+      body += inner + std::string(body_line.substr(indent.size())) + "\n";
     } else {
-      body += inner + std::string(trim_ws_start(piece)) + "\n";
+      body += inner + std::string(trim_ws_start(body_line)) + "\n";
     }
   }
   if (body.ends_with("\n\n")) body.pop_back();
