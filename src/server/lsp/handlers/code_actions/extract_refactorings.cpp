@@ -39,15 +39,16 @@ bool is_loop_kind(K kind) {
 
 bool range_within(const syntax::TextRange& r, std::uint32_t from, std::uint32_t to) { return r.start >= from && r.end <= to; }
 
-// A `break` or `...` whose loop or function literal is not among the moved statements:
-// Lua 5.1 rejects both in the new function.
+// A `return`, `break` or `...` whose function, loop or function literal is not among the moved
+// statements: the `return` would leave the new function instead, and Lua 5.1 rejects the other
+// two there. A moved function keeps its own returns.
 bool leaves_its_construct(const syntax::SyntaxTree& tree, std::uint32_t first, std::uint32_t last) {
   const auto& tokens = tree.tokens();
   const auto begin = std::lower_bound(tokens.begin(), tokens.end(), first,
                                       [](const syntax::TokenData& t, std::uint32_t o) { return t.start < o; });
   for (auto it = begin; it != tokens.end() && (*it).start < last; ++it) {
     const K kind = (*it).kind;
-    if (kind != K::BreakKeyword && kind != K::TripleDot) continue;
+    if (kind != K::BreakKeyword && kind != K::TripleDot && kind != K::ReturnKeyword) continue;
     bool enclosed = false;
     for (std::optional<syntax::SyntaxNode> node = syntax::SyntaxToken(&tree, static_cast<std::uint32_t>(it - tokens.begin())).parent();
          node && node->valid(); node = node->parent()) {
@@ -221,11 +222,6 @@ OptionalAction extract_to_function(const ActionDocument& doc, const Range& range
   const std::uint32_t first_line_start = doc.lines.line_start(doc.line_of(*first));
   // The call replaces the lines from their start: code before the statements there would go.
   if (!all_ws(doc.text.substr(first_line_start, *first - first_line_start))) return std::nullopt;
-  for (const syntax::SyntaxNode node : tree.root().descendant_nodes()) {
-    if (node.kind() != K::ReturnStatement) continue;
-    const auto r = node.text_range();
-    if (r && range_within(*r, *first, *last)) return std::nullopt;
-  }
   if (leaves_its_construct(tree, *first, *last)) return std::nullopt;
 
   const ExtractedNames names = classify_names(doc, *first, *last);
