@@ -7,6 +7,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import {
+  CancellationTokenSource,
   createMessageConnection,
   StreamMessageReader,
   StreamMessageWriter,
@@ -458,3 +459,160 @@ for (const c of hostileCases) {
     }
   });
 }
+
+// Applies LSP text edits (UTF-16 positions over an ASCII text) as an editor does.
+function applyEdits(text, edits) {
+  const lineStarts = [0];
+  for (let i = 0; i < text.length; i++) if (text[i] === '\n') lineStarts.push(i + 1);
+  const offset = (p) => Math.min(p.line < lineStarts.length ? lineStarts[p.line] + p.character : text.length, text.length);
+  const spans = edits.map((e, i) => ({ start: offset(e.range.start), end: offset(e.range.end), text: e.newText, i }));
+  // Later places first; of edits at one place the last first, so their texts keep their order.
+  spans.sort((a, b) => b.start - a.start || b.i - a.i);
+  for (const s of spans) text = text.slice(0, s.start) + s.text + text.slice(s.end);
+  return text;
+}
+
+test('the fixture add-on: code actions for published diagnostics, at a cursor and on selections', { timeout: 30000 }, async (t) => {
+  const root = mkdtempSync(join(tmpdir(), 'orvane-node-'));
+  t.after(() => rmSync(root, { recursive: true, force: true }));
+  cpSync(fileURLToPath(new URL('../fixtures/addons/guild_ledger', import.meta.url)), root, { recursive: true });
+  const uriOf = (name) => pathToFileURL(join(root, name)).href;
+  const fileText = (name) => readFileSync(join(root, name), 'utf8');
+  const { connection, exited } = startServer(t);
+  await initialize(connection, root, {});
+
+  const uri = uriOf('Audit.lua');
+  // The editor's text reads a global that nothing defines; the fixture's `check` stays free of one.
+  const text = fileText('Audit.lua').replace('LedgerAuditDrift(book, 0)', 'LedgerAuditDrift(book, AuditPending)');
+  const audit = publications(connection, uri);
+  connection.sendNotification('textDocument/didOpen', { textDocument: { uri, languageId: 'lua', version: 1, text } });
+  const published = await audit.next();
+  const ofCode = (code) => published.filter((d) => d.code === code);
+  const at = (line, character) => ({ line, character });
+  const actionsFor = (diagnostics, range = { start: at(0, 0), end: at(0, 0) }) =>
+    connection.sendRequest('textDocument/codeAction', { textDocument: { uri }, range, context: { diagnostics } });
+  const titles = (actions) => actions.map((a) => a.title);
+  const suppressions = (code) => [
+    `Disable \`${code}\` on this line`,
+    `Disable \`${code}\` for this line (above)`,
+    `Disable \`${code}\` for this file`,
+  ];
+  const edited = (action, name = 'Audit.lua') =>
+    applyEdits(name === 'Audit.lua' ? text : fileText(name), action.edit.changes[uriOf(name)]);
+
+  // Two unused locals: each gets its fix and suppressions, then one fix for both.
+  const unused = ofCode('unused-local');
+  assert.equal(unused.length, 2);
+  const unusedActions = await actionsFor(unused);
+  assert.deepEqual(titles(unusedActions), [
+    'Prefix with `_`', ...suppressions('unused-local'),
+    'Prefix with `_`', ...suppressions('unused-local'),
+    "Fix all 'unused-local' in this file (2 occurrences)",
+  ]);
+  const fixAll = edited(unusedActions.at(-1));
+  assert.ok(fixAll.includes('  local _stale = 0\n  local _spare = 1\n'), fixAll);
+  assert.equal(edited(unusedActions[4]), text.replace('local spare', 'local _spare'));
+  assert.equal(
+    edited(unusedActions[2]),
+    text.replace('  local stale = 0', '  ---@diagnostic disable-next-line: unused-local\n  local stale = 0'),
+  );
+
+  // The undefined global: allowed in the project's configuration, which the edit targets.
+  const pending = ofCode('undefined-global').filter((d) => d.message === "undefined global 'AuditPending'");
+  assert.equal(pending.length, 1);
+  const globalActions = await actionsFor(pending);
+  assert.deepEqual(titles(globalActions), [
+    'Add `AuditPending` to allowed read globals in `.orvanerc.json`',
+    ...suppressions('undefined-global'),
+  ]);
+  const config = edited(globalActions[0], '.orvanerc.json');
+  assert.deepEqual(JSON.parse(config).globals.read, ['AuditPending', 'LedgerDB']);
+
+  // The table constructor gets its required field.
+  const fields = await actionsFor(ofCode('missing-fields'));
+  assert.equal(fields[0].title, 'Fill missing field `strict`');
+  assert.equal(
+    edited(fields[0]),
+    text.replace('local options = { label = "audit" }', 'local options = { label = "audit" ,\n    strict = false,\n}'),
+  );
+
+  // At a cursor: stubs for the unannotated function, the return lines folded into one.
+  const drift = text.split('\n').findIndex((l) => l.startsWith('function LedgerAuditDrift'));
+  const cursor = (line) => actionsFor([], { start: at(line, 2), end: at(line, 2) });
+  const stubs = (await cursor(drift + 1)).find((a) => a.title === 'Generate annotation stubs');
+  assert.equal(stubs.kind, 'source');
+  assert.equal(
+    edited(stubs),
+    text.replace('function LedgerAuditDrift', '---@param book any\n---@param bank any\n---@return any\nfunction LedgerAuditDrift'),
+  );
+  const returns = text.split('\n').findIndex((l) => l.startsWith('---@return integer count'));
+  const tuple = (await cursor(returns)).find((a) => a.title === 'Combine into single-line tuple return');
+  assert.equal(
+    edited(tuple),
+    text.replace('---@return integer count\n---@return string label The label shown\n', '---@return (integer count, string label)\n'),
+  );
+
+  // On selections: the difference into a local, the two statements into a function.
+  const heldLine = drift + 1;
+  const sum = await actionsFor([], { start: at(heldLine + 1, 16), end: at(heldLine + 1, 27) });
+  const toLocal = sum.find((a) => a.title === 'Extract to local variable');
+  assert.equal(
+    edited(toLocal),
+    text.replace('  local drift = held - bank', '  local newVar = held - bank\n  local drift = newVar'),
+  );
+  const statements = await actionsFor([], { start: at(heldLine, 0), end: at(heldLine + 1, 27) });
+  const toFunction = statements.find((a) => a.title === 'Extract to function');
+  assert.equal(toFunction.kind, 'refactor.extract');
+  assert.equal(
+    edited(toFunction),
+    text.replace(
+      'function LedgerAuditDrift(book, bank)\n  local held = #book.entries\n  local drift = held - bank\n',
+      '  local function newFunction(book, bank)\n      local held = #book.entries\n      local drift = held - bank\n' +
+        '      return drift\n  end\n\nfunction LedgerAuditDrift(book, bank)\n  local drift = newFunction(book, bank)\n',
+    ),
+  );
+
+  // Bad input: other sources, numeric codes, stale and reversed ranges, unknown documents.
+  const [stale] = unused;
+  assert.deepEqual(await actionsFor([{ ...stale, source: 'Lua' }, { ...stale, code: 211 }]), []);
+  const broken = [
+    { ...stale, range: { start: at(400, 0), end: at(401, 3) } },
+    { ...stale, range: { start: stale.range.end, end: stale.range.start } },
+    { ...stale, message: "undefined global ''", code: 'undefined-global' },
+  ];
+  for (const d of broken) {
+    assert.deepEqual(titles(await actionsFor([d])), suppressions(d.code));
+  }
+  assert.equal(
+    await connection.sendRequest('textDocument/codeAction', {
+      textDocument: { uri: uriOf('Nowhere.lua') }, range: { start: at(0, 0), end: at(0, 0) }, context: { diagnostics: [] },
+    }),
+    null,
+  );
+  // A configuration the editor holds with comments is no JSON: no configuration fix.
+  const configUri = uriOf('.orvanerc.json');
+  connection.sendNotification('textDocument/didOpen', {
+    textDocument: { uri: configUri, languageId: 'jsonc', version: 1, text: '{ // mine\n}\n' },
+  });
+  assert.deepEqual(titles(await actionsFor(pending)), suppressions('undefined-global'));
+  // Nothing was applied on the server: the document still reports what it did.
+  const pulled = await connection.sendRequest('textDocument/diagnostic', { textDocument: { uri } });
+  assert.deepEqual(lineCodeMessage(pulled.items), lineCodeMessage(published));
+  // Edits the server has not analysed yet: null, even with a cancel right behind the request.
+  connection.sendNotification('textDocument/didChange', {
+    textDocument: { uri, version: 2 },
+    contentChanges: [{ range: { start: at(0, 0), end: at(0, 0) }, text: '\n' }],
+  });
+  const cancel = new CancellationTokenSource();
+  const request = connection.sendRequest(
+    'textDocument/codeAction',
+    { textDocument: { uri }, range: { start: at(0, 0), end: at(0, 0) }, context: { diagnostics: unused } },
+    cancel.token,
+  );
+  cancel.cancel();
+  assert.equal(await request, null);
+
+  assert.equal(await connection.sendRequest('shutdown'), null);
+  connection.sendNotification('exit');
+  assert.equal(await exited, 0);
+});

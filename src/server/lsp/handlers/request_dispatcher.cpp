@@ -1,6 +1,8 @@
-// Requests: pulled document and workspace diagnostics are served; every other announced method answers empty.
+// Requests: pulled document and workspace diagnostics and code actions are served; every other
+// announced method answers empty.
 #include <unordered_map>
 
+#include "server/lsp/handlers/code_actions/code_action_request.hpp"
 #include "server/lsp/handlers/dispatch.hpp"
 #include "server/lsp/handlers/document_diagnostics.hpp"
 #include "server/lsp/handlers/workspace_diagnostic.hpp"
@@ -22,7 +24,6 @@ const std::unordered_map<std::string, EmptyAnswer>& empty_answers() {
       {"textDocument/documentHighlight", EmptyAnswer::List},
       {"textDocument/documentSymbol", EmptyAnswer::List},
       {"workspace/symbol", EmptyAnswer::List},
-      {"textDocument/codeAction", EmptyAnswer::List},
       {"textDocument/codeLens", EmptyAnswer::List},
       {"codeLens/resolve", EmptyAnswer::Echo},
       {"textDocument/onTypeFormatting", EmptyAnswer::Null},
@@ -59,6 +60,7 @@ std::string params_document_uri(const Json& params) {
 std::optional<Json> dispatch_request(LoopContext& ctx, const std::string& method, const Json& params) {
   if (method == "textDocument/diagnostic") return document_diagnostic(params_document_uri(params), ctx);
   if (method == "workspace/diagnostic") return workspace_diagnostic(ctx);
+  if (method == "textDocument/codeAction") return answer_code_actions(ctx, params);
   auto it = empty_answers().find(method);
   if (it == empty_answers().end()) return std::nullopt;
   switch (it->second) {

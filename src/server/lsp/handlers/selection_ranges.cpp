@@ -52,17 +52,23 @@ std::optional<ByteRange> word_range_at(std::string_view text, std::uint32_t offs
   return ByteRange{start, std::min(end, span_end)};
 }
 
-std::vector<ByteRange> selection_chain(const syntax::SyntaxTree& tree, std::uint32_t offset) {
+std::optional<syntax::SyntaxToken> selection_token_at(const syntax::SyntaxTree& tree, std::uint32_t offset) {
   const auto& tokens = tree.tokens();
   auto it = std::upper_bound(tokens.begin(), tokens.end(), offset,
                              [](std::uint32_t o, const syntax::TokenData& t) { return o < t.start; });
-  if (it == tokens.begin()) return {};
+  if (it == tokens.begin()) return std::nullopt;
   auto index = static_cast<std::uint32_t>((it - tokens.begin()) - 1);
   if (offset >= tokens[index].end) {
-    if (index + 1 >= tokens.size()) return {};
+    if (index + 1 >= tokens.size()) return std::nullopt;
     ++index;
   }
-  syntax::SyntaxToken token(&tree, index);
+  return syntax::SyntaxToken(&tree, index);
+}
+
+std::vector<ByteRange> selection_chain(const syntax::SyntaxTree& tree, std::uint32_t offset) {
+  const auto found = selection_token_at(tree, offset);
+  if (!found) return {};
+  const syntax::SyntaxToken token = *found;
   const auto range = token.text_range();
   std::vector<ByteRange> chain;
   if (token.kind() == syntax::SyntaxKind::Comment || token.kind() == syntax::SyntaxKind::String) {

@@ -22,6 +22,10 @@ using ByteRange = std::pair<std::uint32_t, std::uint32_t>;
 std::optional<ByteRange> word_range_at(std::string_view text, std::uint32_t offset, std::uint32_t span_start,
                                        std::uint32_t span_end);
 
+// The token that holds the offset, or the next one when the offset is at or past the end
+// of the last token that starts at or before it; none before the first token or past the last.
+std::optional<syntax::SyntaxToken> selection_token_at(const syntax::SyntaxTree& tree, std::uint32_t offset);
+
 // Innermost first: word (in comments and strings), token, then each enclosing node;
 // empty when no token is at the offset.
 std::vector<ByteRange> selection_chain(const syntax::SyntaxTree& tree, std::uint32_t offset);
