@@ -5,6 +5,7 @@
 
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/queries/call_argument_position.hpp"
+#include "engine/analysis/queries/left_token_at.hpp"
 #include "engine/analysis/queries/query_context.hpp"
 #include "engine/analysis/queries/secret_note_lines.hpp"
 #include "engine/analysis/queries/secret_wrappers.hpp"
@@ -30,13 +31,13 @@ struct EventNameToken {
 // The String token at the offset (or ending there) with its quotes trimmed; none when
 // nothing is left.
 std::optional<EventNameToken> event_name_token_at(const syntax::SyntaxTree& tree, TextSize offset) {
-  const syntax::TokenAtOffset at = tree.token_at_offset(offset);
-  if (at.is_none() || at.left.kind() != SyntaxKind::String) return std::nullopt;
-  std::string_view text = at.left.text();
+  const std::optional<syntax::SyntaxToken> token = left_token_at(tree, offset);
+  if (!token || token->kind() != SyntaxKind::String) return std::nullopt;
+  std::string_view text = token->text();
   const std::size_t first = text.find_first_not_of("\"'");
   if (first == std::string_view::npos) return std::nullopt;
   text = text.substr(first, text.find_last_not_of("\"'") + 1 - first);
-  return EventNameToken{at.left, text};
+  return EventNameToken{*token, text};
 }
 
 std::optional<EmbeddedEvent> find_event(const AnalysisData& data, std::string_view type_name,

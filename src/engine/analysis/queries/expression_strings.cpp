@@ -2,6 +2,7 @@
 #include "engine/analysis/queries/expression_strings.hpp"
 
 #include "engine/analysis/queries/display.hpp"
+#include "engine/analysis/queries/left_token_at.hpp"
 #include "engine/analysis/string_content_offset.hpp"
 #include "platform/grow_stack.hpp"
 #include "syntax/syntax_kind.hpp"
@@ -10,11 +11,10 @@ namespace orvane::engine::analysis::queries {
 
 namespace {
 
-// The token at the offset, or the one that ends there.
 std::optional<syntax::SyntaxToken> string_token_ending_at(const syntax::SyntaxTree& tree, TextSize offset) {
-  const syntax::TokenAtOffset at = tree.token_at_offset(offset);
-  if (at.is_none() || at.left.kind() != syntax::SyntaxKind::String) return std::nullopt;
-  return at.left;
+  std::optional<syntax::SyntaxToken> token = left_token_at(tree, offset);
+  if (!token || token->kind() != syntax::SyntaxKind::String) return std::nullopt;
+  return token;
 }
 
 // The expression-string argument passed with exactly this token range.
