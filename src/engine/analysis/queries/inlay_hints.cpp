@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/analysis/queries/display.hpp"
@@ -81,14 +82,12 @@ class HintCollector {
 
   void parameter_names(const std::vector<ExprId>& calls) {
     const std::string_view source = tree_.source();
-    std::vector<std::pair<TextSize, TextSize>> handled;
+    // Each result of a call is an expression of its own with the call's range: one hint set per range.
+    std::unordered_set<std::uint64_t> handled;
     for (const ExprId id : calls) {
       const auto* call = file_.expr(id).as<Expr::Call>();
-      if (!call) continue;
-      const std::pair<TextSize, TextSize> key{call->range.start, call->range.end};
-      if (std::find(handled.begin(), handled.end(), key) != handled.end()) continue;
-      handled.push_back(key);
-      if (!range_.meets(call->range.start, call->range.end)) continue;
+      if (!call || !range_.meets(call->range.start, call->range.end)) continue;
+      if (!handled.insert((std::uint64_t{call->range.start} << 32) | call->range.end).second) continue;
       for (const ArgumentCheck& check : file_.calls.resolved_calls.at(id).checks) {
         if (check.may_expand) continue;
         const std::string& name = check.param_name;
@@ -290,9 +289,10 @@ class HintCollector {
       if (type.is(core::TypeKind::Any)) continue;
       const syntax::TextRange at = name.text_range();
       const QueryContextGuard guard(QueryContext::for_offset(file_, at.start));
-      const std::uint64_t version = file_.name_versions.find(at.start).value_or(0);
-      std::string text = with_version_args(file_, compact_type_text(file_, type), type, *symbol, version);
+      std::string text = compact_type_text(file_, type);
       if (text == "?") continue;
+      const std::uint64_t version = file_.name_versions.find(at.start).value_or(0);
+      text = with_version_args(file_, std::move(text), type, *symbol, version);
       out_.push_back(InlayHintItem{": " + text, at.end, true, true, false});
     }
   }

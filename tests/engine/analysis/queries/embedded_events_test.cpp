@@ -231,5 +231,19 @@ TEST_F(EmbeddedEventsTest, RecordIsBackAfterAStop) {
   EXPECT_FALSE(secrets_ruled_out());
 }
 
+// Offsets at the ends of the text or past it, and an empty or broken file, answer nothing.
+TEST_F(EmbeddedEventsTest, BadOffsetsAnswerNothing) {
+  for (const std::string& text : {std::string(kRegister) + "Register(\"UNIT_HEALTH\")", std::string(),
+                                  std::string(kRegister) + "Register(\"UNIT_HEALTH\""}) {
+    const QuerySnippet s = events_snippet(text);
+    const auto size = static_cast<TextSize>(text.size());
+    for (const TextSize offset : {TextSize(0), size + 1, size + 100, TextSize(1) << 30}) {
+      EXPECT_FALSE(event_argument_at(s.file, *s.tree, offset)) << offset;
+      EXPECT_FALSE(embedded_event_name_at(s.file, *s.tree, offset)) << offset;
+      EXPECT_FALSE(event_hover_at(s.file, *s.tree, offset)) << offset;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvane::engine::analysis::queries
