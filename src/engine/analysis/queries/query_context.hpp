@@ -61,8 +61,9 @@ struct QueryContext {
 // The current record's flag: type display leaves secret wrappers out when it is set.
 bool secrets_ruled_out();
 
-// Whether a secret condition is cleared in a secret context for a call site (none: no
-// call): narrowing's predicate_cleared, asked with the query's call-site record.
+// Whether a secret condition is cleared in a secret context for a call site (none, or a
+// site without arguments: no call, so only clearing entries that test no argument apply):
+// narrowing's predicate_cleared, asked with the query's call-site record.
 bool condition_cleared(const AnalysisData& data, const SecretContext& context, std::string_view condition,
                        const CallSite* site);
 
