@@ -113,7 +113,8 @@ class HintCollector {
       const QueryContextGuard guard(QueryContext::for_offset(file_, call->range.start));
       std::string text = compact_type_text(file_, *type);
       if (text == "?") continue;
-      if (const std::optional<std::vector<core::ValueType>> args = generic_args_of_expr(file_, id); args && !args->empty())
+      const std::optional<std::vector<core::ValueType>> args = generic_args_of_expr(file_, id);
+      if (args && !args->empty())
         text = generic_instance_text(file_, std::move(text), *type, *args);
       out_.push_back(InlayHintItem{": " + text, call->range.end, true, false, false});
     }

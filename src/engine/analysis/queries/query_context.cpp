@@ -81,7 +81,8 @@ QueryContext call_site_record(const AnalysisData& data, CallSite site) {
 
 QueryContext QueryContext::for_call(const AnalysisData& data, std::span<const ExprId> args, bool is_method,
                                     TextSize offset, FunctionIndex callee) {
-  return swap(call_site_record(data, CallSite{std::vector<ExprId>(args.begin(), args.end()), callee, offset, is_method}));
+  CallSite site{std::vector<ExprId>(args.begin(), args.end()), callee, offset, is_method};
+  return swap(call_site_record(data, std::move(site)));
 }
 
 QueryContext QueryContext::for_call(const AnalysisData& data, FunctionIndex callee, std::optional<ExprId> call) {

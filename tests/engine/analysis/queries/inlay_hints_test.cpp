@@ -39,7 +39,8 @@ std::string render(std::string_view source, const std::vector<InlayHintItem>& hi
 }
 
 std::string hinted(const QuerySnippet& s, const InlayHintSettings& settings) {
-  return render(s.tree->source(), inlay_hints_in_range(s.file, *s.tree, 0, static_cast<TextSize>(s.tree->source().size()), settings));
+  const auto end = static_cast<TextSize>(s.tree->source().size());
+  return render(s.tree->source(), inlay_hints_in_range(s.file, *s.tree, 0, end, settings));
 }
 
 InlayHintSettings only(bool InlayHintSettings::*on) {
@@ -77,6 +78,11 @@ TEST_F(InlayHintsTest, LocalVariableTypes) {
        "local function f() return \"a\" end\nlocal _ = f()\n"},
       {"declared type", "local function f() return \"a\" end\n---@type string\nlocal d = f()\n",
        "local function f() return \"a\" end\n---@type string\nlocal d = f()\n"},
+      {"generic class instance",
+       "---@class Box<T>\n---@field value T\nlocal Box = {}\n---@generic T\n---@param v T\n---@return Box<T>\n"
+       "function Box.new(v) end\nlocal b = Box.new(1)\n",
+       "---@class Box<T>\n---@field value T\nlocal Box[_: Box] = {}\n---@generic T\n---@param v T\n---@return Box<T>\n"
+       "function Box.new(v) end\nlocal b[_: Box<number>] = Box.new(1)\n"},
       {"nil and any", "local n = nil\n---@param x any\nlocal function f(x) local y = x end\n",
        "local n = nil\n---@param x any\nlocal function f(x) local y = x end\n"},
   };
@@ -107,7 +113,8 @@ TEST_F(InlayHintsTest, ParameterNames) {
 
 TEST_F(InlayHintsTest, ForInVariables) {
   const HintCase cases[] = {
-      {"ipairs", "for i, v in ipairs({ \"a\" }) do end\n", "for i[_: number], v[_: string] in ipairs({ \"a\" }) do end\n"},
+      {"ipairs", "for i, v in ipairs({ \"a\" }) do end\n",
+       "for i[_: number], v[_: string] in ipairs({ \"a\" }) do end\n"},
       {"underscore", "for _, v in ipairs({ \"a\" }) do end\n", "for _, v[_: string] in ipairs({ \"a\" }) do end\n"},
       {"an iterator of nothing", "local function it() return nil end\nfor x in it do end\n",
        "local function it() return nil end\nfor x[_: never] in it do end\n"},
@@ -117,7 +124,8 @@ TEST_F(InlayHintsTest, ForInVariables) {
 
 TEST_F(InlayHintsTest, ParameterTypes) {
   const HintCase cases[] = {
-      {"inferred from its use", "local function f(x) return x + 1 end\n", "local function f(x[: number]) return x + 1 end\n"},
+      {"inferred from its use", "local function f(x) return x + 1 end\n",
+       "local function f(x[: number]) return x + 1 end\n"},
       {"colon method", "local o = {}\nfunction o:m(x) return x + 1 end\n",
        "local o = {}\nfunction o:m(x[: number]) return x + 1 end\n"},
       {"explicit self", "local o = {}\nfunction o.m(self, x) return x * 2 end\n",
@@ -253,7 +261,8 @@ TEST_F(InlayHintsTest, CallerRecordIsBackAfterAStop) {
   EXPECT_EQ(QueryContext::current().call_site, caller.call_site);
 
   // A type naming a table the analysis does not have stops the query while a hint's record is in.
-  const std::optional<NameAtOffset> t = symbol_at_offset(s.file, *s.tree, static_cast<TextSize>(s.tree->source().find("t =")));
+  const auto t_name = static_cast<TextSize>(s.tree->source().find("t ="));
+  const std::optional<NameAtOffset> t = symbol_at_offset(s.file, *s.tree, t_name);
   ASSERT_TRUE(t);
   s.file.symbols[t->symbol.value()].versions.front().resolved = core::ValueType::table(TableIndex(1u << 20));
   const auto result = platform::run_guarded("hints", [&] {
