@@ -273,5 +273,14 @@ TEST_F(InlayHintsTest, CallerRecordIsBackAfterAStop) {
   EXPECT_EQ(QueryContext::current().call_site, caller.call_site);
 }
 
+// Against the game-API store: names and types of the stub functions.
+TEST_F(InlayHintsTest, GameApiCalls) {
+  const QuerySnippet s =
+      analyze_snippet("local f = CreateFrame(\"Frame\")\nf:SetSize(10, 20)\n", testing::annotation_store());
+  // CreateFrame's frame type is not an argument call resolution checks: no name hint there.
+  EXPECT_EQ(hinted(s, InlayHintSettings{}),
+            "local f[_: Frame] = CreateFrame(\"Frame\")\nf:SetSize(<x:_>10, <y:_>20)\n");
+}
+
 }  // namespace
 }  // namespace orvane::engine::analysis::queries
