@@ -137,6 +137,8 @@ struct IrResult {
   model::IdSet<FunctionIndex> constructor_methods;
   // Locals declared with a type; those declared `T!`.
   model::IdMap<SymbolIndex, core::ValueType> declared_local_types;
+  // The functions whose `...` has a `---@param` (inlay hints leave their `...` unhinted).
+  model::IdSet<FunctionIndex> annotated_vararg_functions;
   model::IdSet<SymbolIndex> non_nil_locals;
   // Symbols bound to a class table: names a class declaration binds, and `self` of a
   // method defined on a class.
@@ -424,8 +426,6 @@ struct IrState {
   std::vector<EntryVersionRecord> entry_version_sources;
   // Start offsets of the cast comments already applied (one comment may be offered twice).
   model::IdSet<TextSize> applied_cast_offsets;
-  // The functions whose `...` has a `---@param`.
-  model::IdSet<FunctionIndex> annotated_vararg_functions;
   // Functions given return-only overloads inferred from their return statements.
   model::IdSet<FunctionIndex> inferred_overload_functions;
 

@@ -91,7 +91,7 @@ void apply_vararg_param(AnalysisContext& ctx, FunctionIndex function, const ann:
   }
   f.vararg_annotation = entry.typ;
   f.vararg_description = entry.description;
-  ctx.ir_state.annotated_vararg_functions.insert(function);
+  ctx.ir.annotated_vararg_functions.insert(function);
 }
 
 // `---@param` entries: types on the parameters' versions, the per-parameter lists.

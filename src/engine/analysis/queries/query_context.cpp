@@ -15,8 +15,8 @@ namespace {
 thread_local QueryContext slot;
 
 narrowing::CallSite site_view(const CallSite* site) {
-  if (!site) return narrowing::CallSite{2, false, 0, FunctionIndex(), {}};
-  return narrowing::CallSite{0, site->skips_self, site->offset, site->function, site->args};
+  if (!site || !site->args) return narrowing::CallSite{2, false, 0, FunctionIndex(), {}};
+  return narrowing::CallSite{0, site->skips_self, site->offset, site->function, *site->args};
 }
 
 }  // namespace
@@ -56,15 +56,17 @@ QueryContext QueryContext::for_offset(const AnalysisData& data, TextSize offset)
   return swap(std::move(record));
 }
 
-QueryContext QueryContext::for_call(const AnalysisData& data, std::span<const ExprId> args, bool is_method,
-                                    TextSize offset, FunctionIndex callee) {
-  QueryContext record = current().clone();
-  record.call_site = CallSite{std::vector<ExprId>(args.begin(), args.end()), callee, offset, is_method};
+namespace {
+
+// The clone of the current record presenting the site, with the secret decision made.
+QueryContext call_site_record(const AnalysisData& data, CallSite site) {
+  QueryContext record = QueryContext::current().clone();
+  record.call_site = std::move(site);
   if (record.secret_context && !record.secrets_ruled_out) {
     const SecretContext& context = *record.secret_context;
     bool cleared = context.all_cleared;
     if (!cleared) {
-      const core::SecretMetaBox& meta = data.function(callee).secret;
+      const core::SecretMetaBox& meta = data.function(record.call_site->function).secret;
       cleared = meta && !meta->when.empty() &&
                 std::all_of(meta->when.begin(), meta->when.end(), [&](const core::SecretPredicate& p) {
                   return condition_cleared(data, context, p.name, &*record.call_site);
@@ -72,7 +74,27 @@ QueryContext QueryContext::for_call(const AnalysisData& data, std::span<const Ex
     }
     record.secrets_ruled_out = cleared;
   }
-  return swap(std::move(record));
+  return record;
+}
+
+}  // namespace
+
+QueryContext QueryContext::for_call(const AnalysisData& data, std::span<const ExprId> args, bool is_method,
+                                    TextSize offset, FunctionIndex callee) {
+  CallSite site{std::vector<ExprId>(args.begin(), args.end()), callee, offset, is_method};
+  return swap(call_site_record(data, std::move(site)));
+}
+
+QueryContext QueryContext::for_call(const AnalysisData& data, FunctionIndex callee, std::optional<ExprId> call) {
+  CallSite site{std::nullopt, callee, 0, false};
+  if (call) {
+    if (const auto* c = data.expr(*call).as<Expr::Call>()) {
+      site.args = std::vector<ExprId>(c->args.begin(), c->args.end());
+      site.offset = c->range.start;
+      site.skips_self = c->method_call;
+    }
+  }
+  return swap(call_site_record(data, std::move(site)));
 }
 
 }  // namespace orvane::engine::analysis::queries

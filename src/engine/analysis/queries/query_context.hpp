@@ -18,9 +18,10 @@ using model::ExprId;
 using model::FunctionIndex;
 using model::TextSize;
 
-// The call whose callee is being presented.
+// The call whose callee is being presented. Without an argument list the callee is
+// presented on its own (no call expression known): secret tests then see no call.
 struct CallSite {
-  std::vector<ExprId> args;
+  std::optional<std::vector<ExprId>> args;
   FunctionIndex function;
   TextSize offset = 0;
   // A method call: the callee's first declared parameter (self) takes no argument.
@@ -52,13 +53,17 @@ struct QueryContext {
   // Swap in a clone of the current record presenting the call; returns the previous one.
   static QueryContext for_call(const AnalysisData& data, std::span<const ExprId> args, bool is_method,
                                TextSize offset, FunctionIndex callee);
+  // The same for a call expression: its arguments, start and method flag when `call` is a
+  // Call expression; otherwise (or without one) the callee alone, with no argument list.
+  static QueryContext for_call(const AnalysisData& data, FunctionIndex callee, std::optional<ExprId> call);
 };
 
 // The current record's flag: type display leaves secret wrappers out when it is set.
 bool secrets_ruled_out();
 
-// Whether a secret condition is cleared in a secret context for a call site (none: no
-// call): narrowing's predicate_cleared, asked with the query's call-site record.
+// Whether a secret condition is cleared in a secret context for a call site (none, or a
+// site without arguments: no call, so only clearing entries that test no argument apply):
+// narrowing's predicate_cleared, asked with the query's call-site record.
 bool condition_cleared(const AnalysisData& data, const SecretContext& context, std::string_view condition,
                        const CallSite* site);
 

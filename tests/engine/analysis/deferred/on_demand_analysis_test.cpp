@@ -226,7 +226,7 @@ TEST_F(OnDemandAnalysisTest, TheCallersQueryContextIsBackAfterANestedAnalysis) {
   const StoreRef s = store();
   queries::QueryContext caller;
   caller.secrets_ruled_out = true;
-  caller.call_site = queries::CallSite{{model::ExprId(3)}, model::FunctionIndex(1), 7, false};
+  caller.call_site = queries::CallSite{std::vector<model::ExprId>{model::ExprId(3)}, model::FunctionIndex(1), 7, false};
   const queries::QueryContextGuard restore(queries::QueryContext::swap(caller));
 
   auto nested_sees_default = [](const OnDemandAnalysis&) {

@@ -134,7 +134,7 @@ TEST(FunctionAnnotations, VarargParameter) {
   ASSERT_TRUE(f.vararg_annotation);
   EXPECT_EQ(f.vararg_annotation->to_text(), "string");
   EXPECT_EQ(f.vararg_description, "extra");
-  EXPECT_TRUE(b.ctx.ir_state.annotated_vararg_functions.contains(FunctionIndex(0)));
+  EXPECT_TRUE(b.ctx.ir.annotated_vararg_functions.contains(FunctionIndex(0)));
   EXPECT_TRUE(f.param_annotations.empty());
 }
 

@@ -223,5 +223,62 @@ TEST_F(QueryContextTest, EachThreadHasItsOwnRecord) {
   EXPECT_TRUE(secrets_ruled_out());
 }
 
+// Presenting a callee without its call: no argument list, and clearing entries that test
+// arguments no longer apply, while the same entry clears the condition for a real call.
+TEST_F(QueryContextTest, CalleeOnlySiteSeesNoCall) {
+  ContextBuilder b;
+  const SymbolIndex self = b.local("self", b.root());
+  const SymbolIndex unit = b.local("unit", b.root());
+  core::SecretMeta meta;
+  meta.when.push_back(core::SecretPredicate{"CustomThing", std::nullopt});
+  Function callee;
+  callee.args = {self, unit};
+  callee.secret = core::SecretMetaBox(std::move(meta));
+  const FunctionIndex f = b.function(std::move(callee));
+  // The entry binds the method's `unit` parameter to nil: an empty argument list matches it.
+  SecretContext context;
+  context.cleared.push_back(SecretClearEntry{{"CustomThing"}, {BoundArgument{SecretKeyNil{}, {"unit"}}}, 0, 50});
+  b.ctx().narrowing.secret_ranges.push_back(SecretRange{context, b.root(), 0, 50});
+  const ExprId constant = b.constant(core::ValueType::number());
+  Expr::Call call_expr;
+  call_expr.callee = constant;
+  call_expr.range = TextRange{20, 30};
+  call_expr.method_call = true;
+  const ExprId call = b.expr(call_expr);
+
+  QueryContextGuard query(QueryContext::for_offset(b.ctx(), 10));
+  {
+    QueryContextGuard site(QueryContext::for_call(b.ctx(), f, std::nullopt));
+    const QueryContext& record = QueryContext::current();
+    ASSERT_TRUE(record.call_site);
+    EXPECT_FALSE(record.call_site->args);
+    EXPECT_EQ(record.call_site->function, f);
+    EXPECT_FALSE(secrets_ruled_out());
+    EXPECT_TRUE(QueryContext::may_be_secret(b.ctx(), "CustomThing"));
+  }
+  {
+    // An expression that is not a call keeps the callee alone too.
+    QueryContextGuard site(QueryContext::for_call(b.ctx(), f, constant));
+    EXPECT_FALSE(QueryContext::current().call_site->args);
+    EXPECT_FALSE(secrets_ruled_out());
+  }
+  {
+    QueryContextGuard site(QueryContext::for_call(b.ctx(), f, call));
+    const CallSite& record = *QueryContext::current().call_site;
+    EXPECT_EQ(record.args, std::vector<ExprId>{});
+    EXPECT_EQ(record.offset, 20u);
+    EXPECT_TRUE(record.skips_self);
+    EXPECT_TRUE(secrets_ruled_out());
+    {
+      // Nested: the callee-only record leaves the flag its caller set.
+      QueryContextGuard nested(QueryContext::for_call(b.ctx(), f, std::nullopt));
+      EXPECT_TRUE(secrets_ruled_out());
+      EXPECT_FALSE(QueryContext::current().call_site->args);
+    }
+    EXPECT_TRUE(QueryContext::current().call_site->args);
+  }
+  EXPECT_FALSE(QueryContext::current().call_site);
+}
+
 }  // namespace
 }  // namespace orvane::engine::analysis::queries
