@@ -224,13 +224,9 @@ std::optional<CallSignatures> signatures_at(const FileAnalysis& file, const synt
     function = *type->function_index();
   }
 
-  // Every type below is written as at this call.
-  std::optional<QueryContextGuard> call_guard;
-  if (const std::optional<ExprId> call_id = call_expr_of_node(file, *call)) {
-    const auto& expr = *file.expr(*call_id).as<Expr::Call>();
-    call_guard.emplace(QueryContext::for_call(file, std::span<const ExprId>(expr.args.begin(), expr.args.size()),
-                                              expr.method_call, expr.range.start, *function));
-  }
+  // Every type below is written as at this call; without its expression the callee is still
+  // presented, and the secret test then sees no call.
+  const QueryContextGuard call_guard(QueryContext::for_call(file, *function, call_expr_of_node(file, *call)));
   SignatureList signatures = own_and_overload_signatures(file, *function, method);
   result.active_signature = has_argument ? closest_signature(signatures.arities, commas + 1) : 0;
   result.signatures = std::move(signatures.signatures);
