@@ -67,8 +67,8 @@ SearchResult search_in_state(MatchState& ms, std::string_view subject, std::stri
   const char* p = ms.pattern.c_str();
   const bool anchored = *p == '^';
   if (anchored) p++;
-  const char* s1 = ms.src_init + init;
-  do {
+  // Every start from init up to and including the subject's end (the empty rest is tried too).
+  for (const char* s1 = ms.src_init + init;; s1++) {
     ms.level = 0;
     if (const char* res = match_pattern(ms, s1, p)) {
       out.found = true;
@@ -77,8 +77,8 @@ SearchResult search_in_state(MatchState& ms, std::string_view subject, std::stri
       out.values = mode == SearchMode::find ? ms.capture_values(nullptr, nullptr) : ms.capture_values(s1, res);
       return out;
     }
-  } while (s1++ < ms.src_end && !anchored);
-  return out;
+    if (anchored || s1 == ms.src_end) return out;
+  }
 }
 
 }  // namespace

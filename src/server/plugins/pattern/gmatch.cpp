@@ -14,7 +14,7 @@ PatternResult<std::optional<GmatchStep>> gmatch_next(std::string_view subject, s
     std::optional<GmatchStep> step;
     if (position <= subject.size()) {
       const char* p = ms.pattern.c_str();
-      for (const char* src = ms.src_init + position; src <= ms.src_end; src++) {
+      for (const char* src = ms.src_init + position;; src++) {
         ms.level = 0;
         if (const char* e = match_pattern(ms, src, p)) {
           GmatchStep found;
@@ -23,6 +23,7 @@ PatternResult<std::optional<GmatchStep>> gmatch_next(std::string_view subject, s
           step = std::move(found);
           break;
         }
+        if (src == ms.src_end) break;
       }
     }
     ms.charge();
