@@ -36,13 +36,13 @@ class CaseRandom {
 constexpr std::array<char, 16> kSubjectBytes = {'a', 'b', 'a', 'b', 'c', 'x', '(', ')', '[', ']',
                                                  ' ', '1', '%', '\0', '\xe9', '-'};
 
-// Pattern pieces: the items, sets, captures and quantifiers of the language and its faults.
-constexpr std::array<const char*, 44> kPatternPieces = {
+// Pattern fragments: the items, sets, captures and quantifiers of the language and its faults.
+constexpr std::array<const char*, 44> kPatternFragments = {
     "a", "b", "c", "x", ".", "%a", "%d", "%s", "%w", "%p", "%z", "%A", "%l", "%u", "%x",
     "[ab]", "[^a]", "[a-c]", "[%a_]", "[]]", "[^]]", "[a-]", "(", ")", "()", "%1", "%2", "%0",
     "%b()", "%bab", "%f[%w]", "%f[^a]", "*", "+", "-", "?", "^", "$", "%", "[", "%b", "%f", "%(", " "};
 
-constexpr std::array<const char*, 10> kReplacementPieces = {"x", "%0", "%1", "%2", "%", "%%", "%a", "-", "", "%9"};
+constexpr std::array<const char*, 10> kReplacementFragments = {"x", "%0", "%1", "%2", "%", "%%", "%a", "-", "", "%9"};
 
 std::string random_subject(CaseRandom& random) {
   std::string s;
@@ -59,7 +59,7 @@ std::string random_pattern(CaseRandom& random) {
     if (random.below(8) == 0) {
       p += random.pick(kSubjectBytes);
     } else {
-      p += random.pick(kPatternPieces);
+      p += random.pick(kPatternFragments);
     }
   }
   return p;
@@ -77,7 +77,7 @@ PatternCall random_call(CaseRandom& random) {
     call.init = static_cast<std::int64_t>(random.below(60)) - 30;
   }
   call.plain = random.below(4) == 0;
-  for (std::size_t i = 0, n = random.below(4); i < n; i++) call.replacement += random.pick(kReplacementPieces);
+  for (std::size_t i = 0, n = random.below(4); i < n; i++) call.replacement += random.pick(kReplacementFragments);
   if (random.below(3) == 0) call.max = static_cast<std::int64_t>(random.below(8)) - 2;
   return call;
 }

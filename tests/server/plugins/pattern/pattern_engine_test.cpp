@@ -31,9 +31,9 @@ PatternCall gsub_call(std::string s, std::string p, std::string r, std::optional
   return {F::gsub, std::move(s), std::move(p), 1, false, std::move(r), max};
 }
 
-std::string repeated(const std::string& piece, int n) {
+std::string repeated(const std::string& unit, int n) {
   std::string out;
-  for (int i = 0; i < n; i++) out += piece;
+  for (int i = 0; i < n; i++) out += unit;
   return out;
 }
 
