@@ -2,7 +2,9 @@
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 
-pkg_check_modules(LUA51 REQUIRED IMPORTED_TARGET lua5.1)
+# Lua 5.1 in its C++ build only: a Lua error unwinds host frames as an exception, so their
+# destructors run. The C build exports the same symbols; no binary may link both.
+pkg_check_modules(LUA51CXX REQUIRED IMPORTED_TARGET lua5.1-c++)
 pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
 pkg_check_modules(RE2 REQUIRED IMPORTED_TARGET re2)
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
