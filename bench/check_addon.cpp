@@ -91,7 +91,9 @@ CheckRun run_check(const fs::path& folder) {
                                                   std::move(outcome.function_refs->references));
     }
   }
-  const auto unused = cli::unused_function_lines(workspace, references, config, folder, false, run.totals);
+  const cli::LibraryOrIgnored library_or_ignored(config);
+  const auto unused =
+      cli::unused_function_lines(workspace, references, config, library_or_ignored, folder, false, run.totals);
   benchmark::DoNotOptimize(unused.data());
   run.unused_s = since(start);
 
