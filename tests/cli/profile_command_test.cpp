@@ -22,8 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path ADDON = fs::path(ORVANE_FIXTURES_DIR) / "addons" / "guild_ledger";
-const fs::path GOLDEN = fs::path(ORVANE_FIXTURES_DIR) / "addons" / "guild_ledger.golden" / "profile.err";
+const fs::path PROFILED_ADDON = fs::path(ORVANE_FIXTURES_DIR) / "addons" / "guild_ledger";
+const fs::path PROFILE_GOLDEN = fs::path(ORVANE_FIXTURES_DIR) / "addons" / "guild_ledger.golden" / "profile.err";
 
 std::string read_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -63,7 +63,7 @@ constexpr const char* kProgress =
     "\r  [13/13] Totals.lua\x1b[K\n";
 
 TEST(ProfileCommand, TheFixtureAddOnsReport) {
-  const test::ProcessResult r = run_profile_binary(ADDON);
+  const test::ProcessResult r = run_profile_binary(PROFILED_ADDON);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   // Tools.lua begins with "#!": position 12 has no progress line.
@@ -92,14 +92,14 @@ TEST(ProfileCommand, TheFixtureAddOnsReport) {
     masked += line + "\n";
   }
   if (std::getenv("ORVANE_UPDATE_GOLDEN")) {
-    std::ofstream(GOLDEN, std::ios::binary) << masked;
+    std::ofstream(PROFILE_GOLDEN, std::ios::binary) << masked;
     return;
   }
-  EXPECT_EQ(masked, read_text(GOLDEN)) << "differs from " << GOLDEN;
+  EXPECT_EQ(masked, read_text(PROFILE_GOLDEN)) << "differs from " << PROFILE_GOLDEN;
 }
 
 TEST(ProfileCommand, AtWarningLevelOnlyTheProgressLinesAppear) {
-  const test::ProcessResult r = run_profile_binary(ADDON, "warn");
+  const test::ProcessResult r = run_profile_binary(PROFILED_ADDON, "warn");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, kProgress);
