@@ -83,7 +83,7 @@ ProfiledFiles profile_files(const std::vector<fs::path>& paths, const fs::path& 
     const std::string shown = check_display_path(folder, path);
     write_profile_progress(progress, i + 1, n, shown);
 
-    auto parse_clock = ProfileClock::now();
+    const auto parse_clock = ProfileClock::now();
     auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(text));
     const Nanos parse = elapsed_since(parse_clock);
 
