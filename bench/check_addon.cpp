@@ -1,7 +1,7 @@
 // `check` of a generated 200-file add-on with cross-file use against the game API's packed
 // stubs: the command's work in process at eight threads and at one (files per second, the
 // deferred harvests, where the time goes), and one run of the real executable for its wall
-// time and peak resident set.
+// time and peak resident set; one run of `profile` on the same add-on beside its TOTAL line.
 //
 // ORVANE_BENCH_ADDON_FILES sets the module count (default 200).
 #include <benchmark/benchmark.h>
@@ -91,7 +91,9 @@ CheckRun run_check(const fs::path& folder) {
                                                   std::move(outcome.function_refs->references));
     }
   }
-  const auto unused = cli::unused_function_lines(workspace, references, config, folder, false, run.totals);
+  const cli::LibraryOrIgnored library_or_ignored(config);
+  const auto unused =
+      cli::unused_function_lines(workspace, references, config, library_or_ignored, folder, false, run.totals);
   benchmark::DoNotOptimize(unused.data());
   run.unused_s = since(start);
 
@@ -152,6 +154,50 @@ std::optional<std::string> line_after(const fs::path& path, std::string_view pre
   return found;
 }
 
+// One run of the built `orvane_ls` with `args`, standard output to /dev/null and standard error
+// to `errors`; `env_overrides` (NAME=value) replace those names of the environment.
+struct ChildRun {
+  double wall_s = 0;
+  rusage usage{};
+  int status = 0;
+};
+
+ChildRun run_executable(const std::vector<std::string>& args, const std::vector<std::string>& env_overrides,
+                        const fs::path& errors) {
+  // Made before the fork: the pool's threads may hold the allocator's locks in the child.
+  std::vector<std::string> env_texts = env_overrides;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    const bool replaced = std::any_of(env_overrides.begin(), env_overrides.end(), [&](const std::string& o) {
+      return entry.starts_with(std::string_view(o).substr(0, o.find('=') + 1));
+    });
+    if (!replaced) env_texts.emplace_back(entry);
+  }
+  std::vector<char*> env;
+  for (auto& text : env_texts) env.push_back(text.data());
+  env.push_back(nullptr);
+  const std::string binary = ORVANE_LS_BINARY;
+  std::vector<std::string> arg_texts = {"orvane_ls"};
+  arg_texts.insert(arg_texts.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& text : arg_texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  ChildRun run;
+  const auto start = Clock::now();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(null, 1);
+    ::dup2(err, 2);
+    ::execve(binary.c_str(), argv.data(), env.data());
+    ::_exit(127);
+  }
+  ::wait4(child, &run.status, 0, &run.usage);
+  run.wall_s = since(start);
+  return run;
+}
+
 // `orvane_ls check <folder>` of the build, which finds the packed stubs beside itself, on eight
 // threads: wall time and peak resident set from the child's resource use.
 void BM_CheckExecutable(benchmark::State& state) {
@@ -161,42 +207,18 @@ void BM_CheckExecutable(benchmark::State& state) {
   }
   const fs::path folder = addon().root;
   const fs::path errors = folder.parent_path() / (folder.filename().string() + "_stderr.txt");
-  double wall = 0;
-  rusage usage{};
-  int status = 0;
-  // Made before the fork: the pool's threads may hold the allocator's locks in the child.
-  std::vector<std::string> env_texts = {"ORVANE_LS_THREADS=8", "ORVANE_LS_LOG=info,orvane_ls::cli::check=debug"};
-  for (char** e = environ; *e; ++e) {
-    const std::string_view entry(*e);
-    if (!entry.starts_with("ORVANE_LS_THREADS=") && !entry.starts_with("ORVANE_LS_LOG=")) env_texts.emplace_back(entry);
-  }
-  std::vector<char*> env;
-  for (auto& text : env_texts) env.push_back(text.data());
-  env.push_back(nullptr);
-  const std::string binary = ORVANE_LS_BINARY;
-  std::vector<std::string> arg_texts = {"orvane_ls", "check", folder.string()};
-  std::vector<char*> args;
-  for (auto& text : arg_texts) args.push_back(text.data());
-  args.push_back(nullptr);
+  ChildRun run;
   for (auto _ : state) {
-    const auto start = Clock::now();
-    const pid_t child = ::fork();
-    if (child == 0) {
-      const int null = ::open("/dev/null", O_WRONLY);
-      const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(null, 1);
-      ::dup2(err, 2);
-      ::execve(binary.c_str(), args.data(), env.data());
-      ::_exit(127);
-    }
-    ::wait4(child, &status, 0, &usage);
-    wall = since(start);
+    run = run_executable({"check", folder.string()},
+                         {"ORVANE_LS_THREADS=8", "ORVANE_LS_LOG=info,orvane_ls::cli::check=debug"}, errors);
   }
+  const int status = run.status;
+  const rusage& usage = run.usage;
   if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
     state.SkipWithError("the executable did not run to its end");
     return;
   }
-  state.counters["wall_s"] = wall;  // target: at most 2
+  state.counters["wall_s"] = run.wall_s;  // target: at most 2
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;  // target: at most 300
   state.counters["cpu_s"] = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
@@ -213,6 +235,39 @@ void BM_CheckExecutable(benchmark::State& state) {
   fs::remove(errors, ec);
 }
 BENCHMARK(BM_CheckExecutable)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// `orvane_ls profile <folder>` of the build: the wall time of the whole process beside the
+// report's own TOTAL line (stubs to the last file, before the slowest files and the simulation),
+// and the simulated edit cycle of the slowest file.
+void BM_ProfileExecutable(benchmark::State& state) {
+  if (const auto missing = bench::packed_stubs_missing()) {
+    state.SkipWithError(missing->c_str());
+    return;
+  }
+  const fs::path folder = addon().root;
+  const fs::path errors = folder.parent_path() / (folder.filename().string() + "_profile_stderr.txt");
+  ChildRun run;
+  for (auto _ : state) run = run_executable({"profile", folder.string()}, {"ORVANE_LS_LOG=info"}, errors);
+  if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
+    state.SkipWithError("the executable did not run to its end");
+    return;
+  }
+  state.counters["wall_s"] = run.wall_s;
+  state.counters["peak_rss_MB"] = static_cast<double>(run.usage.ru_maxrss) / 1024.0;
+  state.counters["files"] = static_cast<double>(addon().folder.lua_files.size());
+  std::string label;
+  for (const char* prefix : {"TOTAL:", "analyze all files:", "full edit cycle (no rebuild):"}) {
+    if (const auto rest = line_after(errors, prefix)) {
+      std::string figure = *rest;
+      figure.erase(0, figure.find_first_not_of(' '));
+      label += std::string(label.empty() ? "" : "; ") + prefix + " " + figure;
+    }
+  }
+  state.SetLabel(label);
+  std::error_code ec;
+  fs::remove(errors, ec);
+}
+BENCHMARK(BM_ProfileExecutable)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "cli/check_report.hpp"
 #include "cli/check_summary.hpp"
 #include "cli/check_unused_functions.hpp"
+#include "cli/library_or_ignored.hpp"
 #include "cli/stdout_buffer.hpp"
 #include "cli/workspace_setup.hpp"
 #include "core/line_index.hpp"
@@ -128,7 +129,9 @@ platform::Result<void> run_check(const std::filesystem::path& directory, Severit
       }
     }
     // Only the whole workspace tells whether a function is used anywhere.
-    for (const std::string& line : unused_function_lines(workspace, references, config, directory, show_hints, totals)) {
+    const LibraryOrIgnored library_or_ignored(config);
+    for (const std::string& line :
+         unused_function_lines(workspace, references, config, library_or_ignored, directory, show_hints, totals)) {
       out.write(line);
       out.write("\n");
     }

@@ -15,15 +15,16 @@ namespace orvane::cli {
 std::vector<std::string> unused_function_lines(const CliWorkspace& workspace,
                                                const engine::diagnostics::WorkspaceReferenceIndex& references,
                                                const engine::config::ConfigSet& config,
+                                               const LibraryOrIgnored& library_or_ignored,
                                                const std::filesystem::path& folder, bool show_hints,
                                                CheckStats& totals) {
   std::vector<std::string> lines;
   if (!workspace.store) return lines;
-  const engine::diagnostics::ReferenceExclusion library = [&](std::string_view path) {
-    return config.matches_library_patterns(std::filesystem::path(path));
+  const engine::diagnostics::ReferenceExclusion excluded = [&](std::string_view path) {
+    return library_or_ignored.is_library_or_ignored(std::filesystem::path(path));
   };
   const auto candidates =
-      engine::diagnostics::find_unused_global_functions(workspace.scan.globals, *workspace.store, references, library);
+      engine::diagnostics::find_unused_global_functions(workspace.scan.globals, *workspace.store, references, excluded);
   for (const auto& [file, diagnostics] : engine::diagnostics::push_unused_function_diagnostics(candidates)) {
     const std::filesystem::path path(file);
     std::set<std::string> disabled = config.disabled_codes_for(path);

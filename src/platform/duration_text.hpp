@@ -6,7 +6,8 @@
 
 namespace orvane::platform {
 
-// `decimals` digits after the point; units s, ms, µs and ns.
-std::string duration_text(std::chrono::nanoseconds d, int decimals = 1);
+// One digit after the point, rounded half up on the whole nanosecond count; units s, ms, µs
+// and ns. A carry keeps the unit ("1000.0ms"); a negative duration counts as zero.
+std::string duration_text(std::chrono::nanoseconds d);
 
 }  // namespace orvane::platform

@@ -134,6 +134,43 @@ TEST(CheckAddonGolden, HintsIncludeTheUnusedGlobalFunction) {
   EXPECT_NE(off.out.find("Report.lua:7:8: warning[undefined-field]"), std::string::npos) << off.out;
 }
 
+TEST(CheckAddonGolden, LibraryAndIgnoredFilesReportNoUnusedFunction) {
+  const Sandbox box;
+  if (::testing::Test::HasFailure()) return;
+  const auto write = [&](const fs::path& relative, const std::string& text) {
+    fs::create_directories((box.addon / relative).parent_path());
+    std::ofstream(box.addon / relative, std::ios::binary | std::ios::trunc) << text;
+  };
+  // A nested root does not exclude the file itself, so it is scanned and checked; only the
+  // outer root's ignore pattern claims it.
+  write("Extra/.orvanerc.json",
+        R"({ "globals": { "write": ["Ledger*"] }, "diagnostics": { "enable": ["unused-function"] } })");
+  write("Extra/Unused.lua", "function LedgerUnusedExtra() end\n");
+  write("Libs/LibTally/Unused.lua", "function LibTallyUnused() end\n");
+  const auto config = [&](const char* ignore) {
+    write(".orvanerc.json", std::string(R"({ "library": ["Libs"], )") + ignore +
+                                R"("globals": { "read": ["LedgerDB"], "write": ["Ledger*"] },
+                                    "diagnostics": { "enable": ["unused-function"] } })");
+  };
+
+  config("");
+  const test::ProcessResult kept = box.check({"--severity", "hint"});
+  EXPECT_NE(kept.out.find("Extra/Unused.lua:1:10: hint[unused-function] unused function 'LedgerUnusedExtra'"),
+            std::string::npos)
+      << kept.out;
+
+  config(R"("ignore": ["Extra/Unused.lua"], )");
+  const test::ProcessResult ignored = box.check({"--severity", "hint"});
+  EXPECT_EQ(ignored.out.find("'LedgerUnusedExtra'"), std::string::npos) << ignored.out;
+  // The library folder inside the root stays quiet either way; the add-on's own finding stays.
+  for (const test::ProcessResult* r : {&kept, &ignored}) {
+    EXPECT_EQ(r->out.find("'LibTallyUnused'"), std::string::npos) << r->out;
+    EXPECT_NE(r->out.find("Format.lua:17:10: hint[unused-function] unused function 'LedgerFormatSilver'"),
+              std::string::npos)
+        << r->out;
+  }
+}
+
 TEST(CheckAddonGolden, OutputDoesNotDependOnTheThreadCount) {
   const Sandbox box;
   if (::testing::Test::HasFailure()) return;

@@ -30,7 +30,8 @@ Report report(const test::TempDir& dir, Between between) {
   between();
   Report out;
   const engine::diagnostics::WorkspaceReferenceIndex no_references;
-  out.lines = unused_function_lines(ws, no_references, config, dir.path(), true, out.totals);
+  const LibraryOrIgnored library_or_ignored(config);
+  out.lines = unused_function_lines(ws, no_references, config, library_or_ignored, dir.path(), true, out.totals);
   return out;
 }
 
