@@ -31,23 +31,6 @@ std::string join(const std::vector<std::string>& texts, std::string_view separat
   return joined;
 }
 
-// An unannotated parameter holds an empty name; "any" says no more than none.
-bool tells_a_type(const AnnotationType& annotation) {
-  const std::string* simple = annotation.simple_text();
-  return !simple || (!simple->empty() && *simple != "any");
-}
-
-// The resolved type of an optional parameter without its nil.
-ValueType without_nil_member(const ValueType& type) {
-  if (type.is(TypeKind::Nil)) return ValueType::union_of({});
-  if (!type.is(TypeKind::Union)) return type;
-  std::vector<ValueType> kept;
-  for (const ValueType& member : type.members()) {
-    if (!member.is(TypeKind::Nil)) kept.push_back(member);
-  }
-  return ValueType::union_of(std::move(kept));
-}
-
 // The map flag is not kept in the stub blob, so a loaded `table<string, V>` is known as a
 // map by its key type alone; only number keys read as a list.
 bool is_keyed(const TableInfo& table) {
@@ -148,7 +131,7 @@ class DocTypeWriter {
     const bool optional = i < function.param_optional.size() && function.param_optional[i] &&
                           !(annotation && engine::annotations::contains_nil(*annotation));
     if (optional) written += "?";
-    if (annotation && tells_a_type(*annotation)) return written + ": " + annotation->to_text();
+    if (annotation && annotation_names_a_type(*annotation)) return written + ": " + annotation->to_text();
     if (!symbol.versions.empty() && symbol.versions.front().resolved) {
       const ValueType& resolved = *symbol.versions.front().resolved;
       return written + ": " + text(optional ? without_nil_member(resolved) : resolved);
@@ -179,6 +162,43 @@ class DocTypeWriter {
 };
 
 }  // namespace
+
+bool annotation_names_a_type(const AnnotationType& annotation) {
+  if (const std::string* simple = annotation.simple_text()) return !simple->empty() && *simple != "any";
+  // An empty union is the other form of "nothing declared".
+  if (const auto* members = annotation.as<engine::annotations::ty::Union>()) return !members->members.empty();
+  return true;
+}
+
+ValueType without_nil_member(const ValueType& type) {
+  if (type.is(TypeKind::Nil)) return ValueType::union_of({});
+  if (!type.is(TypeKind::Union)) return type;
+  std::vector<ValueType> kept;
+  for (const ValueType& member : type.members()) {
+    if (!member.is(TypeKind::Nil)) kept.push_back(member);
+  }
+  return ValueType::union_of(std::move(kept));
+}
+
+std::string render_doc_type_with_generics(const ValueType& type,
+                                          std::span<const engine::analysis::model::GenericParam> generics,
+                                          const PreResolvedGlobals& store) {
+  if (!type.is(TypeKind::TypeVariable)) return render_doc_type(type, store);
+  const std::string& name = type.text();
+  const auto declared = std::find_if(generics.begin(), generics.end(),
+                                     [&](const engine::analysis::model::GenericParam& g) { return g.name == name; });
+  if (declared != generics.end() && declared->constraint) {
+    return "<" + name + ":" + render_doc_type(*declared->constraint, store) + ">";
+  }
+  return "<" + name + ">";
+}
+
+std::string render_doc_annotation(const AnnotationType& annotation) {
+  if (const auto* captured = annotation.as<engine::annotations::ty::Backtick>()) {
+    return "<" + captured->inner->to_text() + ">";
+  }
+  return annotation.to_text();
+}
 
 std::string render_doc_type(const ValueType& type, const PreResolvedGlobals& store) {
   return DocTypeWriter(store).text(type);

@@ -3,10 +3,13 @@
 // as table<K, V>, unions with nil as T?.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "core/value_type.hpp"
+#include "engine/analysis/model/function.hpp"
 #include "engine/analysis/model/pre_resolved_globals.hpp"
+#include "engine/annotations/annotation_type.hpp"
 
 namespace orvane::doc {
 
@@ -14,5 +17,21 @@ namespace orvane::doc {
 // missing one is a broken invariant). A function or table met again inside its
 // own text is written "function" or "table".
 std::string render_doc_type(const core::ValueType& type, const engine::analysis::model::PreResolvedGlobals& store);
+
+// A type variable as "<T>", or "<T:Constraint>" when `generics` constrains it; every other
+// type as `render_doc_type` writes it.
+std::string render_doc_type_with_generics(const core::ValueType& type,
+                                          std::span<const engine::analysis::model::GenericParam> generics,
+                                          const engine::analysis::model::PreResolvedGlobals& store);
+
+// A captured type name as "<" + its inner annotation + ">"; any other annotation as written.
+std::string render_doc_annotation(const engine::annotations::AnnotationType& annotation);
+
+// Whether a parameter's annotation says more than nothing: the IR writes an empty name for an
+// unannotated position, and "any" says no more than that.
+bool annotation_names_a_type(const engine::annotations::AnnotationType& annotation);
+
+// An optional parameter's resolved type without its nil: nil alone becomes the empty union.
+core::ValueType without_nil_member(const core::ValueType& type);
 
 }  // namespace orvane::doc

@@ -143,6 +143,38 @@ TEST(DocType, ATypeThatContainsItselfEnds) {
             "fun(again: function):table[] | fun(again: function):table[]");
 }
 
+TEST(DocType, GenericsAndAnnotationsForTheDocumentedMembers) {
+  TestStoreBuilder b;
+  const TableIndex frame = b.class_table("Frame");
+  const PreResolvedGlobals store = b.build_value();
+  const std::vector<GenericParam> generics = {{"T", ValueType::table(frame)}, {"U", std::nullopt}};
+  const std::pair<ValueType, std::string> cases[] = {
+      {ValueType::type_variable("T"), "<T:Frame>"},
+      {ValueType::type_variable("U"), "<U>"},
+      // Not declared by the function: still written as a type variable.
+      {ValueType::type_variable("V"), "<V>"},
+      // Nested type variables keep their bare name.
+      {ValueType::union_unchecked({ValueType::type_variable("T"), ValueType::nil()}), "T?"},
+      {ValueType::number(), "number"},
+  };
+  for (const auto& [type, text] : cases) EXPECT_EQ(render_doc_type_with_generics(type, generics, store), text) << text;
+
+  EXPECT_EQ(render_doc_annotation(AnnotationType::backtick(AnnotationType::simple("Frame"))), "<Frame>");
+  const AnnotationType list = AnnotationType::array(AnnotationType::simple("string"));
+  EXPECT_EQ(render_doc_annotation(list), list.to_text());
+}
+
+TEST(DocType, OnlyADeclaredTypeCountsAsAParameterAnnotation) {
+  const std::pair<AnnotationType, bool> cases[] = {
+      {AnnotationType::simple(""), false},  // what the IR writes for an unannotated position
+      {AnnotationType::simple("any"), false},
+      {AnnotationType::union_of({}), false},
+      {AnnotationType::simple("string"), true},
+      {AnnotationType::optional_of(AnnotationType::simple("any")), true},
+  };
+  for (const auto& [annotation, names] : cases) EXPECT_EQ(annotation_names_a_type(annotation), names) << annotation.to_text();
+}
+
 TEST(DocType, AnIdMissingFromTheStoreIsABrokenInvariant) {
   const PreResolvedGlobals store = TestStoreBuilder().build_value();
   EXPECT_THROW(render_doc_type(ValueType::function(FunctionIndex::global(5)), store), platform::InvariantError);
