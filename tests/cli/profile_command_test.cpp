@@ -57,19 +57,19 @@ std::string mask_durations(std::string err) {
 }
 
 constexpr const char* kProgress =
-    "\r  [1/13] Broken.lua\x1b[K\r  [2/13] Core.lua\x1b[K\r  [3/13] Entries.lua\x1b[K\r  [4/13] Events.lua\x1b[K"
-    "\r  [5/13] Format.lua\x1b[K\r  [6/13] Libs/LibTally/LibTally.lua\x1b[K\r  [7/13] Mixins.lua\x1b[K"
-    "\r  [8/13] Ranks.lua\x1b[K\r  [9/13] Report.lua\x1b[K\r  [10/13] Settings.lua\x1b[K\r  [11/13] Slash.lua\x1b[K"
-    "\r  [13/13] Totals.lua\x1b[K\n";
+    "\r  [1/14] Audit.lua\x1b[K\r  [2/14] Broken.lua\x1b[K\r  [3/14] Core.lua\x1b[K\r  [4/14] Entries.lua\x1b[K"
+    "\r  [5/14] Events.lua\x1b[K\r  [6/14] Format.lua\x1b[K\r  [7/14] Libs/LibTally/LibTally.lua\x1b[K\r  [8/14] Mixins.lua\x1b[K"
+    "\r  [9/14] Ranks.lua\x1b[K\r  [10/14] Report.lua\x1b[K\r  [11/14] Settings.lua\x1b[K\r  [12/14] Slash.lua\x1b[K"
+    "\r  [14/14] Totals.lua\x1b[K\n";
 
 TEST(ProfileCommand, TheFixtureAddOnsReport) {
   const test::ProcessResult r = run_profile_binary(PROFILED_ADDON);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
-  // Tools.lua begins with "#!": position 12 has no progress line.
+  // Tools.lua begins with "#!": position 13 has no progress line.
   EXPECT_NE(r.err.find(kProgress), std::string::npos) << r.err;
 
-  // Twelve files analysed, ten rows; the order of the rows follows the clock, so the golden
+  // Thirteen files analysed, ten rows; the order of the rows follows the clock, so the golden
   // file names no file there, and the rows are checked apart.
   std::vector<std::string> lines = split_lines(mask_durations(r.err));
   const std::string row_lead = "[INFO  orvane_ls::cli::profile] D + D = D  ";
