@@ -149,6 +149,7 @@ Json code_actions_for_range(const std::string& uri, std::string_view text, const
         fix_all_groups[d->code].push_back(std::move(group));
       }
       append_actions(out, std::move(fixes));
+      // The suppressions come even when a stale range or name left the diagnostic no fix.
       append_actions(out, suppression_actions(doc, *d));
     }
   }
