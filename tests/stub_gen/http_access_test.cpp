@@ -13,6 +13,7 @@
 #include "stub_gen/sources/http_fetch.hpp"
 #include "stub_gen/sources/http_retry.hpp"
 #include "stub_gen/sources/percent_encode.hpp"
+#include "stub_gen/sources/stub_sources.hpp"
 #include "stub_source_stand_ins/loopback_http_server.hpp"
 #include "stub_source_stand_ins/test_certificates.hpp"
 #include "support/temp_dir.hpp"
@@ -108,6 +109,25 @@ TEST(ClassifyCurlCode, NetworkTimeProtocolDecodingAndStallsAreTransient) {
   for (const auto& [code, kind] : cases) EXPECT_EQ(classify_curl_code(code), kind) << curl_easy_strerror(code);
   for (long status : {408L, 429L, 500L, 503L, 599L}) EXPECT_EQ(classify_http_status(status), FetchErrorKind::Transient);
   for (long status : {400L, 401L, 403L, 404L, 410L}) EXPECT_EQ(classify_http_status(status), FetchErrorKind::Permanent);
+}
+
+TEST(LoopbackOrigin, AcceptsOnlyHttpToALoopbackHostAndPort) {
+  for (const char* good : {"http://127.0.0.1:8080", "http://127.1.2.3:1", "http://[::1]:65535", "http://localhost:9"}) {
+    EXPECT_TRUE(read_loopback_origin(good).ok()) << good;
+  }
+  for (const char* bad : {"http://example.com:80", "https://127.0.0.1:1", "http://127.0.0.1:1/", "http://127.0.0.1:1/x",
+                          "http://127.0.0.1", "http://127.0.0.1:0", "http://127.0.0.1:65536", "http://127.0.0.256:1",
+                          "http://127.0.0.1.example.com:1", "http://user@127.0.0.1:1", "http://127.0.0.1:1?x", ""}) {
+    const auto result = read_loopback_origin(bad);
+    ASSERT_FALSE(result.ok()) << bad;
+    EXPECT_EQ(result.failure().message, std::string("ORVANE_LS_REGEN_HTTP_ORIGIN must be a loopback http origin: ") + bad);
+  }
+  EXPECT_EQ(address_under_origin(RESOURCE_URL_TEMPLATE, "http://127.0.0.1:5"),
+            "http://127.0.0.1:5/Ketho/BlizzardInterfaceResources/{commit}/Resources/{file}");
+  EXPECT_EQ(address_under_origin(WIKI_BASE_URL, "http://127.0.0.1:5"), "http://127.0.0.1:5");
+  EXPECT_EQ(address_under_origin("https://h.example/a?b=c", "http://[::1]:7"), "http://[::1]:7/a?b=c");
+  EXPECT_EQ(address_host("http://127.0.0.1:5/x"), "127.0.0.1:5");
+  EXPECT_EQ(address_host(GAME_DATA_BASE_URL), "wago.tools");
 }
 
 struct FetchCase {
