@@ -197,7 +197,9 @@ std::string LoopbackHttpServer::origin() const {
 
 void LoopbackHttpServer::route(std::string target, std::vector<HttpReply> replies) {
   std::lock_guard<std::mutex> lock(mutex_);
-  routes_[std::move(target)] = Route{std::move(replies), 0};
+  Route route;
+  for (HttpReply& reply : replies) route.replies.push_back(std::make_shared<const HttpReply>(std::move(reply)));
+  routes_[std::move(target)] = std::move(route);
 }
 
 void LoopbackHttpServer::redirect_chain(const std::string& path, int hops, HttpReply last) {
@@ -220,11 +222,11 @@ void LoopbackHttpServer::clear_requests() {
   requests_.clear();
 }
 
-std::optional<HttpReply> LoopbackHttpServer::reply_for(const std::string& target) {
+std::shared_ptr<const HttpReply> LoopbackHttpServer::reply_for(const std::string& target) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto found = routes_.find(target);
   if (found == routes_.end()) found = routes_.find(target.substr(0, target.find('?')));
-  if (found == routes_.end() || found->second.replies.empty()) return std::nullopt;
+  if (found == routes_.end() || found->second.replies.empty()) return nullptr;
   Route& route = found->second;
   const std::size_t index = std::min(route.served, route.replies.size() - 1);
   ++route.served;
@@ -314,26 +316,30 @@ void LoopbackHttpServer::serve_connection(int socket) {
       requests_.push_back(std::move(request));
     }
 
-    HttpReply reply;
-    if (std::optional<HttpReply> scripted = reply_for(target)) {
-      reply = std::move(*scripted);
-    } else {
-      reply.status = 404;
-      reply.body = "no route for " + target;
+    std::shared_ptr<const HttpReply> scripted = reply_for(target);
+    if (!scripted) {
+      auto missing = std::make_shared<HttpReply>();
+      missing->status = 404;
+      missing->body = "no route for " + target;
+      scripted = std::move(missing);
     }
-    std::string payload = reply.gzip ? gzip_text(reply.body) : reply.body;
+    const HttpReply& reply = *scripted;
+    // Plain bodies are sent from the route's own copy.
+    std::string encoded;
+    if (reply.gzip) encoded = gzip_text(reply.body);
+    if (reply.chunk_bytes > 0) encoded = chunked_body(reply.gzip ? encoded : reply.body, reply.chunk_bytes);
+    const std::string_view payload = reply.gzip || reply.chunk_bytes > 0 ? std::string_view(encoded) : reply.body;
     std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + status_reason(reply.status) + "\r\n";
     for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
     if (reply.gzip) out += "Content-Encoding: gzip\r\n";
     if (reply.chunk_bytes > 0) {
       out += "Transfer-Encoding: chunked\r\n";
-      payload = chunked_body(payload, reply.chunk_bytes);
     } else {
       out += "Content-Length: " + std::to_string(payload.size()) + "\r\n";
     }
     out += "\r\n";
     if (!connection.send_all(out)) break;
-    std::string_view rest(payload);
+    std::string_view rest = payload;
     if (reply.stall_at) {
       const std::size_t first = std::min(*reply.stall_at, rest.size());
       if (!connection.send_all(rest.substr(0, first))) break;

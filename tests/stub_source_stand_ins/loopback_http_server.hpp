@@ -78,12 +78,13 @@ class LoopbackHttpServer {
 
  private:
   struct Route {
-    std::vector<HttpReply> replies;
+    // Shared, so a large body is held once however often it is served.
+    std::vector<std::shared_ptr<const HttpReply>> replies;
     std::size_t served = 0;
   };
   void accept_loop();
   void serve_connection(int socket);
-  std::optional<HttpReply> reply_for(const std::string& target);
+  std::shared_ptr<const HttpReply> reply_for(const std::string& target);
 
   int listener_ = -1;
   void* tls_context_ = nullptr;  // SSL_CTX when serving TLS

@@ -21,6 +21,7 @@ using FetchClock = std::chrono::steady_clock;
 // What one hop's callbacks learn while libcurl runs it.
 struct HopState {
   const HttpSettings* settings = nullptr;
+  CURL* easy = nullptr;
   std::string body;
   std::uint64_t received = 0;
   bool over_cap = false;
@@ -54,6 +55,14 @@ std::size_t on_fetch_body(char* data, std::size_t size, std::size_t count, void*
   hop->last_progress = FetchClock::now();
   if (hop->discard_body) return bytes;
   // libcurl hands decoded bytes over, so a small compressed body cannot grow past the cap.
+  if (hop->received == 0) {
+    // One allocation of the announced length (when under the cap) instead of doubling up to it.
+    curl_off_t announced = -1;
+    curl_easy_getinfo(hop->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (announced > 0 && static_cast<std::uint64_t>(announced) <= hop->settings->body_cap) {
+      hop->body.reserve(static_cast<std::size_t>(announced));
+    }
+  }
   hop->received += bytes;
   if (hop->received > hop->settings->body_cap) {
     hop->over_cap = true;
@@ -207,6 +216,7 @@ FetchResult http_fetch(std::string_view url, std::optional<std::string_view> for
     curl_easy_reset(easy);
     HopState hop;
     hop.settings = &settings;
+    hop.easy = easy;
     char error_text[CURL_ERROR_SIZE] = {0};
     std::unique_ptr<curl_slist, HeaderListDeleter> headers(curl_slist_append(nullptr, "Expect:"));
     if (body) {
