@@ -153,6 +153,20 @@ TEST(WikiFunctionNames, PermanentFailuresAndRepeatedTokensEndAtOnce) {
   }
 }
 
+TEST(WikiFunctionNames, ACategoryPastTheLastAllowedPageDoesNotEnd) {
+  DownloadFixture fixture;
+  // Every page hands out a new token: only the page count can stop it.
+  std::vector<HttpReply> pages;
+  for (int page = 0; page <= WIKI_LISTING_MAX_PAGES; ++page) {
+    pages.push_back(body_reply(wiki_listing_page({"API F" + std::to_string(page)}, "t" + std::to_string(page))));
+  }
+  fixture.server.route("/api.php", std::move(pages));
+  const auto names = wiki_function_names(fixture.sources, fixture.settings);
+  ASSERT_FALSE(names.ok());
+  EXPECT_EQ(names.failure().message, "Category:API_functions: listing does not end");
+  EXPECT_EQ(fixture.server.requests().size(), static_cast<std::size_t>(WIKI_LISTING_MAX_PAGES));
+}
+
 TEST(FetchWagoGlobalCsvs, FetchesTheLatestBuildsTablesAsReceived) {
   DownloadFixture fixture;
   stand_ins::route_game_data(fixture.server);

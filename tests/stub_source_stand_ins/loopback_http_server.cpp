@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -244,6 +245,9 @@ void LoopbackHttpServer::accept_loop() {
       ::close(socket);
       continue;
     }
+    // The head and the body go out in separate writes: without this each reply waits for a delayed ack.
+    const int on = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     accepted_.fetch_add(1);
     connections_.emplace_back([this, socket] { serve_connection(socket); });
   }
