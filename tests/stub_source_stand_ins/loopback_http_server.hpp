@@ -68,7 +68,11 @@ class LoopbackHttpServer {
   // The replies of a target (path and query, or a path alone for any query): the
   // n-th request gets the n-th reply, the last one repeating. Unknown targets get 404.
   void route(std::string target, std::vector<HttpReply> replies);
-  void route(std::string target, HttpReply reply) { route(std::move(target), std::vector<HttpReply>{std::move(reply)}); }
+  void route(std::string target, HttpReply reply) {
+    std::vector<HttpReply> one;  // not an initializer list, which would copy a large body
+    one.push_back(std::move(reply));
+    route(std::move(target), std::move(one));
+  }
   // `path` redirects (302) through `hops` further paths "<path>/1" ... before `last` answers.
   void redirect_chain(const std::string& path, int hops, HttpReply last);
 

@@ -18,6 +18,8 @@ namespace {
 
 using FetchClock = std::chrono::steady_clock;
 
+constexpr long HTTP_IDLE_CONNECTIONS = 16;
+
 // What one hop's callbacks learn while libcurl runs it.
 struct HopState {
   const HttpSettings* settings = nullptr;
@@ -225,6 +227,8 @@ FetchResult http_fetch(std::string_view url, std::optional<std::string_view> for
     curl_blob ca{roots.data(), roots.size(), CURL_BLOB_NOCOPY};
     curl_easy_setopt(easy, CURLOPT_URL, current.c_str());
     curl_easy_setopt(easy, CURLOPT_SHARE, agent.share());
+    // The shared cache keeps this many idle connections, enough for the parallel downloads.
+    curl_easy_setopt(easy, CURLOPT_MAXCONNECTS, HTTP_IDLE_CONNECTIONS);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_text);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, std::string(HTTP_USER_AGENT).c_str());
