@@ -29,6 +29,8 @@ struct HopState {
   bool over_cap = false;
   bool head_done = false;
   bool discard_body = false;
+  bool tls = false;
+  bool connected = false;
   FetchClock::time_point last_progress = FetchClock::now();
   curl_off_t last_down = -1;
   curl_off_t last_up = -1;
@@ -77,6 +79,15 @@ std::size_t on_fetch_body(char* data, std::size_t size, std::size_t count, void*
 int on_fetch_progress(void* user, curl_off_t, curl_off_t down_now, curl_off_t up_total, curl_off_t up_now) {
   auto* hop = static_cast<HopState*>(user);
   const FetchClock::time_point now = FetchClock::now();
+  if (!hop->connected) {
+    // Connecting (TLS handshake included) has its own limit; the request's limits start after it.
+    curl_off_t connected_after = 0;
+    curl_easy_getinfo(hop->easy, hop->tls ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T, &connected_after);
+    if (connected_after > 0) {
+      hop->connected = true;
+      hop->last_progress = now;
+    }
+  }
   if (down_now != hop->last_down || up_now != hop->last_up) {
     hop->last_down = down_now;
     hop->last_up = up_now;
@@ -212,6 +223,7 @@ FetchResult http_fetch(std::string_view url, std::optional<std::string_view> for
   if (!settings.extra_ca_pem.empty()) roots += "\n" + settings.extra_ca_pem;
 
   std::string current = first;
+  bool current_https = first_parts->scheme == "https";
   std::optional<std::string_view> body = form_body;
   for (int hop_count = 0;; ++hop_count) {
     CURL* easy = handle.get();
@@ -219,6 +231,7 @@ FetchResult http_fetch(std::string_view url, std::optional<std::string_view> for
     HopState hop;
     hop.settings = &settings;
     hop.easy = easy;
+    hop.tls = current_https;
     char error_text[CURL_ERROR_SIZE] = {0};
     std::unique_ptr<curl_slist, HeaderListDeleter> headers(curl_slist_append(nullptr, "Expect:"));
     if (body) {
@@ -290,6 +303,7 @@ FetchResult http_fetch(std::string_view url, std::optional<std::string_view> for
       // As browsers do: 301, 302 and 303 turn a POST into a GET; 307 and 308 keep it.
       if (status == 301 || status == 302 || status == 303) body.reset();
       current = target;
+      current_https = parts->scheme == "https";
       continue;
     }
     const std::size_t valid = platform::utf8_valid_up_to(hop.body);
