@@ -102,8 +102,17 @@ TEST(WikiFunctionNames, BadAnswersAreRetriedThenFailWithTheCategoryAndUrl) {
     std::string problem;  // the start of what follows "{url}: "
   };
   const std::vector<Case> cases = {
-      {"html", "<!DOCTYPE html><html>maintenance</html>", "invalid JSON: "},
-      {"second value", R"({"query":{"categorymembers":[]}} {})", "invalid JSON: "},
+      {"html", "<!DOCTYPE html><html>maintenance</html>", "invalid JSON: expected value at line 1 column 1 "},
+      {"second value", R"({"query":{"categorymembers":[]}} {})",
+       "invalid JSON: trailing characters at line 1 column 34 "},
+      {"cut short", R"({"query":{"categorymembers":[{"title":"API A"},)",
+       "invalid JSON: EOF while parsing a value at line 1 column 47 "},
+      {"bad member further on", R"({"query":{"categorymembers":[{"title":"API A"}]},"x":[01]})",
+       "invalid JSON: invalid number at line 1 column 56 "},
+      // Nesting ends at the limit, in a skipped value and inside the members alike.
+      {"deep nesting", std::string(100000, '['), "invalid JSON: recursion limit exceeded at line 1 column 128 "},
+      {"deep inside a member", R"({"query":{"categorymembers":[{"x":)" + std::string(100000, '['),
+       "invalid JSON: recursion limit exceeded at line 1 column 158 "},
       {"error beside a list", R"({"error":{"code":"badcontinue","info":"Invalid continue"},"query":{"categorymembers":[]}})",
        "API error badcontinue: Invalid continue (tried 4 times)"},
       {"error without strings", R"({"error":{"code":5}})", "API error :  (tried 4 times)"},
@@ -126,6 +135,23 @@ TEST(WikiFunctionNames, BadAnswersAreRetriedThenFailWithTheCategoryAndUrl) {
     EXPECT_EQ(fixture.waits.size(), 3u) << each.name;
     EXPECT_NE(log.find("retrying in 45s"), std::string::npos) << each.name;
   }
+}
+
+TEST(WikiFunctionNames, TakesTheStringTitlesOfObjectMembersAndSkipsEverythingElse) {
+  DownloadFixture fixture;
+  // A key given twice counts as its last; a token that is no string ends the category.
+  const std::string body =
+      R"({"batchcomplete":"","limits":{"categorymembers":500},"query":{"categorymembers":[1,"API Str",)"
+      R"({"title":5},{"ns":0,"title":"API \u0041b\/c"},{"title":"API Old","title":"API New"},{"title":"API Gone",)"
+      R"("title":null},{"title":"API Deep","extra":{"a":[1,2.5e3,{"b":[true,false,null]}]}}],"other":[]},)"
+      R"("continue":{"cmcontinue":"x","cmcontinue":7}})";
+  fixture.server.route(wiki_listing_target(FUNCTIONS, std::nullopt), body_reply(body));
+  testing::internal::CaptureStderr();
+  const auto names = wiki_function_names(fixture.sources, fixture.settings);
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(names.ok()) << names.failure().message;
+  EXPECT_EQ(names.value(), (std::vector<std::string>{"Ab/c", "Deep", "New"}));
+  EXPECT_EQ(fixture.server.requests().size(), 4u);  // one page per category
 }
 
 TEST(WikiFunctionNames, PermanentFailuresAndRepeatedTokensEndAtOnce) {
@@ -207,7 +233,12 @@ TEST(FetchWagoGlobalCsvs, FailuresCarryTheirTexts) {
   };
   const std::vector<Case> cases = {
       {"404 build", body_reply("", 404), 200, "Failed to fetch wago build for wow: {origin}/api/builds/wow/latest: http status: 404"},
-      {"second value", body_reply(R"({"version":"1"} {"version":"2"})"), 200, "Failed to parse wago build JSON for wow: "},
+      {"second value", body_reply(R"({"version":"1"} {"version":"2"})"), 200,
+       "Failed to parse wago build JSON for wow: trailing characters at line 1 column 17"},
+      {"deep nesting", body_reply(R"({"a":)" + std::string(100000, '[')), 200,
+       "Failed to parse wago build JSON for wow: recursion limit exceeded at line 1 column 132"},
+      {"last version not a string", body_reply(R"({"version":"11.0","version":null})"), 200,
+       R"(No 'version' field in wago build response for wow: {"version":"11.0","version":null})"},
       {"numeric version", body_reply(R"({"version":11})"), 200,
        R"(No 'version' field in wago build response for wow: {"version":11})"},
       {"array", body_reply(R"(["11.0"])"), 200, R"(No 'version' field in wago build response for wow: ["11.0"])"},

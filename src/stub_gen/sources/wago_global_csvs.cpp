@@ -3,10 +3,13 @@
 
 #include <fmt/format.h>
 
-#include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
 
+#include "engine/config/report/json_cursor.hpp"
 #include "platform/log.hpp"
 #include "stub_gen/sources/http_retry.hpp"
+#include "stub_gen/sources/json_members.hpp"
 #include "stub_gen/sources/percent_encode.hpp"
 
 namespace orvane::stub_gen {
@@ -25,19 +28,29 @@ platform::Result<GlobalCsvData> fetch_wago_global_csvs(const StubSources& source
     return platform::fail(
         fmt::format("Failed to fetch wago build for {}: {}", GAME_DATA_PRODUCT, build_body.failure().message));
   }
-  nlohmann::json record;
+  // The build record's "version" (its last occurrence), when the record is an object and it is a string.
+  std::optional<std::string> version;
+  engine::config::json::Cursor cursor(build_body.value());
   try {
-    record = nlohmann::json::parse(build_body.value());
-  } catch (const nlohmann::json::exception& error) {
-    return platform::fail(fmt::format("Failed to parse wago build JSON for {}: {}", GAME_DATA_PRODUCT, error.what()));
+    json_each_member(cursor, [&](std::string_view key) {
+      if (key == "version") {
+        version = json_string_or_skip(cursor);
+      } else {
+        cursor.skip_value(true);
+      }
+    });
+    cursor.end_text();
+  } catch (engine::config::json::ReaderFailure& failure) {
+    cursor.fix_position(failure);
+    return platform::fail(
+        fmt::format("Failed to parse wago build JSON for {}: {}", GAME_DATA_PRODUCT, failure.error.display()));
   }
-  const auto version = record.is_object() ? record.find("version") : record.end();
-  if (!record.is_object() || version == record.end() || !version->is_string()) {
+  if (!version) {
     return platform::fail(fmt::format("No 'version' field in wago build response for {}: {}", GAME_DATA_PRODUCT,
                                       build_body.value()));
   }
   GlobalCsvData data;
-  data.build = version->get<std::string>();
+  data.build = std::move(*version);
   platform::log_info(STUB_GEN_SOURCES_LOG_TARGET, "  Using retail build: {}", data.build);
 
   // The build text came from the network: encoded, a "&" or "#" in it cannot change the request.

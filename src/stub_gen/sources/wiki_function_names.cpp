@@ -6,14 +6,15 @@
 
 #include <algorithm>
 #include <array>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <variant>
 
+#include "engine/config/report/json_cursor.hpp"
 #include "platform/log.hpp"
 #include "stub_gen/sources/http_agent.hpp"
 #include "stub_gen/sources/http_fetch.hpp"
 #include "stub_gen/sources/http_retry.hpp"
+#include "stub_gen/sources/json_members.hpp"
 #include "stub_gen/sources/percent_encode.hpp"
 
 namespace orvane::stub_gen {
@@ -29,49 +30,86 @@ struct ListingPage {
   std::optional<std::string> next_token;
 };
 
-std::string string_member_or_empty(const nlohmann::json& object, const char* name) {
-  const auto found = object.find(name);
-  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+// What a listing answer says. A key given twice counts as its last occurrence.
+struct ListingAnswer {
+  bool has_error = false;
+  std::optional<std::string> error_code;
+  std::optional<std::string> error_info;
+  bool has_members = false;
+  ListingPage page;
+};
+
+void read_listing_members(engine::config::json::Cursor& cursor, ListingAnswer& answer) {
+  answer.page.titles.clear();
+  answer.has_members = json_each_element(cursor, [&] {
+    std::optional<std::string> title;
+    json_each_member(cursor, [&](std::string_view key) {
+      if (key == "title") {
+        title = json_string_or_skip(cursor);
+      } else {
+        cursor.skip_value(true);
+      }
+    });
+    if (title) answer.page.titles.push_back(std::move(*title));
+  });
+}
+
+void read_listing_answer(engine::config::json::Cursor& cursor, ListingAnswer& answer) {
+  json_each_member(cursor, [&](std::string_view key) {
+    if (key == "error") {
+      answer.has_error = true;
+      answer.error_code.reset();
+      answer.error_info.reset();
+      json_each_member(cursor, [&](std::string_view detail) {
+        if (detail == "code") {
+          answer.error_code = json_string_or_skip(cursor);
+        } else if (detail == "info") {
+          answer.error_info = json_string_or_skip(cursor);
+        } else {
+          cursor.skip_value(true);
+        }
+      });
+    } else if (key == "query") {
+      answer.has_members = false;
+      answer.page.titles.clear();
+      json_each_member(cursor, [&](std::string_view list) {
+        if (list == "categorymembers") {
+          read_listing_members(cursor, answer);
+        } else {
+          cursor.skip_value(true);
+        }
+      });
+    } else if (key == "continue") {
+      answer.page.next_token.reset();
+      json_each_member(cursor, [&](std::string_view member) {
+        if (member == "cmcontinue") {
+          answer.page.next_token = json_string_or_skip(cursor);
+        } else {
+          cursor.skip_value(true);
+        }
+      });
+    } else {
+      cursor.skip_value(true);
+    }
+  });
+  cursor.end_text();
 }
 
 // A page of the listing, or the problem with the answer.
 std::variant<ListingPage, std::string> read_listing_page(const std::string& body) {
-  nlohmann::json answer;
+  engine::config::json::Cursor cursor(body);
+  ListingAnswer answer;
   try {
-    answer = nlohmann::json::parse(body);
-  } catch (const nlohmann::json::exception& error) {
-    return std::string("invalid JSON: ") + error.what();
+    read_listing_answer(cursor, answer);
+  } catch (engine::config::json::ReaderFailure& failure) {
+    cursor.fix_position(failure);
+    return "invalid JSON: " + failure.error.display();
   }
-  if (answer.is_object()) {
-    const auto error = answer.find("error");
-    if (error != answer.end()) {
-      const nlohmann::json& detail = *error;
-      const bool object = detail.is_object();
-      return fmt::format("API error {}: {}", object ? string_member_or_empty(detail, "code") : "",
-                         object ? string_member_or_empty(detail, "info") : "");
-    }
+  if (answer.has_error) {
+    return fmt::format("API error {}: {}", answer.error_code.value_or(""), answer.error_info.value_or(""));
   }
-  const nlohmann::json* members = nullptr;
-  if (answer.is_object()) {
-    const auto query = answer.find("query");
-    if (query != answer.end() && query->is_object()) {
-      const auto list = query->find("categorymembers");
-      if (list != query->end() && list->is_array()) members = &*list;
-    }
-  }
-  if (members == nullptr) return std::string("response has no categorymembers list");
-  ListingPage page;
-  for (const nlohmann::json& member : *members) {
-    if (!member.is_object()) continue;
-    const auto title = member.find("title");
-    if (title != member.end() && title->is_string()) page.titles.push_back(title->get<std::string>());
-  }
-  const auto next = answer.find("continue");
-  if (next != answer.end() && next->is_object()) {
-    const auto token = next->find("cmcontinue");
-    if (token != next->end() && token->is_string()) page.next_token = token->get<std::string>();
-  }
-  return page;
+  if (!answer.has_members) return std::string("response has no categorymembers list");
+  return std::move(answer.page);
 }
 
 // One listing page on the retry schedule: the page, or the category's failure message.
