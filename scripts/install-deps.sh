@@ -13,7 +13,7 @@ PACKAGES=(
   libspdlog-dev libfmt-dev
   libtbb-dev libre2-dev
   libexpat1-dev libxml2-dev
-  libcurl4-openssl-dev ca-certificates
+  libcurl4-openssl-dev ca-certificates zlib1g-dev libssl-dev openssl
   libboost-context-dev libdtl-dev
   libicu-dev icu-devtools
   nodejs git

@@ -138,6 +138,31 @@ TEST(Layering, WorkspaceIncludesNeitherServerNorCommandsAndCommandsNotServer) {
   EXPECT_TRUE(violations.empty()) << msg.str();
 }
 
+// The JSON library belongs to the protocol: nothing else reads JSON with it.
+TEST(Layering, OnlyTheProtocolIncludesTheJsonLibrary) {
+  const fs::path src = fs::path(ORVANE_SOURCE_DIR) / "src";
+  std::vector<std::string> violations;
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string rel = fs::relative(entry.path(), src).generic_string();
+    if (rel.rfind("server/lsp/", 0) == 0) continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    int lineno = 0;
+    while (std::getline(in, line)) {
+      ++lineno;
+      const size_t hash = line.find_first_not_of(" \t");
+      if (hash == std::string::npos || line[hash] != '#') continue;
+      if (line.find("include") != std::string::npos && line.find("nlohmann/") != std::string::npos) {
+        violations.push_back(rel + ":" + std::to_string(lineno));
+      }
+    }
+  }
+  std::ostringstream msg;
+  for (const auto& v : violations) msg << v << "\n";
+  EXPECT_TRUE(violations.empty()) << msg.str();
+}
+
 TEST(Layering, OwnerPicksTheDeepestComponentFolder) {
   std::vector<Component> comps = {{"analysis", "engine/analysis", {}, 5},
                                   {"analysis_model", "engine/analysis/model", {}, 2}};

@@ -18,6 +18,7 @@
 #include "engine/pre_globals/blob/stub_loader.hpp"
 #include "platform/regex.hpp"
 #include "stub_gen/orchestrate/regeneration_run.hpp"
+#include "stub_source_stand_ins/http_source_routes.hpp"
 #include "stub_source_stand_ins/stub_source_stand_ins.hpp"
 #include "support/run_process.hpp"
 #include "support/temp_dir.hpp"
@@ -105,12 +106,14 @@ struct FullRun {
   Regeneration regeneration{AnnotationsSize::Full};
   test::ProcessResult first;
   std::vector<std::string> clones_after_first;
+  std::vector<stand_ins::RecordedRequest> http_requests_after_first;
 };
 
 const FullRun& full_run() {
   static const FullRun* run = [] {
     auto* made = new FullRun;
     made->first = made->regeneration.run({}, "debug");
+    made->http_requests_after_first = made->regeneration.sources->http().requests();
     for (const fs::directory_entry& entry : fs::directory_iterator(made->regeneration.sources->clones_dir())) {
       made->clones_after_first.push_back(entry.path().filename().string());
     }
@@ -171,6 +174,42 @@ TEST(RegenerateStubs, FullRunEndsWithDoneAndWritesBothBlobsAndTheProvenance) {
   EXPECT_EQ(run.clones_after_first,
             (std::vector<std::string>{"vscode-wow-api", "wow-ui-source-classic", "wow-ui-source-classic_era",
                                       "wow-ui-source-forever", "wow-ui-source-live"}));
+}
+
+TEST(RegenerateStubs, FullRunListsTheWikiCategoriesAndFetchesTheGameDataFromTheOrigin) {
+  const FullRun& run = full_run();
+  ASSERT_EQ(run.first.status, 0) << run.first.err;
+  const std::string sources_info = "[INFO  orvane_stub_gen::stub_gen::sources]   ";
+  for (const char* line : {"Category:API_functions: 1200 functions", "Category:API_functions/Removed: 2 functions",
+                           "Category:API_functions/deprecated: 3 functions", "Category:API_functions/Noflavor: 0 functions",
+                           "Discovered 1203 unique function names from wiki categories",
+                           "Using retail build: 11.0.2.56421"}) {
+    EXPECT_TRUE(has_line(run.first.err, sources_info + line)) << line << "\n" << run.first.err;
+  }
+  const std::string host = run.regeneration.sources->http().origin().substr(std::string("http://").size());
+  EXPECT_TRUE(has_line(run.first.err, sources_info + "Fetching GlobalStrings from " + host + "..."));
+
+  // Exactly the listing pages and the three game-data requests, each with the generator's user agent.
+  std::vector<std::string> targets;
+  for (const auto& request : run.http_requests_after_first) {
+    EXPECT_EQ(request.method, "GET") << request.target;
+    EXPECT_EQ(request.header("user-agent"), "orvane-ls-stub-generator/1.0") << request.target;
+    targets.push_back(request.target);
+  }
+  std::vector<std::string> expected = {
+      stand_ins::wiki_listing_target("Category:API_functions", std::nullopt),
+      stand_ins::wiki_listing_target("Category:API_functions", "500|page"),
+      stand_ins::wiki_listing_target("Category:API_functions", "1000|page"),
+      stand_ins::wiki_listing_target("Category:API_functions/Removed", std::nullopt),
+      stand_ins::wiki_listing_target("Category:API_functions/deprecated", std::nullopt),
+      stand_ins::wiki_listing_target("Category:API_functions/Noflavor", std::nullopt),
+      "/api/builds/wow/latest",
+      "/db2/GlobalStrings/csv?build=11.0.2.56421&locale=enUS",
+      "/db2/GlobalColor/csv",
+  };
+  std::sort(targets.begin(), targets.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(targets, expected);
 }
 
 TEST(RegenerateStubs, TimingLinesAtDebugStandWhereTheirRowsEnd) {
@@ -356,7 +395,7 @@ TEST(RegenerateStubs, FatalStopsEndWithOneErrorLineAndStatusOne) {
     int status = 1;
   };
   const std::string resources_url = "https://github.com/Ketho/BlizzardInterfaceResources.git";
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"a missing resource branch",
        [](Regeneration& r) {
          stand_ins::run_fixture_git(r.sources->resources().path(), {"update-ref", "-d", "refs/heads/forever"});
@@ -433,7 +472,49 @@ TEST(RegenerateStubs, FatalStopsEndWithOneErrorLineAndStatusOne) {
          return ERROR_LINE + "cache folder " + (r.sources->temp_dir() / "orvane-ls").string() +
                 " is not a private folder of this user";
        }},
+      {"a build lookup answering 404",
+       [](Regeneration& r) {
+         stand_ins::HttpReply missing;
+         missing.status = 404;
+         r.sources->http().route("/api/builds/wow/latest", missing);
+         return std::map<std::string, std::optional<std::string>>{};
+       },
+       [](const Regeneration& r) {
+         return ERROR_LINE + "Failed to fetch wago build for wow: " + r.sources->http().url("/api/builds/wow/latest") +
+                ": http status: 404";
+       }},
+      {"a numeric build version",
+       [](Regeneration& r) {
+         stand_ins::HttpReply numeric;
+         numeric.body = R"({"version":11})";
+         r.sources->http().route("/api/builds/wow/latest", numeric);
+         return std::map<std::string, std::optional<std::string>>{};
+       },
+       [](const Regeneration&) {
+         return ERROR_LINE + R"(No 'version' field in wago build response for wow: {"version":11})";
+       }},
+      {"a GlobalColor table that fails",
+       [](Regeneration& r) {
+         stand_ins::HttpReply gone;
+         gone.status = 410;
+         r.sources->http().route("/db2/GlobalColor/csv", gone);
+         return std::map<std::string, std::optional<std::string>>{};
+       },
+       [](const Regeneration& r) {
+         const std::string origin = r.sources->http().origin();
+         return ERROR_LINE + "Failed to fetch GlobalColor CSV from " + origin.substr(7) + ": " + origin +
+                "/db2/GlobalColor/csv: http status: 410";
+       }},
   };
+  for (const char* origin : {"http://example.com:80", "https://127.0.0.1:1", "http://127.0.0.1:1/path"}) {
+    cases.push_back({origin,
+                     [origin](Regeneration&) {
+                       return std::map<std::string, std::optional<std::string>>{{"ORVANE_LS_REGEN_HTTP_ORIGIN", origin}};
+                     },
+                     [origin](const Regeneration&) {
+                       return ERROR_LINE + "ORVANE_LS_REGEN_HTTP_ORIGIN must be a loopback http origin: " + origin;
+                     }});
+  }
   for (const Case& c : cases) {
     Regeneration regeneration(AnnotationsSize::Small);
     regeneration.place_old_outputs();

@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "stub_source_stand_ins/http_source_routes.hpp"
+
 #ifndef ORVANE_STAND_INS_SOURCE_DIR
 #error "ORVANE_STAND_INS_SOURCE_DIR must name the project's source folder"
 #endif
@@ -89,6 +91,8 @@ StubSourceStandIns::StubSourceStandIns(fs::path root, AnnotationsSize size) : ro
                                                 four_branches(stand_in_fixtures() / "ui_source"));
   resources_ = std::make_unique<GitFixtureRepo>(origin / "Ketho" / "BlizzardInterfaceResources.git",
                                                 four_branches(stand_in_fixtures() / "resources"));
+  http_ = std::make_unique<LoopbackHttpServer>();
+  route_stand_in_http_sources(*http_);
   fs::create_directories(output_dir());
   fs::copy(fs::path(ORVANE_STAND_INS_SOURCE_DIR) / "stubs" / "overrides", output_dir() / "overrides",
            fs::copy_options::recursive);
@@ -106,6 +110,11 @@ std::map<std::string, std::optional<std::string>> StubSourceStandIns::child_env(
   env["LOCALAPPDATA"] = std::nullopt;
   env["ORVANE_LS_REFRESH_CLONES"] = std::nullopt;
   env["ORVANE_LS_PELLAM_CLONE"] = std::nullopt;
+  env["ORVANE_LS_REGEN_HTTP_ORIGIN"] = http_->origin();
+  for (const char* proxy : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy", "NO_PROXY",
+                            "no_proxy"}) {
+    env[proxy] = std::nullopt;
+  }
   // Git's own rewriting turns the built-in addresses into these folders; the more
   // specific rule (the shared full annotations) wins over the host's.
   int count = 0;

@@ -1,7 +1,8 @@
 // The three outside repositories of a regeneration laid out as bare repositories of
-// a test's own, under the paths of their built-in addresses, and the environment
-// that points a child's git at them (git's own URL rewriting) and keeps every
-// folder the command writes inside the test's folder.
+// a test's own, under the paths of their built-in addresses, a loopback HTTP server
+// answering the downloads, and the environment that points a child's git at them
+// (git's own URL rewriting) and its downloads at the server, and keeps every folder
+// the command writes inside the test's folder.
 #pragma once
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "stub_source_stand_ins/git_fixture_repo.hpp"
+#include "stub_source_stand_ins/loopback_http_server.hpp"
 
 namespace orvane::stand_ins {
 
@@ -51,7 +53,11 @@ class StubSourceStandIns {
   const GitFixtureRepo& ui_source() const { return *ui_source_; }
   const GitFixtureRepo& resources() const { return *resources_; }
 
-  // Variables to set (a value) or remove (nothing) for the command's process.
+  // Answers the wiki listing and the game data (route_stand_in_http_sources); tests may re-route.
+  LoopbackHttpServer& http() { return *http_; }
+
+  // Variables to set (a value) or remove (nothing) for the command's process: the
+  // downloads go to http()'s origin, and no proxy variable reaches libcurl.
   std::map<std::string, std::optional<std::string>> child_env() const;
 
  private:
@@ -62,6 +68,7 @@ class StubSourceStandIns {
   std::unique_ptr<GitFixtureRepo> submodule_;
   std::unique_ptr<GitFixtureRepo> ui_source_;
   std::unique_ptr<GitFixtureRepo> resources_;
+  std::unique_ptr<LoopbackHttpServer> http_;
 };
 
 }  // namespace orvane::stand_ins

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ inline constexpr std::string_view RESOURCE_URL_TEMPLATE =
 inline constexpr std::string_view WIKI_BASE_URL = "https://warcraft.wiki.gg";
 inline constexpr std::string_view GAME_DATA_BASE_URL = "https://wago.tools";
 
+// Names a loopback origin ("http://127.0.0.1:8080") that every download goes to in place
+// of the built-in hosts, paths and queries kept; tests point it at a server of their own.
+inline constexpr const char* REGEN_HTTP_ORIGIN_VARIABLE = "ORVANE_LS_REGEN_HTTP_ORIGIN";
+
 // Names the stubs folder in place of the source tree's (tests point it at a folder of their own).
 inline constexpr const char* REGEN_OUTPUT_DIR_VARIABLE = "ORVANE_LS_REGEN_OUTPUT_DIR";
 
@@ -33,15 +38,30 @@ struct StubSources {
   std::string game_data_base_url;
   // Read for overrides/, written with both blobs and the provenance text.
   std::filesystem::path stubs_root;
+  // The loopback origin the download addresses above were moved to, when one is set.
+  std::optional<std::string> http_origin;
 };
 
 // The source tree's stubs folder: this component's source folder as recorded at
 // build time joined with "../../stubs", never normalised.
 std::filesystem::path source_tree_stubs_root();
 
+// `value` when it is exactly "http://", a loopback host (127.0.0.0/8, [::1] or
+// localhost), ":" and a port of 1 to 65535; else the failure
+// "ORVANE_LS_REGEN_HTTP_ORIGIN must be a loopback http origin: <value>". A loopback-only
+// value cannot send a real run to a foreign host.
+platform::Result<std::string> read_loopback_origin(std::string_view value);
+
+// `address` with its scheme and host (and port) replaced by `origin`, its path and query kept.
+std::string address_under_origin(std::string_view address, std::string_view origin);
+
+// The host (with its port, if any) of an address, for log lines.
+std::string_view address_host(std::string_view address);
+
 // The run's sources, read once when the command starts. A stubs-folder variable
 // that is not valid Unicode or not an absolute path is the failure
-// "ORVANE_LS_REGEN_OUTPUT_DIR must be an absolute path: <value>".
+// "ORVANE_LS_REGEN_OUTPUT_DIR must be an absolute path: <value>"; an origin variable
+// that read_loopback_origin refuses is that failure.
 platform::Result<StubSources> read_stub_sources();
 
 }  // namespace orvane::stub_gen

@@ -368,6 +368,10 @@ void Cursor::end_map() {
   fail_peek("trailing characters");
 }
 
+void Cursor::end_text() {
+  if (skip_white_space()) fail_peek("trailing characters");
+}
+
 void Cursor::enter_container() {
   if (--remaining_depth_ == 0) fail_peek("recursion limit exceeded");
 }

@@ -57,6 +57,8 @@ class Cursor {
   void parse_object_colon();
   void end_seq();
   void end_map();
+  // After the document's value: nothing but white space may follow.
+  void end_text();
 
   // Skips one well-formed value without building anything. With
   // `depth_limited`, containers count against the nesting limit.

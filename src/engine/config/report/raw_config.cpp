@@ -352,7 +352,7 @@ RawConfigReading read_raw_config(std::string_view text, const UnknownKeySink& si
   try {
     ReaderPathLink root;
     RawConfig config = reader.read_record<RawConfig>(root);
-    if (cur.skip_white_space()) cur.fail_peek("trailing characters");
+    cur.end_text();
     return RawConfigReading{std::move(config), std::nullopt};
   } catch (ReaderFailure& f) {
     cur.fix_position(f);
