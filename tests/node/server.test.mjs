@@ -302,6 +302,80 @@ test('the fixture add-on: cross-file findings pushed and pulled, followed throug
   assert.equal(await exited, 0);
 });
 
+test('the fixture add-on: the manifest in the editor, and Lua that uses the XML frames', { timeout: 30000 }, async (t) => {
+  const root = mkdtempSync(join(tmpdir(), 'orvane-node-'));
+  t.after(() => rmSync(root, { recursive: true, force: true }));
+  cpSync(fileURLToPath(new URL('../fixtures/addons/guild_ledger', import.meta.url)), root, { recursive: true });
+  const uriOf = (name) => pathToFileURL(join(root, name)).href;
+  const fileText = (name) => readFileSync(join(root, name), 'utf8');
+  const { connection, exited } = startServer(t);
+  await initialize(connection, root, {});
+  const toc = uriOf('GuildLedger.toc');
+  const codes = (items) => items.map((d) => [d.range.start.line, d.code, d.severity]);
+  const missingLocale = [22, 'toc-nonexistent-file', 2];
+
+  // Pulled while closed: read from disk and checked against the add-on folder.
+  const closed = await connection.sendRequest('textDocument/diagnostic', { textDocument: { uri: toc } });
+  assert.deepEqual(codes(closed.items), [missingLocale]);
+
+  connection.sendNotification('textDocument/didOpen', {
+    textDocument: { uri: toc, languageId: 'toc', version: 1, text: fileText('GuildLedger.toc') },
+  });
+  const open = await connection.sendRequest('textDocument/diagnostic', { textDocument: { uri: toc } });
+  assert.deepEqual(codes(open.items), [missingLocale]);
+  assert.equal(open.items[0].source, 'orvane_ls');
+  assert.equal(open.items[0].message, 'File `Locale\\enUS.lua` does not exist.');
+
+  const hover = await connection.sendRequest('textDocument/hover', { textDocument: { uri: toc }, position: { line: 1, character: 4 } });
+  assert.equal(hover.contents.kind, 'markdown');
+  assert.match(hover.contents.value, /^\*\*## Title\*\*\n\n/);
+  const version = await connection.sendRequest('textDocument/hover', { textDocument: { uri: toc }, position: { line: 0, character: 16 } });
+  assert.equal(version.contents.value, '`110002` \u2014 The War Within 11.0.x');
+
+  // Backslashes lead in this manifest's paths, so folders complete with one.
+  const completion = await connection.sendRequest('textDocument/completion', { textDocument: { uri: toc }, position: { line: 8, character: 0 } });
+  assert.equal(completion.isIncomplete, false);
+  const labels = completion.items.map((i) => i.label);
+  assert.ok(labels.includes('LedgerFrames.xml') && labels.includes('Rows.lua') && labels.includes('Libs\\'), labels.join(' '));
+  assert.ok(completion.items.every((i) => i.kind === 10));
+
+  const definition = await connection.sendRequest('textDocument/definition', { textDocument: { uri: toc }, position: { line: 20, character: 3 } });
+  assert.deepEqual(definition, { uri: uriOf('LedgerFrames.xml'), range: { start: { line: 0, character: 0 }, end: { line: 0, character: 0 } } });
+  assert.deepEqual(
+    await connection.sendRequest('textDocument/definition', { textDocument: { uri: toc }, position: { line: 22, character: 3 } }),
+    [],
+  );
+
+  // An edit, then a hover before any reanalysis: the hover reads the edited manifest.
+  connection.sendNotification('textDocument/didChange', {
+    textDocument: { uri: toc, version: 2 },
+    contentChanges: [{ text: '## Notes: edited\n' + fileText('GuildLedger.toc') }],
+  });
+  const edited = await connection.sendRequest('textDocument/hover', { textDocument: { uri: toc }, position: { line: 0, character: 4 } });
+  assert.match(edited.contents.value, /^\*\*## Notes\*\*/);
+  const afterEdit = await connection.sendRequest('textDocument/diagnostic', { textDocument: { uri: toc } });
+  assert.deepEqual(codes(afterEdit.items), [[3, 'toc-duplicate-header', 2], [23, 'toc-nonexistent-file', 2]]);
+
+  // The Lua file that uses the XML frame and template finds both declared.
+  const rows = publications(connection, uriOf('Rows.lua'));
+  connection.sendNotification('textDocument/didOpen', {
+    textDocument: { uri: uriOf('Rows.lua'), languageId: 'lua', version: 1, text: fileText('Rows.lua') },
+  });
+  assert.deepEqual(lineCodeMessage(await rows.next()), []);
+  const extra = 'print(LedgerFrame.Missing)\n';
+  connection.sendNotification('textDocument/didChange', {
+    textDocument: { uri: uriOf('Rows.lua'), version: 2 },
+    contentChanges: [{ text: fileText('Rows.lua') + extra }],
+  });
+  const found = lineCodeMessage(await nextUntil(rows, (d) => d.length > 0));
+  assert.ok(found.some(([, code, message]) => code === 'undefined-field' && message.includes("'Missing'")), JSON.stringify(found));
+  assert.ok(!found.some(([, code]) => code === 'undefined-global'), JSON.stringify(found));
+
+  assert.equal(await connection.sendRequest('shutdown'), null);
+  connection.sendNotification('exit');
+  assert.equal(await exited, 0);
+});
+
 test('a first message other than initialize ends the process with a failure', async (t) => {
   const { connection, exited } = startServer(t);
   connection.sendNotification('initialized', {});

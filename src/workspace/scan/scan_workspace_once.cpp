@@ -30,9 +30,7 @@ std::vector<XmlOutcome> scan_xml_files(const std::vector<fs::path>& xml_files) {
     auto read = read_workspace_file_text(path);
     if (std::holds_alternative<FileMissing>(read)) return std::nullopt;
     if (auto* bad = std::get_if<FileUnreadable>(&read)) return UnreadableFile{path, std::move(bad->error)};
-    auto result = scan_xml_file(std::get<std::string>(read), path);
-    if (!result) return std::nullopt;
-    return XmlOutcome(std::move(*result));
+    return XmlOutcome(scan_xml_file(std::get<std::string>(read), path));
   });
 }
 

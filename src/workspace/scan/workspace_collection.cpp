@@ -59,8 +59,8 @@ WorkspaceCollection scan_workspace_file_lists(const std::vector<std::filesystem:
     if (auto* bad = std::get_if<UnreadableFile>(&*read)) return std::optional<FileOutcome<XmlFileScan>>(std::move(*bad));
     auto result = run_isolated(IsolationPhase::scanning_declarations(), path,
                                [&] { return scan_xml_file(std::get<std::string>(*read), path); });
-    if (!result || !*result) return std::optional<FileOutcome<XmlFileScan>>(std::monostate{});
-    return std::optional<FileOutcome<XmlFileScan>>(XmlFileScan{path, std::move(**result)});
+    if (!result) return std::optional<FileOutcome<XmlFileScan>>(std::monostate{});
+    return std::optional<FileOutcome<XmlFileScan>>(XmlFileScan{path, std::move(*result)});
   });
   gather(xml, out.xml_scans, out.unreadable);
 

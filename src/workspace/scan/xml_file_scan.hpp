@@ -1,29 +1,11 @@
-// What the workspace scans read of one UI XML file.
+// What the workspace scans read of one UI XML file: the frame scan's record, under the workspace's names.
 #pragma once
 
-#include <filesystem>
-#include <optional>
-#include <set>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "engine/annotations/declarations.hpp"
-#include "engine/annotations/external_global.hpp"
+#include "engine/xml_scan/frames/scan_xml_file.hpp"
 
 namespace orvane::workspace {
 
-struct XmlScanResult {
-  std::vector<engine::annotations::ClassDeclaration> classes;
-  std::vector<engine::annotations::ExternalGlobal> globals;
-  // Classes merged into a class of the same name.
-  std::vector<engine::annotations::ClassDeclaration> extra_classes;
-  // Mixin names the file's scripts attach to `self`.
-  std::set<std::string> mixin_names;
-};
-
-// The frames and templates of one UI XML file; nothing when it does not parse. The XML
-// declarations are not read yet, so every file gives nothing.
-std::optional<XmlScanResult> scan_xml_file(std::string_view text, const std::filesystem::path& path);
+using engine::xml_scan::scan_xml_file;
+using engine::xml_scan::XmlScanResult;
 
 }  // namespace orvane::workspace

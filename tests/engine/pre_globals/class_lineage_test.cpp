@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/xml_scan/frames/scan_xml_file.hpp"
 #include "records.hpp"
 #include "store_pair.hpp"
 
@@ -135,6 +136,24 @@ TEST(ClassLineage, DeclarationsWithMixinsOpenTheirClassOnce) {
   });
   EXPECT_TRUE(pair.layer.tables.get(mixed.position()).open_fields);
   EXPECT_EQ(pair.layer.tables.copy_count(), 1u);
+}
+
+// An XML frame's first name list holds its OnLoad functions: such a frame's class opens its
+// fields, since the function may set any of them.
+TEST(ClassLineage, XmlFrameWithOnLoadFunctionOpensItsClass) {
+  TestStoreBuilder b;
+  const TableIndex loaded = b.class_table("Loaded");
+  const TableIndex plain = b.class_table("Plain");
+  const auto scan = xml_scan::scan_xml_file(R"(<Ui>
+      <Frame name="Loaded"><Scripts><OnLoad function="Loaded_OnLoad" method="Init"/></Scripts></Frame>
+      <Frame name="Plain"><Scripts><OnLoad method="Init">self.count = 0</OnLoad></Scripts></Frame></Ui>)",
+                                            "ui.xml");
+  ASSERT_EQ(scan.classes.size(), 2u);
+  StorePair pair = run_on_both(b, [&](PreResolvedGlobals& store) {
+    mark_declared_class_tables(store.tables, store.classes, scan.classes);
+  });
+  EXPECT_TRUE(pair.layer.tables.get(loaded.position()).open_fields);
+  EXPECT_FALSE(pair.layer.tables.get(plain.position()).open_fields);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ TEST(XmlFileIncludes, CollectsFileAttributes) {
       {R"(<Ui><Script file="one.lua"/><Frame></Ui><Script file="two.lua"/>)", {"one.lua"}},
       {"", {}},
       {"not xml at all", {}},
-      {"<Ui><Script file=\"&amp;.lua\"/></Ui>", {"&.lua"}},
+      // Attribute values are raw: references stay as written.
+      {"<Ui><Script file=\"&amp;.lua\"/></Ui>", {"&amp;.lua"}},
   };
   for (const auto& c : cases) EXPECT_EQ(xml_file_includes(c.text), c.files) << c.text;
 }

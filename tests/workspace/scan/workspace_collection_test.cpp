@@ -140,8 +140,9 @@ TEST(WorkspaceCollection, UnreadableFilesAreListedConfigurationThenXmlThenLua) {
   EXPECT_EQ(collection.unreadable[0].error, "manifest failure");
   for (const auto& u : collection.unreadable) EXPECT_FALSE(u.error.empty()) << u.path;
   EXPECT_EQ(scanned_names(collection, dir.path()), Names{"b_ok.lua"});
-  // The XML declarations are not read yet: a readable file gives no record.
-  EXPECT_TRUE(collection.xml_scans.empty());
+  // A readable XML file gives its record, even one that declares nothing.
+  ASSERT_EQ(collection.xml_scans.size(), 1u);
+  EXPECT_EQ(collection.xml_scans[0].path, dir.path() / "d_ui.xml");
 }
 
 TEST(WorkspaceCollection, AFolderNamedLikeALuaFileIsWalked) {

@@ -49,7 +49,8 @@ TEST(WorkspaceIndexer, BuildsTheIndexFromTheWalkedFiles) {
   EXPECT_EQ(relative_keys(build.texts, dir.path()), Names{"a.lua"});
   EXPECT_EQ(*build.texts.begin()->second, open->texts.begin()->second);
   EXPECT_EQ(relative_keys(build.unreadable_files, dir.path()), (Names{"broken.xml", "wide.lua"}));
-  EXPECT_EQ(build.files, 1u);
+  // a.lua and ui/frames.xml: a readable XML file counts even when it declares nothing.
+  EXPECT_EQ(build.files, 2u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "server/lsp/handlers/document_diagnostics.hpp"
 
 #include "server/lsp/analysis_diagnostics.hpp"
+#include "server/lsp/handlers/toc_documents.hpp"
 #include "server/lsp/protocol_diagnostics.hpp"
 #include "syntax/source_text.hpp"
 
@@ -54,7 +55,8 @@ std::optional<Json> disk_file_diagnostics(const std::string& uri, LoopContext& c
   auto read = syntax::read_source_file(*path);
   if (!read) return std::nullopt;
   const std::string& text = read.value();
-  if (path->extension() == ".toc" || text.starts_with("#!")) return Json::array();
+  if (has_toc_extension(*path)) return toc_text_diagnostics(engine::config::parse_toc(text), text, path->parent_path());
+  if (text.starts_with("#!")) return Json::array();
   if (ctx.state.config && ctx.state.config->is_excluded_path(*path)) return Json::array();
   auto analysis = workspace::run_isolated(workspace::IsolationPhase::analyzing(), path,
                                [&] {
@@ -79,8 +81,13 @@ Json document_diagnostic(const std::string& uri, LoopContext& ctx) {
     merge_cross_file_diagnostics(own, uri, ctx.state, nullptr);
     return full_report(std::move(own));
   }
+  if (OpenDocument* toc = current_toc_document(ctx.open_documents, uri)) {
+    Json own = toc_text_diagnostics(*toc->toc, toc->text, parent_folder(uri).value_or(std::filesystem::path()));
+    merge_cross_file_diagnostics(own, uri, ctx.state, nullptr);
+    return full_report(std::move(own));
+  }
   OpenDocument& doc = it->second;
-  if (doc.is_toc() || doc.plain || doc.analysis_failed != ANALYSIS_FAILED_CLEAR || !doc.analysis) {
+  if (doc.plain || doc.analysis_failed != ANALYSIS_FAILED_CLEAR || !doc.analysis) {
     return full_report(Json::array());
   }
   if (!doc.cached_diagnostics) {

@@ -1,10 +1,11 @@
-// Requests: pulled document and workspace diagnostics and code actions are served; every other
-// announced method answers empty.
+// Requests: pulled document and workspace diagnostics, code actions, and hover, definition and
+// completion in TOC documents are served; every other announced method answers empty.
 #include <unordered_map>
 
 #include "server/lsp/handlers/code_actions/code_action_request.hpp"
 #include "server/lsp/handlers/dispatch.hpp"
 #include "server/lsp/handlers/document_diagnostics.hpp"
+#include "server/lsp/handlers/toc_documents.hpp"
 #include "server/lsp/handlers/workspace_diagnostic.hpp"
 
 namespace orvane::server::lsp {
@@ -47,6 +48,35 @@ const std::unordered_map<std::string, EmptyAnswer>& empty_answers() {
   return table;
 }
 
+Json completion_list(Json items) { return {{"isIncomplete", false}, {"items", std::move(items)}}; }
+
+// The answer for a TOC document, or nothing when the request's document is no open manifest.
+std::optional<Json> answer_toc_request(LoopContext& ctx, const std::string& method, const Json& params,
+                                       const std::string& uri) {
+  const bool hover = method == "textDocument/hover";
+  const bool definition = method == "textDocument/definition";
+  const bool completion = method == "textDocument/completion";
+  if (!hover && !definition && !completion) return std::nullopt;
+  const auto doc = ctx.open_documents.find(uri);
+  if (doc == ctx.open_documents.end() || !doc->second.is_toc()) return std::nullopt;
+  const auto position_json = params.find("position");
+  const auto position = position_json != params.end() ? position_from_json(*position_json) : std::nullopt;
+  if (hover) {
+    if (!position) return Json();
+    return hover_toc_document(ctx.open_documents, uri, position->line, position->character).value_or(Json());
+  }
+  if (definition) {
+    const auto folder = parent_folder(uri);
+    if (!position || !folder) return Json::array();
+    return definition_in_toc_document(ctx.open_documents, uri, position->line, position->character, *folder)
+        .value_or(Json::array());
+  }
+  if (!position) return completion_list(Json::array());
+  return completion_list(
+      complete_toc_document(ctx.open_documents, uri, position->line, position->character, parent_folder(uri))
+          .value_or(Json::array()));
+}
+
 }  // namespace
 
 std::string params_document_uri(const Json& params) {
@@ -61,6 +91,9 @@ std::optional<Json> dispatch_request(LoopContext& ctx, const std::string& method
   if (method == "textDocument/diagnostic") return document_diagnostic(params_document_uri(params), ctx);
   if (method == "workspace/diagnostic") return workspace_diagnostic(ctx);
   if (method == "textDocument/codeAction") return answer_code_actions(ctx, params);
+  if (params.is_object()) {
+    if (auto toc = answer_toc_request(ctx, method, params, params_document_uri(params))) return toc;
+  }
   auto it = empty_answers().find(method);
   if (it == empty_answers().end()) return std::nullopt;
   switch (it->second) {
