@@ -99,8 +99,10 @@ TEST(DocCommand, TheAddOnFixtureAgainstItsGoldens) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find(kWrote + out.string() + "\n"), std::string::npos) << run.err;
   const std::vector<std::string> pages = files_in(out);
+  // LedgerFrame and LedgerRowTemplate are classes of the add-on's UI XML.
   EXPECT_EQ(pages, (std::vector<std::string>{"LedgerAuditOptions.md", "LedgerBook.md", "LedgerDescribeMixin.md",
-                                             "LedgerEntry.md", "LedgerPanel.md", "LedgerSettingsData.md", "index.md"}));
+                                             "LedgerEntry.md", "LedgerFrame.md", "LedgerPanel.md",
+                                             "LedgerRowTemplate.md", "LedgerSettingsData.md", "index.md"}));
   for (const std::string& page : pages) expect_doc_golden(kDocGoldens / "guild_ledger" / page, read_doc_file(out / page));
 }
 

@@ -57,19 +57,19 @@ std::string mask_durations(std::string err) {
 }
 
 constexpr const char* kProgress =
-    "\r  [1/14] Audit.lua\x1b[K\r  [2/14] Broken.lua\x1b[K\r  [3/14] Core.lua\x1b[K\r  [4/14] Entries.lua\x1b[K"
-    "\r  [5/14] Events.lua\x1b[K\r  [6/14] Format.lua\x1b[K\r  [7/14] Libs/LibTally/LibTally.lua\x1b[K\r  [8/14] Mixins.lua\x1b[K"
-    "\r  [9/14] Ranks.lua\x1b[K\r  [10/14] Report.lua\x1b[K\r  [11/14] Settings.lua\x1b[K\r  [12/14] Slash.lua\x1b[K"
-    "\r  [14/14] Totals.lua\x1b[K\n";
+    "\r  [1/15] Audit.lua\x1b[K\r  [2/15] Broken.lua\x1b[K\r  [3/15] Core.lua\x1b[K\r  [4/15] Entries.lua\x1b[K"
+    "\r  [5/15] Events.lua\x1b[K\r  [6/15] Format.lua\x1b[K\r  [7/15] Libs/LibTally/LibTally.lua\x1b[K\r  [8/15] Mixins.lua\x1b[K"
+    "\r  [9/15] Ranks.lua\x1b[K\r  [10/15] Report.lua\x1b[K\r  [11/15] Rows.lua\x1b[K\r  [12/15] Settings.lua\x1b[K"
+    "\r  [13/15] Slash.lua\x1b[K\r  [15/15] Totals.lua\x1b[K\n";
 
 TEST(ProfileCommand, TheFixtureAddOnsReport) {
   const test::ProcessResult r = run_profile_binary(PROFILED_ADDON);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
-  // Tools.lua begins with "#!": position 13 has no progress line.
+  // Tools.lua begins with "#!": position 14 has no progress line.
   EXPECT_NE(r.err.find(kProgress), std::string::npos) << r.err;
 
-  // Thirteen files analysed, ten rows; the order of the rows follows the clock, so the golden
+  // Fourteen files analysed, ten rows; the order of the rows follows the clock, so the golden
   // file names no file there, and the rows are checked apart.
   std::vector<std::string> lines = split_lines(mask_durations(r.err));
   const std::string row_lead = "[INFO  orvane_ls::cli::profile] D + D = D  ";
