@@ -1,0 +1,76 @@
+// The function an offset lies in, and the member-owner query record.
+#include "engine/analysis/queries/nav.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/analysis/queries/query_context.hpp"
+#include "engine/analysis/queries/support/query_snippet.hpp"
+
+namespace orvane::engine::analysis::queries {
+namespace {
+
+using testing::analyze_snippet;
+
+// The narrowest function whose definition holds the n-th "function" keyword of the source.
+std::optional<FunctionIndex> function_at_keyword(const testing::QuerySnippet& s, std::size_t nth) {
+  std::size_t at = s.tree->source().find("function");
+  while (nth-- > 0) at = s.tree->source().find("function", at + 1);
+  std::optional<FunctionIndex> best;
+  TextSize width = ~TextSize{0};
+  for (std::size_t i = 0; i < s.file.functions.size(); ++i) {
+    const DefNode& def = s.file.functions[i].def_node;
+    if (def.start <= at && at < def.end && def.end - def.start < width) {
+      best = FunctionIndex(i);
+      width = def.end - def.start;
+    }
+  }
+  return best;
+}
+
+TEST(EnclosingFunctionAt, InnermostFunctionOrNone) {
+  struct Case {
+    const char* lua;
+    std::optional<std::size_t> function;  // the n-th "function" keyword, none at file level
+  };
+  const Case cases[] = {
+      {"local function outer()\n  local a<|> = 1\nend", 0},
+      {"local function outer()\n  local function inner()\n    return 1<|>\n  end\nend", 1},
+      {"local function outer()\n  local function inner() end\n  local b<|> = 2\nend", 0},
+      {"local x<|> = 1\nlocal function f() end", std::nullopt},
+      {"local function f() end<|>\n", std::nullopt},
+      {"local y = 1<|>", std::nullopt},
+      {"local t = { m = function() return 1<|> end }", 0},
+  };
+  for (const Case& c : cases) {
+    const testing::QuerySnippet s = analyze_snippet(c.lua);
+    const std::optional<FunctionIndex> expected = c.function ? function_at_keyword(s, *c.function) : std::nullopt;
+    if (c.function) ASSERT_TRUE(expected) << c.lua;
+    EXPECT_EQ(enclosing_function_at(s.file, s.offset), expected) << c.lua;
+  }
+  const testing::QuerySnippet s = analyze_snippet("local z = 1");
+  EXPECT_EQ(enclosing_function_at(s.file, 1u << 30), std::nullopt) << "an offset past the end";
+}
+
+TEST(ForMemberOwners, WithoutASecretContextTheRecordStaysAsItWas) {
+  const testing::QuerySnippet s = analyze_snippet("local t = { a = 1 }\nlocal v = t.a<|>");
+  QueryContext outer;
+  outer.secrets_ruled_out = false;
+  const QueryContextGuard restore(QueryContext::swap(outer));
+  const TableIndex owners[] = {TableIndex(0)};
+  QueryContext previous = QueryContext::for_member_owners(s.file, owners, true, s.offset - 1);
+  EXPECT_EQ(QueryContext::current().secrets_ruled_out, false);
+  EXPECT_EQ(QueryContext::current().secret_context, nullptr);
+  EXPECT_EQ(QueryContext::current().call_site, std::nullopt);
+  QueryContext::install(std::move(previous));
+  // A raised flag is never lowered.
+  QueryContext raised;
+  raised.secrets_ruled_out = true;
+  QueryContext before = QueryContext::swap(raised);
+  QueryContext saved = QueryContext::for_member_owners(s.file, {}, false, s.offset - 1);
+  EXPECT_TRUE(QueryContext::current().secrets_ruled_out);
+  QueryContext::install(std::move(saved));
+  QueryContext::install(std::move(before));
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis::queries
