@@ -1,9 +1,14 @@
-// The function an offset lies in, and the member-owner query record.
+// The function an offset lies in, the member-owner query record, and bad input for every
+// navigation query.
 #include "engine/analysis/queries/nav.hpp"
 
 #include <gtest/gtest.h>
 
+#include "engine/analysis/queries/code_lens.hpp"
+#include "engine/analysis/queries/definition.hpp"
+#include "engine/analysis/queries/highlights.hpp"
 #include "engine/analysis/queries/query_context.hpp"
+#include "engine/analysis/queries/rename.hpp"
 #include "engine/analysis/queries/support/query_snippet.hpp"
 
 namespace orvane::engine::analysis::queries {
@@ -70,6 +75,37 @@ TEST(ForMemberOwners, WithoutASecretContextTheRecordStaysAsItWas) {
   EXPECT_TRUE(QueryContext::current().secrets_ruled_out);
   QueryContext::install(std::move(saved));
   QueryContext::install(std::move(before));
+}
+
+// Broken Lua and offsets past the end give empty answers, never a failure.
+TEST(NavigationQueries, BadInputGivesEmptyAnswers) {
+  const char* sources[] = {
+      "local function f(\n  if x then",
+      "local t = { a = , }\nt:(",
+      "---@class\n---@field\nlocal = =",
+      "",
+  };
+  for (const char* lua : sources) {
+    const testing::QuerySnippet s = analyze_snippet(lua);
+    const TextSize size = static_cast<TextSize>(s.tree->source().size());
+    for (const TextSize offset : {size, size + 1, size + 1000, ~TextSize{0}}) {
+      EXPECT_TRUE(definition_at(s.file, *s.tree, offset).empty()) << lua << " @" << offset;
+      EXPECT_TRUE(type_definition_at(s.file, *s.tree, offset).empty()) << lua << " @" << offset;
+      EXPECT_FALSE(document_highlights_at(s.file, *s.tree, offset)) << lua << " @" << offset;
+      EXPECT_FALSE(prepare_rename_at(s.file, *s.tree, offset)) << lua << " @" << offset;
+      EXPECT_FALSE(linked_editing_ranges_at(s.file, *s.tree, offset)) << lua << " @" << offset;
+      EXPECT_FALSE(enclosing_function_at(s.file, offset)) << lua << " @" << offset;
+    }
+    // Every offset inside the text answers without failing.
+    for (TextSize offset = 0; offset < size; ++offset) {
+      (void)definition_at(s.file, *s.tree, offset);
+      (void)document_highlights_at(s.file, *s.tree, offset);
+      (void)prepare_rename_at(s.file, *s.tree, offset);
+      (void)linked_editing_ranges_at(s.file, *s.tree, offset);
+    }
+    (void)code_lens_targets(s.file, *s.tree);
+    (void)code_lenses(s.file);
+  }
 }
 
 }  // namespace
