@@ -15,6 +15,7 @@
 #include "core/text_match.hpp"
 #include "engine/analysis/ir/dump_ir.hpp"
 #include "engine/analysis/pipeline/pipeline.hpp"
+#include "engine/analysis/queries/definition.hpp"
 #include "engine/analysis/queries/signature_help.hpp"
 #include "engine/diagnostics/run_diagnostics.hpp"
 #include "engine/pre_globals/blob/stub_loader.hpp"
@@ -58,6 +59,18 @@ std::optional<std::uint32_t> query_offset(const std::vector<std::string>& rest) 
 
 // The signatures numbered from 0, each with its first documentation line and its parameters;
 // the active parameter is marked in every signature.
+// The first definition target: "None", a range of this file, or a place in another file.
+std::string definition_line(std::uint32_t offset, const std::vector<engine::analysis::queries::DefinitionTarget>& targets) {
+  std::string out = "definition_at(" + std::to_string(offset) + "): ";
+  if (targets.empty()) return out + "None\n";
+  if (const auto* local = targets.front().as_local()) {
+    return out + "local TextRange { start: " + std::to_string(local->range.start) +
+           ", end: " + std::to_string(local->range.end) + " }\n";
+  }
+  const core::ExternalLocation& at = targets.front().as_external()->location;
+  return out + "external " + at.path.str() + ":" + std::to_string(at.start) + ".." + std::to_string(at.end) + "\n";
+}
+
 std::string signature_help_lines(std::uint32_t offset, const engine::analysis::queries::CallSignatures& help) {
   std::string out = "signature_help_at(" + std::to_string(offset) + "):\n";
   for (std::size_t i = 0; i < help.signatures.size(); ++i) {
@@ -157,6 +170,14 @@ platform::Result<void> run_evaluate(const std::filesystem::path& file, bool with
 
   const std::optional<std::uint32_t> offset = query_offset(rest);
   if (!offset) return out.finish();
+  auto definition = platform::run_guarded("evaluate " + file.string(), [&] {
+    return engine::analysis::queries::definition_at(finished.value(), *tree, *offset);
+  });
+  if (!definition.ok()) {
+    if (platform::Result<void> written = out.finish(); !written.ok()) return written;
+    return platform::fail(definition.failure().message);
+  }
+  out.write(definition_line(*offset, definition.value()));
   auto help = platform::run_guarded("evaluate " + file.string(), [&] {
     return engine::analysis::queries::signature_help_at(finished.value(), *tree, *offset);
   });

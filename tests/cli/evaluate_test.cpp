@@ -126,7 +126,8 @@ TEST(Evaluate, TreeWithEscapesAndErrors) {
             "Tables:\n"
             "variables: <time>\n"
             "1 semantic diagnostic(s):\n"
-            "  1:1-1:2: [create-global] implicit global creation 'x'\n");
+            "  1:1-1:2: [create-global] implicit global creation 'x'\n"
+            "definition_at(12): None\n");
 }
 
 // The report from the analysis time on: every diagnostic the runner returns, in its order,
@@ -262,6 +263,7 @@ TEST(Evaluate, SignatureHelpAtTheOffset) {
       "local function add(a, b) return a + b end\nlocal s = add(1, 2)\n";
   const std::string second_argument = offset_of(add, "2)");
   EXPECT_EQ(query_lines(add, {second_argument}),
+            "definition_at(" + second_argument + "): None\n"
             "signature_help_at(" + second_argument + "):\n"
             "  [0] fun(a: number, b: number): number <-- active\n"
             "      doc: Adds two numbers.\n"
@@ -274,6 +276,7 @@ TEST(Evaluate, SignatureHelpAtTheOffset) {
       "local function set(a) end\nset(1, 2, 3)\n";
   const std::string third_argument = offset_of(overloaded, "3)");
   EXPECT_EQ(query_lines(overloaded, {third_argument}),
+            "definition_at(" + third_argument + "): None\n"
             "signature_help_at(" + third_argument + "):\n"
             "  [0] fun(a)\n"
             "      doc: Sets a value.  \n"
@@ -284,12 +287,33 @@ TEST(Evaluate, SignatureHelpAtTheOffset) {
             "      param 2: c: string <-- active param\n");
 }
 
+// The first target of go-to-definition: a range of the file, a place in a stub file, or None.
+TEST(Evaluate, DefinitionAtTheOffset) {
+  const std::string text = "local count = 1\ncount = 2\nprint(count)\n";
+  const std::string use = offset_of(text, "count)");
+  EXPECT_EQ(query_lines(text, {use}), "definition_at(" + use + "): local TextRange { start: 0, end: 15 }\n");
+  EXPECT_EQ(query_lines(text, {offset_of(text, "2\n")}), "definition_at(" + offset_of(text, "2\n") + "): None\n");
+
+  test::TempDir dir;
+  const std::string stubbed = "local f = CreateFrame('Frame')\n";
+  auto r = run_orvane_ls({"evaluate", dir.write("s.lua", stubbed).string(), "--with-stubs", offset_of(stubbed, "CreateFrame")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::size_t line = r.out.find("definition_at(" + offset_of(stubbed, "CreateFrame") + "): external ");
+  ASSERT_NE(line, std::string::npos) << r.out;
+  const std::string rest = r.out.substr(line, r.out.find('\n', line) - line);
+  EXPECT_NE(rest.find(".lua:"), std::string::npos) << rest;
+  EXPECT_NE(rest.find(".."), std::string::npos) << rest;
+}
+
 // The first offset argument alone is asked; where nothing answers, or past the end of the
-// text, no query line is printed.
+// text, the definition line says None and no other query line is printed.
 TEST(Evaluate, OffsetsWhereNothingAnswers) {
   const std::string text = "local function f(a) end\nf(1)\n";
   const std::string in_call = offset_of(text, "1)");
-  const std::string expected = "signature_help_at(" + in_call + "):\n  [0] fun(a) <-- active\n      param 0: a <-- active param\n";
+  const auto none_at = [](const std::string& offset) { return "definition_at(" + offset + "): None\n"; };
+  const std::string expected =
+      none_at(in_call) + "signature_help_at(" + in_call + "):\n  [0] fun(a) <-- active\n      param 0: a <-- active param\n";
+  const std::string callee = offset_of(text, "f(1");
   struct Case {
     const char* what;
     std::vector<std::string> offsets;
@@ -299,11 +323,11 @@ TEST(Evaluate, OffsetsWhereNothingAnswers) {
       {"in the call", {in_call}, expected},
       {"with a plus sign", {"+" + in_call}, expected},
       {"only the first of two", {in_call, "0"}, expected},
-      {"the first of two answers nothing", {"0", in_call}, ""},
-      {"outside any call", {"0"}, ""},
-      {"on the callee's name", {offset_of(text, "f(1")}, ""},
-      {"at the end of the text", {std::to_string(text.size())}, ""},
-      {"far past the end", {"4294967295"}, ""},
+      {"the first of two answers nothing", {"0", in_call}, none_at("0")},
+      {"outside any call", {"0"}, none_at("0")},
+      {"on the callee's name", {callee}, "definition_at(" + callee + "): local TextRange { start: 0, end: 23 }\n"},
+      {"at the end of the text", {std::to_string(text.size())}, none_at(std::to_string(text.size()))},
+      {"far past the end", {"4294967295"}, none_at("4294967295")},
       {"no offset", {}, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(query_lines(text, c.offsets), c.lines) << c.what;

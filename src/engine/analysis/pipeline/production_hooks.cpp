@@ -5,6 +5,7 @@
 #include "engine/analysis/narrowing/fact_store.hpp"
 #include "engine/analysis/narrowing/production_hooks.hpp"
 #include "engine/analysis/narrowing/secret_context.hpp"
+#include "engine/analysis/queries/access_paths/name_target.hpp"
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/queries/field_display.hpp"
 #include "engine/analysis/queries/hover_docs.hpp"
@@ -77,6 +78,12 @@ std::optional<core::ValueType> ProductionServices::display_type_of_expr(const An
 std::optional<std::string> ProductionServices::value_text_at_offset(const AnalysisData& data, SymbolIndex symbol,
                                                                    TextSize offset) const {
   return queries::value_text_at(data, symbol, offset);
+}
+
+std::optional<core::ValueType> ProductionServices::member_owner_at(const AnalysisData& data,
+                                                                  const syntax::SyntaxNode& node) const {
+  const std::optional<syntax::TextRange> range = node.text_range();
+  return queries::chain_type_at(data, node, range ? range->start : 0);
 }
 
 DisplaySources ProductionServices::table_type_with_fields(const AnalysisData& data, ExprId expr,

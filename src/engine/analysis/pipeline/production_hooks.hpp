@@ -44,6 +44,12 @@ class ProductionServices : public AnalysisServices {
   // The written text of the literal the symbol's version at the offset holds.
   std::optional<std::string> value_text_at_offset(const AnalysisData& data, SymbolIndex symbol,
                                                   TextSize offset) const override;
+
+  // ---- navigation
+  // The type of the name or field chain the node spells, read at the node's start (the row
+  // passes no offset).
+  std::optional<core::ValueType> member_owner_at(const AnalysisData& data,
+                                                 const syntax::SyntaxNode& node) const override;
 };
 
 // Call resolution's and narrowing's rows; the cross-file rows are overridden by

@@ -6,6 +6,7 @@
 #include "core/secrets.hpp"
 #include "engine/analysis/flavor_at_position.hpp"
 #include "engine/analysis/narrowing/secret_context.hpp"
+#include "engine/analysis/queries/display.hpp"
 
 namespace orvane::engine::analysis::queries {
 
@@ -95,6 +96,39 @@ QueryContext QueryContext::for_call(const AnalysisData& data, FunctionIndex call
     }
   }
   return swap(call_site_record(data, std::move(site)));
+}
+
+QueryContext QueryContext::for_member_owners(const AnalysisData& data, std::span<const TableIndex> owners,
+                                             bool check_field_access, TextSize offset) {
+  QueryContext record = current().clone();
+  if (record.secret_context) {
+    const SecretContext& context = *record.secret_context;
+    std::vector<core::ValueType> members;
+    members.reserve(owners.size());
+    for (const TableIndex owner : owners) members.push_back(core::ValueType::table(owner));
+    const core::ValueType owner_type = core::ValueType::union_of(std::move(members));
+    const std::optional<std::vector<std::string>> conditions = narrowing::type_secret_predicates(data, owner_type);
+    // A listed condition counts as cleared whatever the call: the member is shown, not called.
+    const narrowing::CallSite any_call{1, false, 0, FunctionIndex(), {}};
+    bool cleared = false;
+    if (conditions) {
+      cleared = context.all_cleared ||
+                (!conditions->empty() && std::all_of(conditions->begin(), conditions->end(), [&](const std::string& c) {
+                   return narrowing::predicate_cleared(data, context, c, any_call);
+                 }));
+    }
+    if (cleared) record.secrets_ruled_out = true;
+    if (check_field_access && !record.secrets_ruled_out && !context.fields.empty()) {
+      for (std::size_t i = 0; i < data.exprs.size() && !record.secrets_ruled_out; ++i) {
+        const auto* access = data.exprs[i].as<Expr::FieldAccess>();
+        if (!access || !access->name_range || !access->name_range->contains(offset)) continue;
+        const std::optional<core::ValueType> receiver = expr_display_type(data, access->receiver);
+        if (receiver && narrowing::receiver_secret_cleared(data, *receiver, access->receiver, access->name_range->start))
+          record.secrets_ruled_out = true;
+      }
+    }
+  }
+  return swap(std::move(record));
 }
 
 }  // namespace orvane::engine::analysis::queries

@@ -56,6 +56,11 @@ struct QueryContext {
   // The same for a call expression: its arguments, start and method flag when `call` is a
   // Call expression; otherwise (or without one) the callee alone, with no argument list.
   static QueryContext for_call(const AnalysisData& data, FunctionIndex callee, std::optional<ExprId> call);
+  // Swap in a clone of the current record that rules secrets out when every secret
+  // condition of the owner tables is cleared here, or (`check_field_access`) when the field
+  // access whose name holds the offset is known clear; returns the previous one.
+  static QueryContext for_member_owners(const AnalysisData& data, std::span<const TableIndex> owners,
+                                        bool check_field_access, TextSize offset);
 };
 
 // The current record's flag: type display leaves secret wrappers out when it is set.

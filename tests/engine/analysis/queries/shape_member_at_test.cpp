@@ -16,7 +16,7 @@ namespace {
 using core::ValueType;
 using testing::ContextBuilder;
 
-ValueType shape(std::vector<core::TableShapeField> fields) {
+ValueType shape_of_fields(std::vector<core::TableShapeField> fields) {
   return ValueType::table_shape(core::TableShape::create(std::move(fields), {}));
 }
 
@@ -27,8 +27,8 @@ ExprId access_over(ContextBuilder& b, ValueType receiver, std::string name) {
 }
 
 TEST(ShapeMemberAt, MembersOfShapedReceivers) {
-  const ValueType a_number = shape({{"a", ValueType::number()}});
-  const ValueType b_string = shape({{"b", ValueType::string()}});
+  const ValueType a_number = shape_of_fields({{"a", ValueType::number()}});
+  const ValueType b_string = shape_of_fields({{"b", ValueType::string()}});
   struct Case {
     const char* name;
     ValueType receiver;
@@ -46,7 +46,7 @@ TEST(ShapeMemberAt, MembersOfShapedReceivers) {
       {"intersection", ValueType::intersection({a_number, b_string}), "b", 10, "string", true},
       {"optional intersection", ValueType::union_of({ValueType::intersection({a_number, b_string}), ValueType::nil()}),
        "a", 10, "number", true},
-      {"union of shapes", ValueType::union_of({a_number, shape({{"a", ValueType::string()}})}), "a", 10,
+      {"union of shapes", ValueType::union_of({a_number, shape_of_fields({{"a", ValueType::string()}})}), "a", 10,
        "number | string", false},
       {"not a shape", ValueType::number(), "a", 10, nullptr, false},
   };
@@ -70,8 +70,8 @@ TEST(ShapeMemberAt, MembersOfShapedReceivers) {
 // An access whose receiver lacks the member does not end the scan.
 TEST(ShapeMemberAt, LaterAccessOverTheSameNameQualifies) {
   ContextBuilder b;
-  access_over(b, shape({{"b", ValueType::number()}}), "a");
-  access_over(b, shape({{"a", ValueType::boolean()}}), "a");
+  access_over(b, shape_of_fields({{"b", ValueType::number()}}), "a");
+  access_over(b, shape_of_fields({{"a", ValueType::boolean()}}), "a");
   const FileAnalysis file = b.finish();
   const std::optional<ShapeMemberHover> found = shape_member_at(file, 10);
   ASSERT_TRUE(found);

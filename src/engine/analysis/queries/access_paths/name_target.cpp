@@ -1,6 +1,5 @@
-// Member targets from the syntax around a name. The receiver of a call is taken from the
-// display type of the call expression with the same range; class-builder and generic-return
-// calls and the store's override tables are not consulted here.
+// Member targets from the syntax around a name: a call's receiver, a dotted name's path,
+// the table a call returns. The store's override tables are not consulted here.
 #include "engine/analysis/queries/access_paths/name_target.hpp"
 
 #include <algorithm>
@@ -8,9 +7,9 @@
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/queries/access_paths/offset_lookups.hpp"
+#include "engine/analysis/queries/access_paths/syntax_children.hpp"
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/scope_locator.hpp"
-#include "platform/grow_stack.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::analysis::queries {
@@ -20,54 +19,75 @@ namespace {
 using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 using syntax::SyntaxToken;
+using namespace nav_syntax;
 
-bool is_chain_kind(SyntaxKind k) {
-  return k == SyntaxKind::NameRef || k == SyntaxKind::DotAccess || k == SyntaxKind::MethodCall ||
-         k == SyntaxKind::BracketAccess;
-}
-bool is_call_kind(SyntaxKind k) { return k == SyntaxKind::FunctionCall || k == SyntaxKind::MethodCall; }
-
-std::optional<SyntaxNode> first_child_node_where(const SyntaxNode& node, bool (*pred)(SyntaxKind)) {
-  for (const syntax::SyntaxElement child : node.children()) {
-    if (child.is_node() && pred(child.as_node().kind())) return child.as_node();
-  }
-  return std::nullopt;
-}
-
-std::vector<SyntaxToken> own_tokens_of(const SyntaxNode& node, SyntaxKind kind) {
-  std::vector<SyntaxToken> out;
-  for (const syntax::SyntaxElement child : node.children()) {
-    if (child.is_token() && child.as_token().kind() == kind) out.push_back(child.as_token());
-  }
-  return out;
-}
-
-bool has_own_token(const SyntaxNode& node, SyntaxKind kind) { return !own_tokens_of(node, kind).empty(); }
-
-bool is_global_table(const FileAnalysis& analysis, TableIndex table) {
-  if (analysis.global_table && *analysis.global_table == table) return true;
-  const std::optional<std::string>& name = analysis.table(table).name;
-  return name && *name == "_G";
-}
-
-std::optional<core::ValueType> field_type(const FileAnalysis& analysis, const FieldInfo& field) {
-  return field_display_type(analysis, field);
-}
-
-std::optional<SymbolIndex> resolve_at(const FileAnalysis& analysis, std::string_view name, TextSize offset,
-                                      TextSize start) {
+std::optional<SymbolIndex> target_name_at(const FileAnalysis& analysis, std::string_view name, TextSize offset,
+                                          TextSize start) {
   const std::optional<ScopeIndex> scope = innermost_scope_at(analysis, offset);
   if (!scope) return std::nullopt;
   return lookup_name_at(analysis, model::SymbolNameRef::name(name), *scope, start);
 }
 
-const core::ValueType* last_version_type(const FileAnalysis& analysis, SymbolIndex symbol) {
+const core::ValueType* target_last_type(const FileAnalysis& analysis, SymbolIndex symbol) {
   const Symbol& record = analysis.symbol(symbol);
   if (record.versions.empty() || !record.versions.back().resolved) return nullptr;
   return &*record.versions.back().resolved;
 }
 
-// (table, value) pairs of the given tables and then their parents that have the field.
+std::optional<NameTarget> picked(const FileAnalysis& analysis, const std::vector<TableIndex>& owners,
+                                 std::string_view name, bool is_method) {
+  const auto pick = pick_member_definition(analysis, owners, name);
+  if (!pick) return std::nullopt;
+  return NameTarget{std::string(name), pick->first, pick->second, is_method, owners};
+}
+
+std::optional<NameTarget> parent_call_rule(const FileAnalysis& analysis, const SyntaxNode& parent,
+                                           const SyntaxToken& token) {
+  const std::optional<SyntaxNode> outer = parent.parent();
+  if (!outer || !is_chain_kind(outer->kind())) return std::nullopt;
+  const auto call = first_child_node_where(*outer, is_call_kind);
+  if (!call) return std::nullopt;
+  const auto t = expr_table_at(analysis, *call, token.text_range().start);
+  if (!t) return std::nullopt;
+  std::vector<TableIndex> owners{*t};
+  for (const TableIndex p : analysis.table(*t).parents) owners.push_back(p);
+  for (const TableIndex owner : owners) {
+    if (const FieldInfo* f = find_own_field(analysis, owner, token.text())) {
+      return NameTarget{std::string(token.text()), owner, f->value_expr, follows_colon(parent, token), {}};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<NameTarget> dotted_name_target(const FileAnalysis& analysis, const SyntaxNode& parent,
+                                             const std::vector<SyntaxToken>& names, const SyntaxToken& token) {
+  const TextSize start = token.text_range().start;
+  const auto root = target_name_at(analysis, names.front().text(), start, names.front().text_range().start);
+  if (!root) return parent_call_rule(analysis, parent, token);
+  const core::ValueType* type = target_last_type(analysis, *root);
+  if (!type) return std::nullopt;
+  std::optional<TableIndex> t = first_table_id(*type);
+  if (!t) return std::nullopt;
+  std::vector<TableIndex> owners = all_table_ids(*type);
+  for (std::size_t i = 1; i < names.size() && names[i] != token; ++i) {
+    const FieldInfo* field = find_field(analysis, *t, names[i].text());
+    const std::optional<core::ValueType> ft = field ? field_display_type(analysis, *field) : std::nullopt;
+    owners = ft ? all_table_ids(*ft) : std::vector<TableIndex>{};
+    t = member_table(analysis, *t, names[i].text());
+    if (!t) return std::nullopt;
+  }
+  const std::string name(token.text());
+  const bool is_method = follows_colon(parent, token);
+  if (const FieldInfo* f = find_field(analysis, *t, name)) return NameTarget{name, *t, f->value_expr, is_method, {}};
+  for (const TableIndex p : analysis.table(*t).parents) {
+    if (const FieldInfo* f = find_field(analysis, p, name)) return NameTarget{name, p, f->value_expr, is_method, {}};
+  }
+  if (auto target = picked(analysis, owners, name, is_method)) return target;
+  return global_table_member(analysis, *t, name, is_method);
+}
+
+}  // namespace
+
 std::vector<std::pair<TableIndex, ExprId>> tables_with_field(const FileAnalysis& analysis,
                                                              const std::vector<TableIndex>& tables,
                                                              std::string_view name) {
@@ -91,140 +111,9 @@ std::optional<std::pair<TableIndex, ExprId>> pick_member_definition(const FileAn
   return found.front();
 }
 
-core::ValueType symbol_type_here(const FileAnalysis& analysis, SymbolIndex symbol, ScopeIndex scope, TextSize at,
-                                 bool& known) {
-  if (const core::ValueType* n = analysis.facts.narrowed_type_at(analysis.scopes, symbol, scope, at)) {
-    known = true;
-    return *n;
-  }
-  const core::ValueType* t = symbol_type_at(analysis, symbol, at);
-  known = t != nullptr;
-  return t ? *t : core::ValueType::any();
-}
-
-// The type of a name or field chain (a.b.c); no calls, no index access.
-std::optional<core::ValueType> chain_type_at(const FileAnalysis& analysis, const SyntaxNode& node, TextSize offset) {
-  if (node.kind() == SyntaxKind::BracketAccess) return std::nullopt;
-  std::vector<SyntaxNode> chain{node};
-  for (;;) {
-    const SyntaxNode& level = chain.back();
-    if (first_child_node_where(level, is_call_kind) && level.kind() != SyntaxKind::MethodCall) return std::nullopt;
-    const auto next = first_child_node_where(level, [](SyntaxKind k) {
-      return k == SyntaxKind::NameRef || k == SyntaxKind::DotAccess;
-    });
-    if (!next) {
-      if (first_child_node_where(level, [](SyntaxKind k) {
-            return k == SyntaxKind::MethodCall || k == SyntaxKind::BracketAccess;
-          }))
-        return std::nullopt;
-      break;
-    }
-    chain.push_back(*next);
-  }
-  const std::vector<SyntaxToken> root_names = own_tokens_of(chain.back(), SyntaxKind::Name);
-  if (root_names.size() != 1) return std::nullopt;
-  const TextSize root_start = root_names.front().text_range().start;
-  const std::optional<ScopeIndex> scope = innermost_scope_at(analysis, offset);
-  if (!scope) return std::nullopt;
-  const auto symbol = lookup_name_at(analysis, model::SymbolNameRef::name(root_names.front().text()), *scope, root_start);
-  if (!symbol) return std::nullopt;
-  bool known = false;
-  core::ValueType current = symbol_type_here(analysis, *symbol, *scope, root_start, known);
-  if (!known) return std::nullopt;
-  for (std::size_t level = chain.size() - 1; level-- > 0;) {
-    for (const SyntaxToken& name : own_tokens_of(chain[level], SyntaxKind::Name)) {
-      const FieldInfo* field = nullptr;
-      for (const TableIndex t : all_table_ids(current)) {
-        if ((field = find_field(analysis, t, name.text()))) break;
-      }
-      if (!field) return std::nullopt;
-      std::optional<core::ValueType> next = field_type(analysis, *field);
-      if (!next) return std::nullopt;
-      current = std::move(*next);
-    }
-  }
-  return current;
-}
-
-std::optional<TableIndex> expr_table_at(const FileAnalysis& analysis, const SyntaxNode& node);
-
-std::optional<TableIndex> chain_table_at(const FileAnalysis& analysis, const SyntaxNode& node, TextSize offset) {
-  const std::vector<SyntaxToken> segments = own_tokens_of(node, SyntaxKind::Name);
-  const std::optional<SyntaxNode> call = first_child_node_where(node, is_call_kind);
-  const std::optional<SyntaxNode> inner = call ? std::nullopt : first_child_node_where(node, is_chain_kind);
-  std::optional<TableIndex> t;
-  if (inner && has_own_token(node, SyntaxKind::LeftSquareBracket)) {
-    const std::optional<TableIndex> of = platform::grow_stack([&] { return chain_table_at(analysis, *inner, offset); });
-    if (!of) return std::nullopt;
-    const std::optional<core::ValueType>& element = analysis.table(*of).value_type;
-    if (!element) return std::nullopt;
-    t = first_table_id(*element);
-    for (std::size_t i = 0; t && i < segments.size(); ++i) {
-      const FieldInfo* f = find_field(analysis, *t, segments[i].text());
-      const std::optional<core::ValueType> ft = f ? field_type(analysis, *f) : std::nullopt;
-      t = ft ? first_table_id(*ft) : std::nullopt;
-    }
-    return t;
-  }
-  if (call) {
-    t = platform::grow_stack([&] { return expr_table_at(analysis, *call); });
-    for (std::size_t i = 0; t && i < segments.size(); ++i) {
-      const FieldInfo* f = find_field(analysis, *t, segments[i].text());
-      const std::optional<core::ValueType> ft = f ? field_type(analysis, *f) : std::nullopt;
-      t = ft ? first_table_id(*ft) : std::nullopt;
-    }
-    return t;
-  }
-  std::size_t first = 0;
-  if (inner) {
-    t = platform::grow_stack([&] { return chain_table_at(analysis, *inner, offset); });
-  } else {
-    if (segments.empty()) return std::nullopt;
-    const auto symbol = resolve_at(analysis, segments.front().text(), offset, segments.front().text_range().start);
-    if (!symbol) return std::nullopt;
-    const core::ValueType* type = last_version_type(analysis, *symbol);
-    if (!type) return std::nullopt;
-    t = first_table_id(*type);
-    first = 1;
-  }
-  for (std::size_t i = first; t && i < segments.size(); ++i) t = member_table(analysis, *t, segments[i].text());
-  return t;
-}
-
-// The table a call node evaluates to: the display type of the call expression of its range.
-std::optional<TableIndex> expr_table_at(const FileAnalysis& analysis, const SyntaxNode& node) {
-  const std::optional<syntax::TextRange> range = node.text_range();
-  if (!range) return std::nullopt;
-  for (std::size_t i = 0; i < analysis.exprs.size(); ++i) {
-    const auto* call = analysis.exprs[i].as<model::Expr::Call>();
-    if (!call || call->range != *range) continue;
-    const std::optional<core::ValueType> type = expr_display_type(analysis, ExprId(i));
-    return type ? first_table_id(*type) : std::nullopt;
-  }
-  return std::nullopt;
-}
-
-std::vector<TableIndex> receiver_tables(const FileAnalysis& analysis, const SyntaxNode& node, TextSize offset) {
-  if (const auto receiver = first_child_node_where(node, is_chain_kind)) {
-    if (const auto type = chain_type_at(analysis, *receiver, offset)) {
-      std::vector<TableIndex> ids = all_table_ids(*type);
-      if (!ids.empty()) return ids;
-    }
-  }
-  if (const auto call = first_child_node_where(node, is_call_kind)) {
-    const auto t = expr_table_at(analysis, *call);
-    return t ? std::vector<TableIndex>{*t} : std::vector<TableIndex>{};
-  }
-  if (const auto receiver = first_child_node_where(node, is_chain_kind)) {
-    const auto t = chain_table_at(analysis, *receiver, offset);
-    return t ? std::vector<TableIndex>{*t} : std::vector<TableIndex>{};
-  }
-  return {};
-}
-
 std::optional<NameTarget> global_table_member(const FileAnalysis& analysis, TableIndex table, std::string_view name,
                                               bool is_method) {
-  if (!is_global_table(analysis, table)) return std::nullopt;
+  if (!is_global_table_id(analysis, table)) return std::nullopt;
   const std::optional<SymbolIndex> global = global_symbol_by_name(analysis, name);
   if (!global) return std::nullopt;
   const Symbol& record = analysis.symbol(*global);
@@ -243,60 +132,6 @@ bool follows_colon(const SyntaxNode& node, const SyntaxToken& token) {
   }
   return answer;
 }
-
-std::optional<NameTarget> picked(const FileAnalysis& analysis, const std::vector<TableIndex>& owners,
-                                 std::string_view name, bool is_method) {
-  const auto pick = pick_member_definition(analysis, owners, name);
-  if (!pick) return std::nullopt;
-  return NameTarget{std::string(name), pick->first, pick->second, is_method, owners};
-}
-
-std::optional<NameTarget> parent_call_rule(const FileAnalysis& analysis, const SyntaxNode& parent,
-                                           const SyntaxToken& token) {
-  const std::optional<SyntaxNode> outer = parent.parent();
-  if (!outer || !is_chain_kind(outer->kind())) return std::nullopt;
-  const auto call = first_child_node_where(*outer, is_call_kind);
-  if (!call) return std::nullopt;
-  const auto t = expr_table_at(analysis, *call);
-  if (!t) return std::nullopt;
-  std::vector<TableIndex> owners{*t};
-  for (const TableIndex p : analysis.table(*t).parents) owners.push_back(p);
-  for (const TableIndex owner : owners) {
-    if (const FieldInfo* f = find_own_field(analysis, owner, token.text())) {
-      return NameTarget{std::string(token.text()), owner, f->value_expr, follows_colon(parent, token), {}};
-    }
-  }
-  return std::nullopt;
-}
-
-std::optional<NameTarget> dotted_name_target(const FileAnalysis& analysis, const SyntaxNode& parent,
-                                             const std::vector<SyntaxToken>& names, const SyntaxToken& token) {
-  const TextSize start = token.text_range().start;
-  const auto root = resolve_at(analysis, names.front().text(), start, names.front().text_range().start);
-  if (!root) return parent_call_rule(analysis, parent, token);
-  const core::ValueType* type = last_version_type(analysis, *root);
-  if (!type) return std::nullopt;
-  std::optional<TableIndex> t = first_table_id(*type);
-  if (!t) return std::nullopt;
-  std::vector<TableIndex> owners = all_table_ids(*type);
-  for (std::size_t i = 1; i < names.size() && names[i] != token; ++i) {
-    const FieldInfo* field = find_field(analysis, *t, names[i].text());
-    const std::optional<core::ValueType> ft = field ? field_type(analysis, *field) : std::nullopt;
-    owners = ft ? all_table_ids(*ft) : std::vector<TableIndex>{};
-    t = member_table(analysis, *t, names[i].text());
-    if (!t) return std::nullopt;
-  }
-  const std::string name(token.text());
-  const bool is_method = follows_colon(parent, token);
-  if (const FieldInfo* f = find_field(analysis, *t, name)) return NameTarget{name, *t, f->value_expr, is_method, {}};
-  for (const TableIndex p : analysis.table(*t).parents) {
-    if (const FieldInfo* f = find_field(analysis, p, name)) return NameTarget{name, p, f->value_expr, is_method, {}};
-  }
-  if (auto target = picked(analysis, owners, name, is_method)) return target;
-  return global_table_member(analysis, *t, name, is_method);
-}
-
-}  // namespace
 
 std::optional<TableIndex> first_table_id(const core::ValueType& type) {
   switch (type.kind()) {
@@ -344,24 +179,24 @@ std::vector<TableIndex> all_table_ids(const core::ValueType& type) {
 
 std::optional<TableIndex> member_table(const FileAnalysis& analysis, TableIndex table, std::string_view name) {
   if (const FieldInfo* field = find_field(analysis, table, name)) {
-    const std::optional<core::ValueType> type = field_type(analysis, *field);
+    const std::optional<core::ValueType> type = field_display_type(analysis, *field);
     if (type) {
       if (const auto id = first_table_id(*type)) return id;
     }
     if (!analysis.table(table).name) return std::nullopt;
     for (const TableIndex parent : analysis.table(table).parents) {
       const FieldInfo* f = find_field(analysis, parent, name);
-      const std::optional<core::ValueType> ft = f ? field_type(analysis, *f) : std::nullopt;
+      const std::optional<core::ValueType> ft = f ? field_display_type(analysis, *f) : std::nullopt;
       if (ft) {
         if (const auto id = first_table_id(*ft)) return id;
       }
     }
     return std::nullopt;
   }
-  if (!is_global_table(analysis, table)) return std::nullopt;
+  if (!is_global_table_id(analysis, table)) return std::nullopt;
   const std::optional<SymbolIndex> global = global_symbol_by_name(analysis, name);
   if (!global) return std::nullopt;
-  const core::ValueType* type = last_version_type(analysis, *global);
+  const core::ValueType* type = target_last_type(analysis, *global);
   return type ? first_table_id(*type) : std::nullopt;
 }
 

@@ -1,0 +1,68 @@
+// Code lenses through the real pipeline: usage targets of top-level functions and methods,
+// implementation counts (a store class counted once) and overrides of ancestor members.
+#include "engine/analysis/queries/code_lens.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/analysis/queries/support/query_snippet.hpp"
+#include "engine/analysis/support/test_store_builder.hpp"
+
+namespace orvane::engine::analysis::queries {
+namespace {
+
+using testing::analyze_snippet;
+using testing::QuerySnippet;
+
+constexpr const char* kClasses =
+    "---@class Base\nlocal Base = {}\nfunction Base:update() end\n"
+    "---@class Mid : Base\nlocal Mid = {}\n"
+    "---@class Child : Mid\nlocal Child = {}\nfunction Child:update() end\nfunction Child:other() end\n"
+    "local function helper() end\nlocal alias = helper\n";
+
+TEST(CodeLensTargets, FunctionsAndMethodsOncePerStart) {
+  const QuerySnippet s = analyze_snippet(kClasses);
+  std::vector<std::string> got;
+  for (const CodeLensTarget& t : code_lens_targets(s.file, *s.tree)) {
+    EXPECT_EQ(s.tree->source().substr(t.name_offset, t.name.size()), t.name) << "the name token at name_offset";
+    EXPECT_LE(t.start, t.name_offset);
+    got.push_back(t.name);
+  }
+  // `alias` holds helper's function but its name is outside helper's definition.
+  EXPECT_EQ(got, (std::vector<std::string>{"update", "update", "other", "helper"}));
+}
+
+TEST(CodeLenses, ImplementationsAndOverrides) {
+  const QuerySnippet s = analyze_snippet(kClasses);
+  std::vector<std::string> got;
+  for (const CodeLensInfo& lens : code_lenses(s.file)) {
+    if (const auto* impl = std::get_if<CodeLensInfo::ClassImplementations>(&lens.lens)) {
+      got.push_back(impl->class_name + " " + std::to_string(impl->count));
+    } else {
+      const auto& over = std::get<CodeLensInfo::MethodOverride>(lens.lens);
+      got.push_back("override " + over.class_name + " " + std::to_string(over.locations.size()));
+    }
+  }
+  // Child:update overrides Base's through Mid; Child:other overrides nothing.
+  EXPECT_EQ(got, (std::vector<std::string>{"Base 1", "Mid 1", "Child 0", "override Base 1"}));
+}
+
+TEST(CodeLenses, AStoreClassIsCountedOnce) {
+  testing::TestStoreBuilder b;
+  const TableIndex root = b.class_table("Root");
+  TableInfo leaf;
+  leaf.parents.push_back(root);
+  b.class_table("Leaf", leaf);
+  const QuerySnippet s = analyze_snippet("---@class Root\nlocal Root = {}\n", b.build());
+  const std::vector<CodeLensInfo> lenses = code_lenses(s.file);
+  ASSERT_EQ(lenses.size(), 1u);
+  const auto* impl = std::get_if<CodeLensInfo::ClassImplementations>(&lenses.front().lens);
+  ASSERT_NE(impl, nullptr);
+  EXPECT_EQ(impl->class_name, "Root");
+  EXPECT_EQ(impl->count, 1u) << "the store's Leaf derives from Root once";
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis::queries
