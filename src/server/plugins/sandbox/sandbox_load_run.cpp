@@ -178,6 +178,16 @@ int run_plugin_body(lua_State* L) {
   return 0;
 }
 
+// A call that ended at the memory limit leaves its garbage behind, and Lua 5.1 collects only
+// when it allocates: without a collection here the next load or run would fail at once. The
+// limit is lifted because shrinking the string table allocates.
+void collect_after_call(lua_State* L, HostState& host) {
+  if (host.in_use <= host.limit / 2) return;
+  LiftedMemoryLimit lifted(host);
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  host.allocated_since_collect = 0;
+}
+
 }  // namespace
 
 LoadOutcome Sandbox::limited_call(lua_CFunction steps, void* context, LoadOutcome& own_result) {
@@ -206,6 +216,7 @@ LoadOutcome Sandbox::limited_call(lua_CFunction steps, void* context, LoadOutcom
   }
   lua_sethook(L, nullptr, 0, 0);
   lua_settop(L, 0);
+  collect_after_call(L, host);
 
   if (limits->abort_reason.load() == 0 && limits->elapsed_ns() > limits->deadline_ns.load()) {
     (void)limits->abort_error(AbortReason::time_limit);

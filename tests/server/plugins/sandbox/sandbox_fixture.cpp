@@ -96,7 +96,7 @@ std::vector<std::string> take_print_records() {
   bytes.resize(got);
   g_print_log_read = end;
   std::vector<std::string> out;
-  const std::string prefix = "[INFO orvane_lsp::plugins::sandbox] ";
+  const std::string prefix = "[INFO  orvane_lsp::plugins::sandbox] ";
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     std::size_t start = bytes.find(prefix, pos);
