@@ -13,8 +13,8 @@ namespace {
 // the next match and the position after it.
 constexpr const char* kGmatchPrelude = R"(
 local check, step = ...
-return function(s, p)
-    s, p = check(s, p)
+return function(...)
+    local s, p = check(...)
     local position = 0
     local function advance(next_position, ...)
         if next_position == nil then
