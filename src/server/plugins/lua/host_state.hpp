@@ -30,6 +30,10 @@ struct HostState {
   bool has_last_error = false;
   LuaErrorKind last_error_kind = LuaErrorKind::runtime;
   std::string last_error_text;
+  // The traceback the limited call's message handler took for a plug-in's own error; kept here
+  // rather than in a new Lua string, so that a huge message is not copied inside the limit.
+  bool has_error_traceback = false;
+  std::string error_traceback;
 
   // Counts host-held bytes (a gsub result, a print text) against the limit; false when refused.
   bool charge_bytes(std::size_t bytes);

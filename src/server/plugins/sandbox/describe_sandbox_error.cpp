@@ -20,11 +20,11 @@ int add_traceback_handler_body(lua_State* L) {
   std::size_t len = 0;
   const char* s = lua_tolstring(L, 1, &len);
   const std::string_view message(s, len);
-  if (is_last_host_text(host_state(L), message)) return 1;
-  std::string text(message);
-  text += '\n';
-  text += lua_traceback(L, 1);
-  lua_pushlstring(L, text.data(), text.size());
+  HostState& host = host_state(L);
+  if (is_last_host_text(host, message)) return 1;
+  host.error_traceback = lua_traceback(L, 1);
+  host.has_error_traceback = true;
+  lua_settop(L, 1);
   return 1;
 }
 
@@ -41,7 +41,13 @@ std::string describe_sandbox_error(lua_State* L, int status) {
       return host.last_error_kind == LuaErrorKind::memory ? std::string(kMemoryLimitText) : std::string(text);
     }
     if (status == LUA_ERRSYNTAX) return "syntax error: " + std::string(text);
-    return "runtime error: " + std::string(text);
+    std::string out = "runtime error: ";
+    out += text;
+    if (host.has_error_traceback) {
+      out += '\n';
+      out += host.error_traceback;
+    }
+    return out;
   }
   return std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
 }

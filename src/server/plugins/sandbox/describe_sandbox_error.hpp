@@ -16,7 +16,8 @@ inline constexpr const char* kMemoryLimitText = "plugin exceeded the memory limi
 // message; any other value is named by its type, no metamethod called.
 std::string describe_sandbox_error(lua_State* L, int status);
 
-// The message handler of a limited call's protected calls.
+// The message handler of a limited call's protected calls: it notes the traceback at the error
+// for the description and leaves the error value as it is.
 int add_traceback_handler(lua_State* L);
 
 }  // namespace orvane::server::plugins

@@ -26,9 +26,10 @@ struct FrameRequest {
   void* context;
 };
 
-// Lua's own form of a string chunk name in messages: [string "first line"], cut to fit 60 bytes.
+// Lua's own form of a string chunk name in compile messages: [string "first line"], cut as its
+// lexer cuts it (80 bytes of room).
 std::string chunk_id(const std::string& name) {
-  constexpr std::size_t kIdRoom = 60 - sizeof(" [string \"...\"] ");
+  constexpr std::size_t kIdRoom = 80 - sizeof(" [string \"...\"] ");
   const std::string_view source(name.c_str());
   std::size_t len = source.find_first_of("\n\r");
   if (len == std::string_view::npos) len = source.size();
@@ -198,6 +199,8 @@ LoadOutcome Sandbox::limited_call(lua_CFunction steps, void* context, LoadOutcom
   limits->reset();
   host.has_last_error = false;
   host.last_error_text.clear();
+  host.has_error_traceback = false;
+  host.error_traceback.clear();
   install_limits_hook(L);
 
   std::optional<std::string> failure;
