@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/plugins/sandbox/sandbox_fixture.hpp"
@@ -110,6 +111,29 @@ TEST(SandboxRun, AHostFailureCrashesTheSandboxForGood) {
   testing::add_crashing_native(*sandbox);
   EXPECT_EQ(load_text(*sandbox, "pcall(crash) return { code = 'X', run = print }"),
             "failed: plugin crashed its Lua VM: injected failure");
+}
+
+TEST(SandboxRun, RunsFromTwoThreadsAreServedOneAtATime) {
+  auto sandbox = new_sandbox();
+  ASSERT_NE(sandbox, nullptr);
+  LoadOutcome outcome = sandbox->load_plugin(
+      "return { code = 'C', run = function() local before = count or 0 for i = 1, 1000 do end count = before + 1 end }",
+      "p.lua");
+  auto* loaded = std::get_if<Loaded>(&outcome);
+  ASSERT_NE(loaded, nullptr);
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < 2; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 200; ++i) {
+        if (sandbox->run(loaded->run, nullptr)) failures++;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
+  // No run saw another's half-done update.
+  EXPECT_EQ(env_global(*sandbox, "count"), "400");
 }
 
 struct FixtureExpectation {
