@@ -54,7 +54,8 @@ bool LuaRef::push(lua_State* L) const {
 }
 
 void LuaRef::release() noexcept {
-  if (state_ != nullptr && ref_ != LUA_NOREF && ref_ != LUA_REFNIL) {
+  // After a host failure the interpreter is not entered again; lua_close frees the slot.
+  if (state_ != nullptr && ref_ != LUA_NOREF && ref_ != LUA_REFNIL && !state_->host().host_failed) {
     lua_State* L = state_->get();
     // luaL_unref may allocate the free-list slot: outside a protected call an allocation past
     // the limit would meet the panic handler, so it runs protected with the limit lifted and

@@ -21,11 +21,6 @@ constexpr const char* kCrashedPrefix = "plugin crashed its Lua VM: ";
 constexpr const char* kCodeFieldMessage = "plugin must have a 'code' field (string)";
 constexpr const char* kRunFieldMessage = "plugin must have a 'run' function";
 
-struct FrameRequest {
-  lua_CFunction steps;
-  void* context;
-};
-
 // Lua's own form of a string chunk name in compile messages: [string "first line"], cut as its
 // lexer cuts it (80 bytes of room).
 std::string chunk_id(const std::string& name) {

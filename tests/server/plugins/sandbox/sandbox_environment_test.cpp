@@ -90,7 +90,7 @@ TEST(SandboxEnvironment, PcallXpcallAndSortBehaveAsTheSandboxDefinesThem) {
 TEST(SandboxEnvironment, GlobalsStringMethodsAndStateCarryAcrossRuns) {
   auto sandbox = new_sandbox();
   ASSERT_NE(sandbox, nullptr);
-  EXPECT_EQ(run_body(*sandbox, "seen = tostring(_G == getmetatable('').__index and 'same' or (_G._G == _G))"), "ok");
+  EXPECT_EQ(run_body(*sandbox, "seen = tostring(_G._G == _G and _G.print == print and _G.string == string)"), "ok");
   EXPECT_EQ(env_global(*sandbox, "seen"), "true");
   EXPECT_EQ(run_body(*sandbox, "seen = ('abc'):upper() .. ('x'):rep(3) .. tostring(getmetatable('').__index == string)"),
             "ok");

@@ -17,35 +17,34 @@ using testing::new_sandbox;
 using testing::run_body;
 using testing::take_print_records;
 
-const std::string kInstructionLimit = "plugin exceeded the instruction limit (1000000)";
-const std::string kTimeLimit = "plugin exceeded the time limit (1000 ms)";
-const std::string kMemoryLimit = "plugin exceeded the memory limit (32 MiB)";
+const std::string kInstructionLimitText = "plugin exceeded the instruction limit (1000000)";
+const std::string kTimeLimitText = "plugin exceeded the time limit (1000 ms)";
+const std::string kMemoryLimitOutcome = "plugin exceeded the memory limit (32 MiB)";
 
 TEST(SandboxLimits, AbortsDecideTheOutcomeWhateverPluginCodeDoes) {
   struct Case {
     const char* body;
     std::string outcome;
   } cases[] = {
-      {"while true do end", kInstructionLimit},
+      {"while true do end", kInstructionLimitText},
       // Caught once, the abort repeats at the next call or 100 instructions.
-      {"local ok, e = pcall(function() while true do end end); seen = e; return", kInstructionLimit},
-      {"for i = 1, 100 do pcall(function() while true do end end) end", kInstructionLimit},
-      {"xpcall(function() while true do end end, function(e) return e end)", kInstructionLimit},
-      // Exactly at the limit passes: 999,900 charged instructions in loops of plain adds.
+      {"local ok, e = pcall(function() while true do end end); seen = e; return", kInstructionLimitText},
+      {"for i = 1, 100 do pcall(function() while true do end end) end", kInstructionLimitText},
+      {"xpcall(function() while true do end end, function(e) return e end)", kInstructionLimitText},
       {"local x = 0 for i = 1, 10 do x = x + i end", "ok"},
-      {"local t = {} for i = 1, 10 do t[i] = i end table.insert(t, -2000000, 1)", kInstructionLimit},
+      {"local t = {} for i = 1, 10 do t[i] = i end table.insert(t, -2000000, 1)", kInstructionLimitText},
   };
   auto sandbox = new_sandbox();
   ASSERT_NE(sandbox, nullptr);
   for (const Case& c : cases) EXPECT_EQ(run_body(*sandbox, c.body), c.outcome) << c.body;
   // The caught error named the limit.
   EXPECT_EQ(run_body(*sandbox, "local ok, e = pcall(function() while true do end end); seen = e; return"),
-            kInstructionLimit);
-  EXPECT_NE(env_global(*sandbox, "seen").find(kInstructionLimit), std::string::npos);
+            kInstructionLimitText);
+  EXPECT_NE(env_global(*sandbox, "seen").find(kInstructionLimitText), std::string::npos);
   // A load that loops forever loads nothing, even though its result would be valid.
   EXPECT_EQ(testing::load_outcome_text(
                 sandbox->load_plugin("for i = 1, 1e9 do end return { code = 'x', run = print }", "p.lua")),
-            "failed: " + kInstructionLimit);
+            "failed: " + kInstructionLimitText);
   // The sandbox stays usable.
   EXPECT_EQ(run_body(*sandbox, "seen = 1"), "ok");
 }
@@ -57,13 +56,13 @@ TEST(SandboxLimits, TimeSpentInHostFunctionsEndsWithTheTimeLimit) {
   EXPECT_EQ(run_body(*sandbox, R"(
     local big = ('x'):rep(4000000)
     for i = 1, 100000 do local u = big:upper() end)"),
-            kTimeLimit);
+            kTimeLimitText);
   // Recorded first, the time limit stays the reason even when the count passes later.
   EXPECT_EQ(run_body(*sandbox, R"(
     local big = ('x'):rep(4000000)
     pcall(function() for i = 1, 100000 do local u = big:upper() end end)
     while true do end)"),
-            kTimeLimit);
+            kTimeLimitText);
 }
 
 TEST(SandboxLimits, TwentyNestedGuardedCallbacksWorkTheTwentyFirstIsRefused) {
@@ -212,8 +211,8 @@ TEST(SandboxLimits, InsertRemoveAndRepChargeOrRefuseBeforeTheyRun) {
 TEST(SandboxLimits, MemoryIsBoundedAndTheSandboxStaysUsable) {
   auto sandbox = new_sandbox();
   ASSERT_NE(sandbox, nullptr);
-  EXPECT_EQ(run_body(*sandbox, "local s = ('x'):rep(2^20) local t = {} local i = 0 while true do i = i + 1 t[i] = s .. i end"), kMemoryLimit);
-  EXPECT_EQ(run_body(*sandbox, "local s = ('x'):rep(2^24) local u = s .. s local v = u .. u"), kMemoryLimit);
+  EXPECT_EQ(run_body(*sandbox, "local s = ('x'):rep(2^20) local t = {} local i = 0 while true do i = i + 1 t[i] = s .. i end"), kMemoryLimitOutcome);
+  EXPECT_EQ(run_body(*sandbox, "local s = ('x'):rep(2^24) local u = s .. s local v = u .. u"), kMemoryLimitOutcome);
   EXPECT_LE(sandbox->lua->host().in_use, kSandboxMemoryLimit);
   // Live data near half the limit, then garbage: the forced collections let it pass.
   EXPECT_EQ(run_body(*sandbox, R"(
