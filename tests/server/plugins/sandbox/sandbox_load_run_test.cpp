@@ -50,6 +50,8 @@ TEST(SandboxLoad, TheContractAndItsMessages) {
        "not a plugin: plugin must have a 'run' function"},
       {"return {", "failed: syntax error: [string \"p.lua\"]:1: unexpected symbol near '<eof>'"},
       {"\x1bLuaQ", "failed: syntax error: [string \"p.lua\"]: precompiled chunks are not loaded"},
+      // A recorded abort overrides the contract's message.
+      {"pcall(function() while true do end end) return 42", "failed: plugin exceeded the instruction limit (1000000)"},
       {"error('at load', 0)", "failed: runtime error: at load\nstack traceback:\n\t[C]: in function 'error'\n"
                               "\t[string \"p.lua\"]:1: in main chunk\n\t[C]: ?"},
   };
