@@ -86,7 +86,9 @@ TEST(PluginAccesses, ReadsThroughANarrowingViewAreNotListed) {
   QueryFile f("local t = f()\nif t then\n  local x = t.a\nend\nlocal y = t.b");
   const std::uint64_t t = f.symbol("t");
   const std::string reads = read_fields(f, field_reads_of(f.snapshot(), t));
+  // The read inside `if t` goes through the view; the one after it is a plain reference.
   EXPECT_EQ(reads.find('a'), std::string::npos) << reads;
+  EXPECT_NE(reads.find('b'), std::string::npos) << reads;
 }
 
 TEST(PluginAccesses, PositionsOutsideTheListsGiveEmptyLists) {
