@@ -65,7 +65,9 @@ struct FieldAssignment {
   friend bool operator==(const FieldAssignment&, const FieldAssignment&) = default;
 };
 
-// One assignment to a table field, in statement order.
+// One assignment to a table field, in statement order. A `function t.f() end` header is
+// recorded too, marked and not numbered: the duplicate-write rule and the harvest's
+// first-write ranges read assignments only.
 struct FieldWrite {
   std::string receiver;
   std::string field;
@@ -73,6 +75,11 @@ struct FieldWrite {
   ScopeIndex scope;
   std::uint32_t seq = 0;
   model::TextRange target;
+  // The name at the root of the target (`a` in `a.b.c = 1` and `function a.b:c() end`)
+  // and the assigned expression (a `function` header's literal).
+  std::string root;
+  ExprId value;
+  bool function_header = false;
   friend bool operator==(const FieldWrite&, const FieldWrite&) = default;
 };
 

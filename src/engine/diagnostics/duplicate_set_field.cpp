@@ -137,6 +137,7 @@ void DuplicateSetField::check_file(const analysis::FileAnalysis& file, const syn
   std::map<Key, std::size_t> latest;
   for (std::size_t i = 0; i < writes.size(); ++i) {
     const analysis::FieldWrite& w = writes[i];
+    if (w.function_header) continue;
     const std::optional<std::string>& table_name = file.table(w.table).name;
     if (!table_name || w.field.find(kReplacement) != std::string::npos) continue;
     const Key key{w.receiver, w.field, w.table.value(), w.scope.value()};
@@ -154,6 +155,7 @@ void DuplicateSetField::check_file(const analysis::FileAnalysis& file, const syn
     std::set<std::uint32_t> seqs_between;
     for (std::size_t k = j + 1; k < i && !other_field; ++k) {
       const analysis::FieldWrite& b = writes[k];
+      if (b.function_header) continue;
       if (b.table == w.table && b.scope == w.scope && b.field != w.field) other_field = true;
       if (b.scope == w.scope && b.seq > p.seq && b.seq < w.seq) seqs_between.insert(b.seq);
     }

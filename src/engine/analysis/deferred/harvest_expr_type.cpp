@@ -232,7 +232,7 @@ std::vector<core::TableShapeFieldDef> harvest_field_defs(const AnalysisData& ana
   // The first write of each name, in source order.
   model::StringMap<TextRange> first_writes;
   for (const FieldWrite& write : analysis.ir.field_writes)
-    if (write.table == table) first_writes.try_emplace(write.field, write.target);
+    if (write.table == table && !write.function_header) first_writes.try_emplace(write.field, write.target);
   for (const std::string& name : names) {
     const model::FieldInfo* field = info.fields.find(name);
     if (!field) continue;

@@ -262,7 +262,7 @@ struct FieldPathWrite {
     const TextRange range = target_range();
     const TextRange value_range = trimmed_node_range(target.value->node());
     if (root_symbol && target.path.size() == 2) note_late_class_field(*root_symbol);
-    record_field_write(ctx, root(), last(), owner, scope(), range);
+    record_field_write(ctx, root(), last(), owner, scope(), range, root(), value);
     ctx.ir.field_assignments.push_back(FieldAssignment{
         root_symbol, root(), last(), owner, value, scope(), assignment.site.index, range.start, range.end,
         node_range(target.value->node()).start, value_range.end, existed, typed, optional, is_owner,

@@ -162,7 +162,7 @@ struct FieldTarget {
       else
         ctx.table_mut(*owner).fields.insert_or_assign(last(), std::move(field));
       const std::optional<TableIndex> method_owner = assignment.site.method_owner;
-      record_field_write(ctx, root(), last(), *owner, scope(), target_range);
+      record_field_write(ctx, root(), last(), *owner, scope(), target_range, root(), value);
       ctx.ir.field_assignments.push_back(FieldAssignment{
           symbol, root(), last(), *owner, value, scope(), assignment.site.index, target_range.start, target_range.end,
           literal_range.start, literal_range.end, existed, typed, optional, method_owner == *owner,

@@ -189,6 +189,7 @@ struct FunctionStatement {
     ctx.ir.field_assignments.push_back(FieldAssignment{root_symbol, path[0], last, table, value, scope(), site.index,
                                                        target.start, target.end, range.start, range.end, existed,
                                                        typed, optional, false, site.function.has_value(), 1});
+    ctx.ir.field_writes.push_back(FieldWrite{path[0], last, table, scope(), 0, target, path[0], value, true});
   }
 
   // A method named like a constructor (of its table, a parent, the stubs or any file

@@ -38,8 +38,9 @@ std::uint64_t append_version(AnalysisContext& ctx, SymbolIndex symbol, DefNode d
 }
 
 void record_field_write(AnalysisContext& ctx, const std::string& receiver, const std::string& field, TableIndex table,
-                        ScopeIndex scope, TextRange target) {
-  ctx.ir.field_writes.push_back(FieldWrite{receiver, field, table, scope, ctx.next_version_order++, target});
+                        ScopeIndex scope, TextRange target, const std::string& root, ExprId value) {
+  ctx.ir.field_writes.push_back(
+      FieldWrite{receiver, field, table, scope, ctx.next_version_order++, target, root, value});
 }
 
 void push_pending_blocks(AnalysisContext& ctx, WalkState& walk) {

@@ -29,9 +29,9 @@ std::uint64_t append_version(AnalysisContext& ctx, SymbolIndex symbol, DefNode d
 void push_pending_blocks(AnalysisContext& ctx, WalkState& walk);
 
 // One assignment to a field of a known table, numbered from the counter that numbers
-// versions, for the duplicate-write rule.
+// versions, for the duplicate-write rule; `root` and `value` are for the plug-in queries.
 void record_field_write(AnalysisContext& ctx, const std::string& receiver, const std::string& field, TableIndex table,
-                        ScopeIndex scope, TextRange target);
+                        ScopeIndex scope, TextRange target, const std::string& root, ExprId value);
 
 // Each file symbol declared outside `scope` with its last version made in `scope` that
 // is not derived, in symbol-id order. Read from the per-scope version log, so the work

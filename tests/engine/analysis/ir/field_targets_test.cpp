@@ -57,6 +57,32 @@ TEST(FieldTargets, FieldWriteRecords) {
   EXPECT_EQ(writes[0].target.end, 16u);
 }
 
+// Each record names the target's root and the assigned expression; a `function` header's
+// value is its literal and the record is marked. Writes to what is no table of the file
+// yet (longer paths settled later, a call's result) are not recorded.
+TEST(FieldTargets, FieldWriteRootAndValue) {
+  struct Case {
+    const char* source;
+    std::vector<std::string> expected;  // "root field value [header]" per record, in order
+  };
+  const Case cases[] = {
+      {"local t = {}\nt.a = 1", {"t a Num(1)"}},
+      {"local t = {}\nt.f = function() end", {"t f Fn(0)"}},
+      {"local t = {}\nfunction t.b() end", {"t b Fn(0) header"}},
+      {"local t = {}\nfunction t:c() end", {"t c Fn(0) header"}},
+      {"local t = {x = {}}\nfunction t.x:m() end", {"t m Fn(0) header"}},
+      {"local t = {}\nlocal function f()\n  local t = {}\n  t.s = 2\nend", {"t s Num(2)"}},
+      {"local M = LibStub(\"x\")\nfunction M:Foo() end", {}},
+  };
+  for (const Case& c : cases) {
+    Built b = build(c.source);
+    std::vector<std::string> got;
+    for (const FieldWrite& w : b.ctx.ir.field_writes)
+      got.push_back(w.root + " " + w.field + " " + show(b.ctx, w.value) + (w.function_header ? " header" : ""));
+    EXPECT_EQ(got, c.expected) << c.source;
+  }
+}
+
 // A field write notes, at its path's first name, the root's version visible there; trivia
 // between the names does not move it, and a name read earlier at that offset keeps its own.
 TEST(FieldTargets, RootNameOffsetTakesTheVisibleVersion) {
