@@ -88,11 +88,13 @@ struct ScannedFile {
   syntax::SyntaxTree tree;
 };
 
-std::vector<ScannedFile> parse_folder(const fs::path& root) {
+// Some fixtures are unreadable on purpose (a UTF-16 plug-in file tests the refusal): with
+// `allow_unreadable` they are left out of the scan.
+std::vector<ScannedFile> parse_folder(const fs::path& root, bool allow_unreadable) {
   std::vector<ScannedFile> files;
   for (const fs::path& file : lua_files(root)) {
     syntax::SourceText text = syntax::read_source_file(file);
-    EXPECT_TRUE(text.ok()) << file;
+    if (!allow_unreadable) EXPECT_TRUE(text.ok()) << file;
     if (!text.ok()) continue;
     std::string source(text.value());
     syntax::SyntaxTree tree = syntax::parser::parse(source);
@@ -168,11 +170,11 @@ void prepare_all_records(const std::vector<ExternalGlobal>& records) {
 
 // Each file scanned on the calling thread, twice, and then every file on a pool of eight
 // threads: all three give equal records.
-std::size_t scan_folder(const fs::path& root) {
+std::size_t scan_folder(const fs::path& root, bool allow_unreadable = false) {
   EXPECT_TRUE(fs::is_directory(root)) << "missing folder " << root;
   if (!fs::is_directory(root)) return 0;
   const GlobalCreators creators = corpus_creators();
-  const std::vector<ScannedFile> files = parse_folder(root);
+  const std::vector<ScannedFile> files = parse_folder(root, allow_unreadable);
   std::vector<std::vector<ExternalGlobal>> first(files.size());
   std::vector<ExternalGlobal> all;
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -224,7 +226,7 @@ TEST(GlobalScanCorpus, GameApiAnnotationSet) {
 
 TEST(GlobalScanCorpus, RepositoryFixtures) {
   use_eight_threads();
-  EXPECT_GT(scan_folder(fs::path(ORVANE_FIXTURES_DIR)), 0u);
+  EXPECT_GT(scan_folder(fs::path(ORVANE_FIXTURES_DIR), /*allow_unreadable=*/true), 0u);
 }
 
 }  // namespace
