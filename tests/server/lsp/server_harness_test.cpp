@@ -55,8 +55,6 @@ TEST(ServerHarness, AnnouncedButNotYetAnsweredRequestsGetEmptyAnswers) {
   const std::string uri = root.uri("a.lua");
   client.notify("textDocument/didOpen", open_params(uri, "local alpha = 1\n"));
   const Json at = {{"textDocument", {{"uri", uri}}}, {"position", {{"line", 0}, {"character", 7}}}};
-  Json with_context = at;
-  with_context["context"] = {{"includeDeclaration", true}};
   struct Case {
     const char* capability;
     const char* method;
@@ -65,7 +63,6 @@ TEST(ServerHarness, AnnouncedButNotYetAnsweredRequestsGetEmptyAnswers) {
   };
   const Case cases[] = {
       {"hoverProvider", "textDocument/hover", at, Json()},
-      {"referencesProvider", "textDocument/references", with_context, Json::array()},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(client.init_result["capabilities"][c.capability], true) << c.method;

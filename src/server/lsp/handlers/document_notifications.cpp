@@ -222,6 +222,8 @@ void did_close(LoopContext& ctx, const Json& params) {
   }
   auto path = document_path(key);
   const bool stub = is_stub_path(key);
+  // Its disk results were never searched while it was open.
+  if (!stub && key.ends_with(".lua")) clear_references_cache(ctx.state);
   if (path) {
     set_open_text(ctx, path, nullptr);
     ctx.state.shared_texts_by_file.erase(path->string());
@@ -294,6 +296,10 @@ void did_change_watched_files(LoopContext& ctx, const Json& params) {
   for (const auto& change : changes) {
     auto uri = change.is_object() ? change.value("uri", Json()) : Json();
     if (uri.is_string()) uris.push_back(uri.get<std::string>());
+  }
+  if (std::any_of(uris.begin(), uris.end(),
+                  [&](const std::string& uri) { return uri.ends_with(".lua") && !ctx.open_documents.contains(uri); })) {
+    clear_references_cache(ctx.state);
   }
   std::vector<std::filesystem::path> open_paths;
   for (const auto& [key, doc] : ctx.open_documents) {

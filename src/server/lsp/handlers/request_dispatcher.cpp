@@ -1,5 +1,5 @@
 // Requests: pulled document and workspace diagnostics, code actions, and hover, definition and
-// completion in TOC documents are served; every other announced method answers empty.
+// completion in TOC documents, and references are served; every other announced method answers empty.
 #include <unordered_map>
 
 #include "server/lsp/handlers/code_actions/code_action_request.hpp"
@@ -7,6 +7,7 @@
 #include "server/lsp/handlers/document_diagnostics.hpp"
 #include "server/lsp/handlers/toc_documents.hpp"
 #include "server/lsp/handlers/workspace_diagnostic.hpp"
+#include "server/lsp/handlers/workspace_references.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -21,7 +22,6 @@ const std::unordered_map<std::string, EmptyAnswer>& empty_answers() {
       {"textDocument/signatureHelp", EmptyAnswer::Null},
       {"textDocument/definition", EmptyAnswer::Null},
       {"textDocument/typeDefinition", EmptyAnswer::Null},
-      {"textDocument/references", EmptyAnswer::List},
       {"textDocument/documentHighlight", EmptyAnswer::List},
       {"textDocument/documentSymbol", EmptyAnswer::List},
       {"workspace/symbol", EmptyAnswer::List},
@@ -77,6 +77,23 @@ std::optional<Json> answer_toc_request(LoopContext& ctx, const std::string& meth
           .value_or(Json::array()));
 }
 
+// Null unless the document is open and analysed and a target sits at the position.
+Json answer_references_request(LoopContext& ctx, const Json& params) {
+  if (!params.is_object()) return Json();
+  const auto position_json = params.find("position");
+  const auto position = position_json != params.end() ? position_from_json(*position_json) : std::nullopt;
+  if (!position) return Json();
+  bool include_declaration = false;
+  if (const auto context = params.find("context"); context != params.end() && context->is_object()) {
+    const auto flag = context->find("includeDeclaration");
+    include_declaration = flag != context->end() && flag->is_boolean() && flag->get<bool>();
+  }
+  auto locations = answer_references(params_document_uri(params), position->line, position->character,
+                                     include_declaration, false, ctx.open_documents, ctx.state);
+  if (!locations) return Json();
+  return Json(*locations);
+}
+
 }  // namespace
 
 std::string params_document_uri(const Json& params) {
@@ -91,6 +108,7 @@ std::optional<Json> dispatch_request(LoopContext& ctx, const std::string& method
   if (method == "textDocument/diagnostic") return document_diagnostic(params_document_uri(params), ctx);
   if (method == "workspace/diagnostic") return workspace_diagnostic(ctx);
   if (method == "textDocument/codeAction") return answer_code_actions(ctx, params);
+  if (method == "textDocument/references") return answer_references_request(ctx, params);
   if (params.is_object()) {
     if (auto toc = answer_toc_request(ctx, method, params, params_document_uri(params))) return toc;
   }

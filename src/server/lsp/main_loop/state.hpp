@@ -23,6 +23,7 @@
 #include "server/lsp/content_changes.hpp"
 #include "server/lsp/crossfile/reference_tables.hpp"
 #include "server/lsp/file_watcher/file_watcher.hpp"
+#include "server/lsp/handlers/references_cache.hpp"
 #include "server/lsp/jsonrpc.hpp"
 #include "server/lsp/main_loop/background_release.hpp"
 #include "workspace/unreadable_files.hpp"
@@ -155,6 +156,9 @@ struct ServerState : workspace::WorkspaceTables {
   bool display_refresh_wanted = false;
   bool display_refresh_running = false;
   std::set<std::string> display_refresh_paths;
+
+  // Disk results of references searches, valid while `generation` stays.
+  ReferencesCache references_cache;
 
   std::shared_ptr<workspace::OpenTexts> open_texts = std::make_shared<workspace::OpenTexts>();
   std::uint64_t generation = 0;
