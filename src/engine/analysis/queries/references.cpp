@@ -8,6 +8,7 @@
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/queries/access_paths/field_types_at.hpp"
+#include "engine/analysis/queries/access_paths/lookup_indexes.hpp"
 #include "engine/analysis/queries/access_paths/name_target.hpp"
 #include "engine/analysis/queries/access_paths/offset_lookups.hpp"
 #include "engine/analysis/queries/display.hpp"
@@ -421,6 +422,8 @@ std::optional<TextSize> find_name_token_in_range(const syntax::SyntaxTree& tree,
 std::vector<TextRange> references_to(const FileAnalysis& analysis, const syntax::SyntaxTree& tree,
                                      const ReferenceTarget& target, bool include_declaration, bool strict_globals) {
   if (const ReferenceTarget::Member* member = target.as_member()) {
+    // Each matching token resolves its owner through call and field lookups: index them once.
+    const LookupIndexScope indexes(analysis);
     return member_references(analysis, tree, member->table, member->name, include_declaration);
   }
   const ReferenceTarget::Symbol& symbol = *target.as_symbol();

@@ -6,6 +6,7 @@
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/queries/access_paths/field_types_at.hpp"
+#include "engine/analysis/queries/access_paths/lookup_indexes.hpp"
 #include "engine/analysis/queries/access_paths/name_target.hpp"
 #include "engine/analysis/queries/access_paths/offset_lookups.hpp"
 #include "engine/analysis/queries/access_paths/syntax_children.hpp"
@@ -331,13 +332,10 @@ std::optional<TableIndex> function_result_table(const FileAnalysis& analysis, Fu
     }
   }
   const syntax::TextRange range = node_range_or_empty(call);
-  for (std::size_t i = 0; i < analysis.exprs.size(); ++i) {
-    const auto* expr = analysis.exprs[i].as<Expr::Call>();
-    if (!expr || expr->range != range || expr->result_index != 0) continue;
-    if (const auto type = expr_display_type(analysis, ExprId(i))) {
+  if (const std::optional<ExprId> id = indexed_call_with_range(analysis, range.start, range.end, true)) {
+    if (const auto type = expr_display_type(analysis, *id)) {
       if (const auto t = first_table_id(*type)) return t;
     }
-    break;
   }
   if (!record.rets.empty()) {
     if (const core::ValueType* type = owner_last_type(analysis, record.rets.front())) return first_table_id(*type);
