@@ -435,6 +435,8 @@ std::optional<ReferenceTarget> shared_reference_target(const FileAnalysis& analy
   const PreResolvedGlobals& store = analysis.store();
   if (const ReferenceTarget::Symbol* symbol = target.as_symbol()) {
     if (symbol->symbol.is_global() || analysis.symbol(symbol->symbol).scope != ScopeIndex(0)) return std::nullopt;
+    // A file-level `local` is seen by no other file, whatever global shares its name.
+    if (analysis.local_symbols.contains(symbol->symbol)) return std::nullopt;
     const auto it = store.scope0_symbols.find(SymbolNameRef::name(symbol->name));
     if (it == store.scope0_symbols.end()) return std::nullopt;
     return ReferenceTarget::symbol(it->second, symbol->name);

@@ -177,6 +177,13 @@ TEST(SharedReferenceTarget, FileLevelNamesAndClassMembers) {
   EXPECT_FALSE(at(1)) << "a local inside a function has no counterpart";
   EXPECT_FALSE(at(2)) << "a name the store lacks";
   EXPECT_FALSE(shared_reference_target(s.file, *global)) << "a shared target stays as it is";
+  // A file-level `local` of a shared global's name is that file's own: no other file sees it.
+  const QuerySnippet l = analyze_snippet("local Sh<|>ared = 1\nprint(Sh<|>ared)\n", store);
+  for (const TextSize offset : l.marks) {
+    const std::optional<NameAtOffset> name = symbol_at_offset(l.file, *l.tree, offset);
+    ASSERT_TRUE(name) << offset;
+    EXPECT_FALSE(shared_reference_target(l.file, ReferenceTarget::symbol(name->symbol, name->name))) << offset;
+  }
 }
 
 TEST(ParamAnnotationName, NamesOfParamLines) {
