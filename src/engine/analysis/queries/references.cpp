@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/path_key.hpp"
+
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/queries/access_paths/field_types_at.hpp"
@@ -194,6 +196,27 @@ std::vector<TextRange> member_references(const FileAnalysis& analysis, const syn
   if (!target.is_global()) {
     declared_in(target);
   } else {
+    // The file's own definition of a member of the shared table (`function Shared:m()`): a
+    // field the file adds, or one the store records as declared in this very file.
+    if (const auto overlay = analysis.field_overlay.find(target); overlay != analysis.field_overlay.end()) {
+      if (const FieldInfo* field = overlay->second.find(name); field && field->name_range) {
+        if (const auto r = name_token_range_at(tree, field->name_range->start, field->name_range->end, name)) {
+          declared.push_back(*r);
+        }
+      }
+    }
+    if (const StringMap<core::ExternalLocation>* members = analysis.store().field_locations.get(target);
+        members && analysis.current_path) {
+      const auto it = members->find(name);
+      if (it != members->end() && core::path_key_equal(it->second.path.view(), *analysis.current_path)) {
+        // The name's own range when recorded, else the name within the definition.
+        const core::ExternalLocation& at = it->second;
+        const bool named = at.name_start < at.name_end;
+        if (const auto r = name_token_range_at(tree, named ? at.name_start : at.start, named ? at.name_end : at.end, name)) {
+          declared.push_back(*r);
+        }
+      }
+    }
     const auto& shared = analysis.store().classes;
     analysis.classes.for_each([&](std::string_view class_name, const TableIndex& table) {
       if (table.is_global()) return;

@@ -87,6 +87,17 @@ TEST(ReferencesTo, MembersThroughKeysDotsAndColons) {
   EXPECT_EQ(reference_texts(s, references_to(s.file, *s.tree, target, true, false)), expected_at(s, 0, "count"));
 }
 
+TEST(ReferencesTo, AFilesOwnDefinitionOfASharedMemberIsItsDeclaration) {
+  // The class lives in the store; this file defines one of its methods and calls it.
+  testing::TestStoreBuilder b;
+  const TableIndex box = b.class_table("Box");
+  b.global("Box", {core::ValueType::table(box)});
+  const QuerySnippet s = analyze_snippet("function Box:<|>open() end\nBox:<|>open()\nBox.<|>open(Box)\n", b.build());
+  const ReferenceTarget target = ReferenceTarget::member(box, "open");
+  EXPECT_EQ(reference_texts(s, references_to(s.file, *s.tree, target, true, false)), expected_at(s, 0, "open"));
+  EXPECT_EQ(reference_texts(s, references_to(s.file, *s.tree, target, false, false)), expected_at(s, 1, "open"));
+}
+
 TEST(ReferencesTo, FieldAnnotationsOfTheClassDeclaration) {
   const QuerySnippet s = analyze_snippet(
       "---@class Point\n---@field <|>x number\n---@field private y number\nlocal Point = {}\n"
