@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/pre_globals/blob/stub_files_on_disk.hpp"
 #include "server/lsp/harness_client.hpp"
 #include "server/lsp/main_loop/message_handling.hpp"
 
@@ -263,6 +264,64 @@ TEST(RequestTiming, OnlyMoreThanAHundredWholeMillisecondsIsSlow) {
   EXPECT_FALSE(request_time_is_slow(milliseconds(100)));
   EXPECT_FALSE(request_time_is_slow(microseconds(100'999)));
   EXPECT_TRUE(request_time_is_slow(milliseconds(101)));
+}
+
+}  // namespace orvane::server::lsp::request_handlers_test
+
+namespace orvane::server::lsp::request_handlers_test {
+
+TEST(ClassLenses, ImplementationsResolveToTheSubclassesAndOverridesArriveComplete) {
+  TempDir root;
+  const std::string base_text =
+      "---@class LensBase\nLensBase = {}\nfunction LensBase:Speak() end\n";
+  root.write("base.lua", base_text);
+  root.write("child.lua", "---@class LensChild : LensBase\nLensChild = {}\nfunction LensChild:Speak() end\n");
+  root.write("other.lua", "---@class LensOther : LensBase\nLensOther = {}\n");
+  Client client(Json::object(), root);
+  const std::string base = root.uri("base.lua"), child = root.uri("child.lua");
+  client.notify("textDocument/didOpen", open_params(base, base_text));
+  (void)next_messages(client, base);
+  client.notify("textDocument/didOpen", open_params(child, read_file(root, "child.lua")));
+  (void)next_messages(client, child);
+
+  std::optional<Json> implementations;
+  for (const auto& lens : client.request("textDocument/codeLens", {{"textDocument", {{"uri", base}}}})) {
+    if (lens.contains("data") && lens["data"].value("kind", "") == "implementations") implementations = lens;
+  }
+  ASSERT_TRUE(implementations);
+  EXPECT_EQ(implementations->at("data"), Json({{"className", "LensBase"}, {"kind", "implementations"}, {"uri", base}}));
+  const Json resolved = client.request("codeLens/resolve", *implementations);
+  EXPECT_EQ(resolved["command"]["title"], "2 implementations") << resolved;
+  EXPECT_EQ(resolved["command"]["arguments"][1], implementations->at("range")["start"]);
+  std::vector<std::string> files;
+  for (const auto& location : resolved["command"]["arguments"][2]) files.push_back(location["uri"]);
+  EXPECT_EQ(files, (std::vector<std::string>{child, root.uri("other.lua")}));
+
+  std::optional<Json> overrides;
+  for (const auto& lens : client.request("textDocument/codeLens", {{"textDocument", {{"uri", child}}}})) {
+    if (lens.contains("command")) overrides = lens;
+  }
+  ASSERT_TRUE(overrides);
+  EXPECT_FALSE(overrides->contains("data"));
+  EXPECT_EQ(overrides->at("command")["title"], "overrides LensBase");
+  EXPECT_EQ(overrides->at("command")["command"], "orvane-ls.showSuperDefinition");
+  const Json& targets = overrides->at("command")["arguments"][2];
+  ASSERT_EQ(targets.size(), 1u) << *overrides;
+  EXPECT_EQ(targets[0]["uri"], base);
+  EXPECT_EQ(targets[0]["range"]["start"]["line"], 2);
+  client.shutdown();
+}
+
+TEST(ClassLenses, StubFilesGetNoLensesEvenWhenOpen) {
+  TempDir root;
+  TempDir stub_root;
+  ::setenv("ORVANE_LS_STUB_DIR", stub_root.path.c_str(), 1);
+  Client client(Json::object(), root);
+  const std::string stub = *path_to_file_uri((engine::pre_globals::blob::stub_materialize_dir() / "Api.lua").string());
+  client.notify("textDocument/didOpen", open_params(stub, "function ApiThing() end\n"));
+  EXPECT_TRUE(client.request("textDocument/codeLens", {{"textDocument", {{"uri", stub}}}}).is_null());
+  client.shutdown();
+  ::unsetenv("ORVANE_LS_STUB_DIR");
 }
 
 }  // namespace orvane::server::lsp::request_handlers_test
