@@ -102,7 +102,10 @@ Json references_row(RequestContext& ctx, const Json& params) {
 // reads, they would land in the wrong place.
 bool rename_reads_pending_text(const RequestContext& ctx) {
   return std::any_of(ctx.open_documents.begin(), ctx.open_documents.end(),
-                     [](const auto& entry) { return !entry.second.is_toc() && entry.second.pending_text; });
+                     [](const auto& entry) {
+                       const OpenDocument& document = entry.second;
+                       return !document.is_toc() && !document.plain && document.pending_text.has_value();
+                     });
 }
 
 Json rename_row(RequestContext& ctx, const Json& params) {

@@ -6,6 +6,7 @@
 
 #include "engine/pre_globals/blob/stub_files_on_disk.hpp"
 #include "server/lsp/handlers/conversions.hpp"
+#include "server/lsp/handlers/dispatch.hpp"
 #include "server/lsp/handlers/record_conversions.hpp"
 #include "server/lsp/handlers/request_preparation.hpp"
 #include "server/lsp/harness_client.hpp"
@@ -188,6 +189,42 @@ TEST(RequestedDocumentPreparation, StubFilesNeverOpenedAreReadAnalysedAndInserte
   // No diagnostics for documents made here.
   EXPECT_FALSE(loop.connection.receiver.try_recv());
   ::unsetenv(blob::STUB_DIR_ENV);
+}
+
+// Straight through the dispatcher: the handshake fixes the position encoding once per process,
+// and only UTF-8 positions can split a character.
+TEST(EditFailedDocuments, EveryPositionRequestGetsTheEmptyAnswer) {
+  PreparationLoop loop;
+  const std::string uri = "file:///w/a.lua";
+  OpenDocument document;
+  document.text = "local alpha = 1\nprint(alpha)\n";
+  document.analysis_failed = ANALYSIS_FAILED_RESET;
+  loop.ctx.open_documents.emplace(uri, std::move(document));
+  const Json at = {{"textDocument", {{"uri", uri}}}, {"position", {{"line", 1}, {"character", 7}}}};
+  const Json range = {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 9}, {"character", 0}}}};
+  Json rename = at;
+  rename["newName"] = "beta";
+  const struct {
+    const char* method;
+    Json params;
+    Json empty;
+  } cases[] = {
+      {"textDocument/documentHighlight", at, Json()},
+      {"textDocument/definition", at, Json::array()},
+      {"textDocument/signatureHelp", at, Json()},
+      {"textDocument/prepareRename", at, Json()},
+      {"textDocument/rename", rename, Json()},
+      {"textDocument/codeLens", {{"textDocument", {{"uri", uri}}}}, Json()},
+      {"textDocument/inlayHint", {{"textDocument", {{"uri", uri}}}, {"range", range}}, Json()},
+  };
+  for (const auto& c : cases) {
+    auto answer = dispatch_request(loop.ctx, c.method, c.params);
+    ASSERT_TRUE(answer && std::holds_alternative<Json>(*answer)) << c.method;
+    EXPECT_EQ(std::get<Json>(*answer), c.empty) << c.method;
+  }
+  // Nothing was analysed for it meanwhile.
+  EXPECT_EQ(loop.analyzer->calls, 0);
+  EXPECT_FALSE(loop.ctx.open_documents.at(uri).analysis);
 }
 
 }  // namespace orvane::server::lsp::answer_conversions_test

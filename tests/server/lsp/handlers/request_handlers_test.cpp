@@ -325,34 +325,3 @@ TEST(ClassLenses, StubFilesGetNoLensesEvenWhenOpen) {
 }
 
 }  // namespace orvane::server::lsp::request_handlers_test
-
-namespace orvane::server::lsp::request_handlers_test {
-
-TEST(EditFailedDocuments, EveryPositionRequestGetsTheEmptyAnswer) {
-  TempDir root;
-  Client client({{"general", {{"positionEncodings", {"utf-8"}}}}}, root);
-  const std::string uri = root.uri("a.lua");
-  const std::string text = "local alpha = \"\xC3\xA9\"\nprint(alpha)\n";
-  client.notify("textDocument/didOpen", open_params(uri, text));
-  (void)next_messages(client, uri);
-  ASSERT_FALSE(client.request("textDocument/documentHighlight", at_position(uri, 1, 7)).is_null());
-  // Inside the two bytes of "é": the edit cannot be applied and the document loses its analysis.
-  client.notify("textDocument/didChange", change_params(uri, 0, 16, 16, "x"));
-  (void)next_messages(client, uri);
-  const struct {
-    const char* method;
-    Json params;
-    Json empty;
-  } cases[] = {
-      {"textDocument/documentHighlight", at_position(uri, 1, 7), Json()},
-      {"textDocument/definition", at_position(uri, 1, 7), Json::array()},
-      {"textDocument/signatureHelp", at_position(uri, 1, 7), Json()},
-      {"textDocument/rename", with(at_position(uri, 1, 7), "newName", "beta"), Json()},
-      {"textDocument/codeLens", {{"textDocument", {{"uri", uri}}}}, Json()},
-      {"textDocument/inlayHint", {{"textDocument", {{"uri", uri}}}, {"range", whole_range()}}, Json()},
-  };
-  for (const auto& c : cases) EXPECT_EQ(client.request(c.method, c.params), c.empty) << c.method;
-  client.shutdown();
-}
-
-}  // namespace orvane::server::lsp::request_handlers_test
