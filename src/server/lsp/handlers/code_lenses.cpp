@@ -1,6 +1,8 @@
 // Code lenses and their resolution.
 #include "server/lsp/handlers/code_lenses.hpp"
 
+#include <limits>
+
 #include "engine/analysis/queries/code_lens.hpp"
 #include "server/lsp/handlers/class_implementations.hpp"
 #include "server/lsp/handlers/definitions.hpp"

@@ -28,8 +28,7 @@ std::optional<TargetFile> load_target_file(const std::filesystem::path& path, co
     }
   }
   std::error_code ec;
-  (void)std::filesystem::status(path, ec);
-  if (!ec && std::filesystem::exists(path, ec)) {
+  if (std::filesystem::exists(path, ec) && !ec) {
     auto read = syntax::read_source_file(path);
     if (!read) return std::nullopt;
     auto uri = path_to_file_uri(path.string());
@@ -102,6 +101,8 @@ std::optional<Location> target_range_to_location(LocationResolver& resolver, con
 
 std::optional<Location> target_to_location(LocationResolver& resolver, const core::ExternalLocation& target,
                                            const blob::StubFileContents* pinned) {
+  // `analyzed_in` names the file whose analysis made the record, not a version of its text,
+  // so it cannot choose between texts here.
   const std::string& path = target.path;
   auto text = pinned ? pinned->get(path) : nullptr;
   const TextSource source = text ? TextSource::of(std::move(text)) : TextSource::disk();
