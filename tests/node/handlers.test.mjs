@@ -20,7 +20,7 @@ const binary = process.env.ORVANE_LS_BINARY;
 
 // The fixture add-on copied into a fresh folder, a server started over pipes on it, and
 // Format.lua and Slash.lua opened and analysed.
-async function ledgerSession(t, capabilities) {
+async function startLedgerServer(t, capabilities) {
   assert.ok(binary, 'ORVANE_LS_BINARY names the server binary');
   const root = mkdtempSync(join(tmpdir(), 'orvane-node-handlers-'));
   t.after(() => rmSync(root, { recursive: true, force: true }));
@@ -66,7 +66,7 @@ async function ledgerSession(t, capabilities) {
 }
 
 test('definition: one Location without link support, links from the cursor token with it', { timeout: 30000 }, async (t) => {
-  const plain = await ledgerSession(t, {});
+  const plain = await startLedgerServer(t, {});
   // `LedgerFormatName` in the slash command, declared in Format.lua.
   const location = await plain.connection.sendRequest('textDocument/definition', plain.at(plain.slash, 4, 10));
   assert.equal(location.uri, plain.format);
@@ -75,7 +75,7 @@ test('definition: one Location without link support, links from the cursor token
   assert.deepEqual(await plain.connection.sendRequest('textDocument/definition', plain.at(plain.slash, 0, 5)), []);
   await plain.close();
 
-  const linked = await ledgerSession(t, { textDocument: { definition: { linkSupport: true } } });
+  const linked = await startLedgerServer(t, { textDocument: { definition: { linkSupport: true } } });
   const links = await linked.connection.sendRequest('textDocument/definition', linked.at(linked.slash, 4, 10));
   assert.equal(links.length, 1);
   assert.equal(links[0].targetUri, linked.format);
@@ -85,7 +85,7 @@ test('definition: one Location without link support, links from the cursor token
 });
 
 test('signature help inside a call names the active parameter', { timeout: 30000 }, async (t) => {
-  const s = await ledgerSession(t, {});
+  const s = await startLedgerServer(t, {});
   const help = await s.connection.sendRequest('textDocument/signatureHelp', s.at(s.slash, 4, 25));
   assert.equal(help.signatures.length, 1);
   assert.equal(help.activeParameter, 0);
@@ -97,7 +97,7 @@ test('signature help inside a call names the active parameter', { timeout: 30000
 });
 
 test('rename edits the open and the closed files, and waits while an edit is unanalysed', { timeout: 30000 }, async (t) => {
-  const s = await ledgerSession(t, {});
+  const s = await startLedgerServer(t, {});
   const prepared = await s.connection.sendRequest('textDocument/prepareRename', s.at(s.format, 11, 12));
   assert.equal(prepared.placeholder, 'LedgerFormatName');
   const edit = await s.connection.sendRequest('textDocument/rename', { ...s.at(s.format, 11, 12), newName: 'LedgerName' });
@@ -114,7 +114,7 @@ test('rename edits the open and the closed files, and waits while an edit is una
 });
 
 test('inlay hints name parameters and types in the requested range', { timeout: 30000 }, async (t) => {
-  const s = await ledgerSession(t, {});
+  const s = await startLedgerServer(t, {});
   const hints = await s.connection.sendRequest('textDocument/inlayHint', {
     textDocument: { uri: s.format },
     range: { start: { line: 0, character: 0 }, end: { line: 30, character: 0 } },
@@ -130,7 +130,7 @@ test('inlay hints name parameters and types in the requested range', { timeout: 
 });
 
 test('code lenses: usages resolved on demand, a closed document resolves to none', { timeout: 30000 }, async (t) => {
-  const s = await ledgerSession(t, {});
+  const s = await startLedgerServer(t, {});
   const lenses = await s.connection.sendRequest('textDocument/codeLens', { textDocument: { uri: s.format } });
   const byName = Object.fromEntries(lenses.filter((l) => l.data).map((l) => [l.data.name, l]));
   assert.ok(byName.LedgerFormatName && byName.LedgerFormatSilver, JSON.stringify(lenses));
@@ -146,7 +146,7 @@ test('code lenses: usages resolved on demand, a closed document resolves to none
 });
 
 test('bad params, unknown methods and cancelled requests are each answered once', { timeout: 30000 }, async (t) => {
-  const s = await ledgerSession(t, {});
+  const s = await startLedgerServer(t, {});
   await assert.rejects(s.connection.sendRequest('textDocument/definition', { textDocument: { uri: s.slash } }), (e) => e.code === -32602);
   await assert.rejects(s.connection.sendRequest('textDocument/hover', { ...s.at(s.slash, 0, 0), position: 'x' }), (e) => e.code === -32602);
   await assert.rejects(s.connection.sendRequest('orvane/typeHover', [{ uri: s.slash }]), (e) => e.code === -32602);
@@ -156,7 +156,7 @@ test('bad params, unknown methods and cancelled requests are each answered once'
   const pending = s.connection.sendRequest('textDocument/definition', s.at(s.slash, 4, 10), source.token);
   source.cancel();
   assert.equal((await pending).uri, s.format);
-  // The session goes on.
+  // The connection goes on.
   assert.equal((await s.connection.sendRequest('textDocument/definition', s.at(s.slash, 4, 10))).uri, s.format);
   await s.close();
 });
