@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,12 @@ TEST(StringValues, ComparisonsAndParameters) {
        "fast 0000 \"fast\" fast\" 1 [63,66]\nslow 0001 \"slow\" slow\" 1 [63,66]"},
       {"an unclosed literal", mode + "end\nrun(\"f<|>", "fast 0000 \"fast\" fast\" 1 [63,64]\nslow 0001 \"slow\" slow\" 1 [63,64]"},
       {"a comparison with a number wins over the parameter", mode + "end\nlocal n = 1\nrun(n == \"<|>\")\n", "none"},
+      {"compared with a field",
+       "---@class Opts\n---@field mode \"on\"|\"off\"\n---@param o Opts\nlocal function f(o)\n  if o.mode == \"<|>\" then end\nend\n",
+       "on 0000 \"on\" on\" 1 [94,95]\noff 0001 \"off\" off\" 1 [94,95]"},
+      {"compared with a call result",
+       "---@return \"yes\"|\"no\"\nlocal function ask() end\nif ask() == \"<|>\" then end\n",
+       "yes 0000 \"yes\" yes\" 1 [60,61]\nno 0001 \"no\" no\" 1 [60,61]"},
       {"neither compared nor an argument", "local s = \"<|>\"\n", "none"},
       {"an argument of an unannotated function", "local function f(x) end\nf(\"<|>\")\n", "none"},
   };
@@ -165,6 +172,18 @@ TEST(StringValues, CallbackEventsWhenNoEarlierSourceApplies) {
   EXPECT_EQ(labels_of("Bus:RegisterCallback(f, \"<|>\")\n", store), "none");
   EXPECT_EQ(labels_of("Bus.RegisterCallback(\"<|>\")\n", store), "none");
   EXPECT_EQ(labels_of("Other:RegisterCallback(\"<|>\")\n", store), "none");
+}
+
+TEST(StringValues, EventNamesOfAnApiParameter) {
+  // RegisterEvent takes an event name: the store's event list, cut to what was typed.
+  const std::optional<std::vector<CompletionItem>> items = values_at(
+      analyze_snippet("local f = CreateFrame(\"Frame\")\nf:RegisterEvent(\"player_reg<|>\")\n", testing::annotation_store()));
+  ASSERT_TRUE(items);
+  std::vector<std::string> labels;
+  for (const CompletionItem& item : *items) labels.push_back(item.label);
+  EXPECT_TRUE(std::find(labels.begin(), labels.end(), "PLAYER_REGEN_DISABLED") != labels.end());
+  EXPECT_TRUE(std::is_sorted(labels.begin(), labels.end()));
+  for (const std::string& label : labels) EXPECT_TRUE(label.starts_with("PLAYER_REG")) << label;
 }
 
 TEST(StringLiteralValues, ValuesOfTypesAndKeyofOperands) {
