@@ -36,29 +36,29 @@ enum class CompletionItemTag : std::uint8_t {
 // Where an item came from and what it replaces; offsets are bytes of the file's text.
 struct CompletionData {
   // A name in scope or a keyword.
-  std::optional<bool> scope;
+  std::optional<bool> scope{};
   // A member after "." or ":".
-  std::optional<bool> member;
+  std::optional<bool> member{};
   // Where resolve works from: the request offset for names, the member start for members.
-  std::optional<syntax::TextSize> offset;
+  std::optional<syntax::TextSize> offset{};
   // Start of the text the item replaces.
-  std::optional<syntax::TextSize> replace_start;
+  std::optional<syntax::TextSize> replace_start{};
   // End of the replaced text: string values only (the end of the literal).
-  std::optional<syntax::TextSize> replace_end;
+  std::optional<syntax::TextSize> replace_end{};
   friend bool operator==(const CompletionData&, const CompletionData&) = default;
 };
 
 struct CompletionItem {
-  std::string label;
+  std::string label{};
   CompletionItemKind kind = CompletionItemKind::Variable;
   // A type text: absent on names and members until resolved.
-  std::optional<std::string> detail;
-  std::optional<std::string> sort_text;
-  std::optional<std::string> filter_text;
-  std::optional<std::string> insert_text;
-  std::optional<InsertTextFormat> insert_text_format;
-  std::optional<std::vector<CompletionItemTag>> tags;
-  std::optional<CompletionData> data;
+  std::optional<std::string> detail{};
+  std::optional<std::string> sort_text{};
+  std::optional<std::string> filter_text{};
+  std::optional<std::string> insert_text{};
+  std::optional<InsertTextFormat> insert_text_format{};
+  std::optional<std::vector<CompletionItemTag>> tags{};
+  std::optional<CompletionData> data{};
   friend bool operator==(const CompletionItem&, const CompletionItem&) = default;
 };
 
