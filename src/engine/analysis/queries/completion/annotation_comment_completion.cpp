@@ -10,6 +10,7 @@
 #include "engine/analysis/queries/completion/annotation_tags.hpp"
 #include "engine/analysis/queries/completion/annotation_text.hpp"
 #include "engine/analysis/queries/completion/function_snippet.hpp"
+#include "platform/invariant.hpp"
 
 namespace orvane::engine::analysis::queries {
 
@@ -27,6 +28,11 @@ std::vector<CompletionItem> skeleton_items(const FileAnalysis& file, const synta
 
 std::vector<CompletionItem> complete_annotation_comment(const FileAnalysis& file, std::string_view text,
                                                         const syntax::SyntaxToken& comment, bool snippets) {
+  // The server hands over character boundaries; a cut inside a character is a caller's fault.
+  const std::string_view whole = comment.text();
+  platform::invariant(text.size() <= whole.size() &&
+                          (text.size() == whole.size() || (static_cast<unsigned char>(whole[text.size()]) & 0xC0) != 0x80),
+                      "doc-comment completion text does not end on a character boundary");
   const std::size_t dashes = text.find_first_not_of('-');
   if (dashes == std::string_view::npos) return skeleton_items(file, comment, snippets);
   text.remove_prefix(dashes);

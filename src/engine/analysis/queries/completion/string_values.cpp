@@ -74,9 +74,8 @@ std::optional<core::ValueType> operand_type(const FileAnalysis& file, const synt
   const std::optional<NameAtOffset> name = symbol_at_offset(file, tree, *name_start);
   if (!name) return std::nullopt;
   if (const core::ValueType* at_reference = symbol_type_at(file, name->symbol, *name_start)) return *at_reference;
-  const Symbol& symbol = file.symbol(name->symbol);
-  if (symbol.versions.empty()) return std::nullopt;
-  return symbol.versions.back().resolved;
+  const core::ValueType* last = last_version_type(file, name->symbol);
+  return last ? std::optional<core::ValueType>(*last) : std::nullopt;
 }
 
 // The type of the other operand of the nearest `==` or `~=` around the literal; none lets the

@@ -9,8 +9,10 @@
 
 #include "engine/analysis/queries/completion/annotation_arguments.hpp"
 #include "engine/analysis/queries/completion/annotation_tags.hpp"
+#include "engine/analysis/queries/completion/completion_entry.hpp"
 #include "engine/analysis/queries/support/query_snippet.hpp"
 #include "engine/diagnostic_codes/codes.hpp"
+#include "platform/invariant.hpp"
 
 namespace orvane::engine::analysis::queries {
 namespace {
@@ -191,6 +193,26 @@ TEST(AnnotationComment, TypePositions) {
   const std::string every = complete_labels(decls + "---@param a <|>\nlocal function f(a) end\n");
   EXPECT_EQ(every,
             "Bag:i Bar:c Button:c Nums:i any:k boolean:k function:k nil:k number:k numeric:i self:k string:k table:k void:k");
+}
+
+TEST(AnnotationComment, ThroughTheCompletionEntry) {
+  // A doc comment answers with tags, snippets as the flag says.
+  const testing::QuerySnippet tags = analyze_snippet("local v = 1\n---@ty<|>\n");
+  for (const bool no_snippets : {false, true}) {
+    const auto items = complete_at(tags.file, *tags.tree, tags.offset, tags.tree->source(), no_snippets, false);
+    ASSERT_TRUE(items);
+    EXPECT_EQ(labelled(*items), "type:k type-narrows:k");
+    EXPECT_EQ((*items)[0].insert_text.has_value(), !no_snippets);
+  }
+}
+
+TEST(AnnotationComment, ACutInsideACharacterStops) {
+  const testing::QuerySnippet s = analyze_snippet("---@param \xC3\xA9<|>\nlocal function f(a) end\n");
+  const syntax::SyntaxToken comment = s.tree->token_at_offset(s.offset - 1).left;
+  const std::string_view text = comment.text();
+  EXPECT_THROW(complete_annotation_comment(s.file, text.substr(0, text.size() - 1), comment, true),
+               platform::InvariantError);
+  EXPECT_NO_THROW(complete_annotation_comment(s.file, text, comment, true));
 }
 
 TEST(AnnotationComment, KnownCodesAreBuiltOnceInTheirListOrder) {
