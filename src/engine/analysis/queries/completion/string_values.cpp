@@ -270,6 +270,9 @@ std::optional<std::vector<CompletionItem>> complete_string_values(const FileAnal
   const syntax::TextRange range = string.text_range();
   if (range.end > source.size() || range.start >= range.end) return std::nullopt;
   const std::string_view literal = source.substr(range.start, range.end - range.start);
+  // A long-bracket literal has no quote to close: a value and a quote written into it would
+  // break the code.
+  if (!literal.starts_with('"') && !literal.starts_with('\'')) return std::nullopt;
   if (values.size() > kUnfilteredValueLimit) {
     const std::string_view typed = typed_content(literal, range.start, offset);
     if (!typed.empty()) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,7 @@ TEST(StringValues, ComparisonsAndParameters) {
       {"compared with a call result",
        "---@return \"yes\"|\"no\"\nlocal function ask() end\nif ask() == \"<|>\" then end\n",
        "yes 0000 \"yes\" yes\" 1 [60,61]\nno 0001 \"no\" no\" 1 [60,61]"},
+      {"a long-bracket literal gets nothing", mode + "end\nrun([[<|>]])\n", "none"},
       {"neither compared nor an argument", "local s = \"<|>\"\n", "none"},
       {"an argument of an unannotated function", "local function f(x) end\nf(\"<|>\")\n", "none"},
   };
