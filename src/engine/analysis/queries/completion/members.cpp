@@ -143,6 +143,25 @@ bool visible_member(const FileAnalysis& file, const FieldInfo& field, TableIndex
   return false;
 }
 
+// The ancestor a field was copied from when a class imports its parents' fields (the same
+// value), so that visibility is judged against the class that declared it.
+TableIndex declaring_table(const FileAnalysis& file, TableIndex table, std::string_view name, const FieldInfo& field) {
+  TableIndex declared = table;
+  IdSet<TableIndex> visited{table};
+  std::vector<TableIndex> pending(file.table(table).parents.begin(), file.table(table).parents.end());
+  while (!pending.empty()) {
+    const TableIndex at = pending.back();
+    pending.pop_back();
+    if (!visited.insert(at).second) continue;
+    const TableInfo& info = file.table(at);
+    const FieldInfo* own = info.fields.find(name);
+    if (!own || own->value_expr != field.value_expr) continue;
+    declared = at;
+    pending.insert(pending.end(), info.parents.begin(), info.parents.end());
+  }
+  return declared;
+}
+
 bool is_function_like_shape_type(const core::ValueType& type) {
   return type.kind() == core::TypeKind::Function || type.kind() == core::TypeKind::FunctionSig;
 }
@@ -206,8 +225,11 @@ std::optional<std::vector<CompletionItem>> complete_members(const FileAnalysis& 
   std::vector<MemberCandidate> candidates;
   StringSet taken;
   const auto take = [&](const FieldMap& fields, TableIndex owner) {
-    for (const auto& [name, field] : fields)
-      if (taken.insert(name).second) candidates.push_back(MemberCandidate{name, &field, owner});
+    for (const auto& [name, field] : fields) {
+      if (!taken.insert(name).second) continue;
+      const TableIndex declared = field.visibility == VISIBILITY_PUBLIC ? owner : declaring_table(file, owner, name, field);
+      candidates.push_back(MemberCandidate{name, &field, declared});
+    }
   };
   const auto take_overlay = [&](TableIndex table, TableIndex owner) {
     if (const auto extra = file.field_overlay.find(table); extra != file.field_overlay.end()) take(extra->second, owner);
@@ -217,7 +239,9 @@ std::optional<std::vector<CompletionItem>> complete_members(const FileAnalysis& 
     take(info.fields, owner);
     take_overlay(owner, owner);
     if (const auto cls = file.table_classes.find(owner); cls != file.table_classes.end()) take_overlay(cls->second, owner);
-    for (const TableIndex parent : info.parents) take(file.table(parent).fields, owner);
+    // A parent's field is owned by the parent: a private field of a base class stays
+    // private in a subclass's methods.
+    for (const TableIndex parent : info.parents) take(file.table(parent).fields, parent);
   }
 
   std::vector<CompletionItem> items;
