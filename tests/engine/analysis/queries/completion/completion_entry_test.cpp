@@ -67,6 +67,19 @@ TEST(CompletionEntry, OffsetsPastTheTextGiveNothingAndLeaveTheRecord) {
   QueryContext::install(QueryContext{});
 }
 
+// A stop inside a context (here a scope entry naming no symbol) still puts the previous
+// record back.
+TEST(CompletionEntry, AStopRestoresTheQueryRecord) {
+  testing::QuerySnippet s = testing::analyze_snippet("local abc = 1\nzz<|>");
+  s.file.scopes[0].symbols.emplace(model::SymbolName::name(std::string("zzbad")), SymbolIndex(999999));
+  QueryContext marked;
+  marked.secrets_ruled_out = true;
+  QueryContext::install(marked);
+  EXPECT_ANY_THROW(complete_at(s.file, *s.tree, s.offset, s.tree->source(), true, true));
+  EXPECT_TRUE(QueryContext::current().secrets_ruled_out);
+  QueryContext::install(QueryContext{});
+}
+
 // Broken and empty files give an answer or none, never a failure.
 TEST(CompletionEntry, BrokenInputAnswersQuietly) {
   const char* snippets[] = {"<|>", "local = = <|>", "t.<|>", ":<|>", "function (<|>", "local t = {<|>",
