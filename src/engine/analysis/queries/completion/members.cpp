@@ -46,14 +46,14 @@ bool is_call_argument_list(const SyntaxNode& node) {
   return call && (call->kind() == SyntaxKind::FunctionCall || call->kind() == SyntaxKind::MethodCall);
 }
 
-struct Receiver {
+struct MemberReceiver {
   TableIndex table;
   // The receiver's value type, for a plain name only.
   std::optional<core::ValueType> type;
   std::optional<SymbolIndex> symbol;
 };
 
-std::optional<Receiver> name_receiver(const FileAnalysis& file, const syntax::SyntaxTree& tree,
+std::optional<MemberReceiver> name_receiver(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                                       const SyntaxToken& token, TextSize position) {
   const SyntaxNode parent = token.parent();
   const bool in_access = parent.valid() && is_member_access_kind(parent.kind());
@@ -75,7 +75,7 @@ std::optional<Receiver> name_receiver(const FileAnalysis& file, const syntax::Sy
   }
   if (!table) return std::nullopt;
 
-  Receiver receiver{*table, std::nullopt, symbol};
+  MemberReceiver receiver{*table, std::nullopt, symbol};
   std::optional<core::ValueType> type;
   if (symbol) {
     if (const core::ValueType* t = last_version_type(file, *symbol)) type = *t;
@@ -85,7 +85,7 @@ std::optional<Receiver> name_receiver(const FileAnalysis& file, const syntax::Sy
   return receiver;
 }
 
-std::optional<Receiver> find_receiver(const FileAnalysis& file, const syntax::SyntaxTree& tree,
+std::optional<MemberReceiver> find_receiver(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                                       const SyntaxToken& token, TextSize position) {
   const SyntaxNode parent = token.parent();
   std::optional<TableIndex> table;
@@ -110,7 +110,7 @@ std::optional<Receiver> find_receiver(const FileAnalysis& file, const syntax::Sy
       break;
   }
   if (!table) return std::nullopt;
-  return Receiver{*table, std::nullopt, std::nullopt};
+  return MemberReceiver{*table, std::nullopt, std::nullopt};
 }
 
 bool receiver_is_global_table(const FileAnalysis& file, TableIndex table) {
@@ -201,7 +201,7 @@ std::optional<std::vector<CompletionItem>> complete_members(const FileAnalysis& 
   const TextSize position = member_start - 2;
   const std::optional<SyntaxToken> token = significant_token_at_or_before(tree, position);
   if (!token) return std::nullopt;
-  const std::optional<Receiver> receiver = find_receiver(file, tree, *token, position);
+  const std::optional<MemberReceiver> receiver = find_receiver(file, tree, *token, position);
   if (!receiver) return std::nullopt;
   const bool is_method = source[member_start - 1] == ':';
 

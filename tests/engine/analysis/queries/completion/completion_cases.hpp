@@ -53,13 +53,13 @@ inline std::optional<std::vector<std::string>> complete_lines(const testing::Que
   return item_lines(complete_at(s.file, *s.tree, s.offset, s.tree->source(), flags.no_snippets, flags.no_call_snippets));
 }
 
-using Lines = std::optional<std::vector<std::string>>;
-inline const Lines kNoList = std::nullopt;
+using ItemLines = std::optional<std::vector<std::string>>;
+inline const ItemLines kNoList = std::nullopt;
 
 struct CompletionCase {
   const char* name;
   const char* snippet;
-  Lines expected;
+  ItemLines expected;
   CompletionFlags flags = {};
 };
 

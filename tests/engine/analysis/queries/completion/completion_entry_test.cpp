@@ -16,19 +16,19 @@ TEST(CompletionEntry, RoutesByWhatPrecedesTheCursor) {
   const CompletionCase cases[] = {
       {"offset 0", "<|>local abc = 1", kNoList},
       {"inside a string, letters before the cursor", "local abc = 1\nlocal s = \"ab<|>\"", kNoList},
-      {"two-dash comment: names in scope", "local abc = 1\n-- ab<|>", Lines{{"abc 6 0abc {s o19 r17}"}}},
+      {"two-dash comment: names in scope", "local abc = 1\n-- ab<|>", ItemLines{{"abc 6 0abc {s o19 r17}"}}},
       {"doc comment with no tag answer goes on to names", "local abc = 1\n--- ab<|>",
-       Lines{{"abc 6 0abc {s o20 r18}"}}},
+       ItemLines{{"abc 6 0abc {s o20 r18}"}}},
       {"after a dot: members, empty prefix", "local t = {Bar = 1, bax = 2}\nlocal y = t.<|>",
-       Lines{{"Bar 5 0Bar {m o41 r41}", "bax 5 0bax {m o41 r41}"}}},
+       ItemLines{{"Bar 5 0Bar {m o41 r41}", "bax 5 0bax {m o41 r41}"}}},
       {"after a dot and Ba: lower-cased prefix", "local t = {Bar = 1, bax = 2, c = 3}\nlocal y = t.Ba<|>",
-       Lines{{"Bar 5 0Bar {m o48 r48}", "bax 5 0bax {m o48 r48}"}}},
+       ItemLines{{"Bar 5 0Bar {m o48 r48}", "bax 5 0bax {m o48 r48}"}}},
       {"a word right after '..' is a member word with no receiver", "local abc = 'x'\nlocal y = abc..ab<|>",
        kNoList},
       {"with a space after '..' names run", "local abc = 'x'\nlocal y = abc.. ab<|>",
-       Lines{{"abc 6 0abc {s o34 r32}"}}},
+       ItemLines{{"abc 6 0abc {s o34 r32}"}}},
       {"digits after a decimal point", "local y = 1.5<|>", kNoList},
-      {"after an equals sign", "local abc = 1\nlocal y =<|>", Lines{{"abc 6 0abc {s o23 r23}", "_G 9 3_G {s o23 r23}"}}},
+      {"after an equals sign", "local abc = 1\nlocal y =<|>", ItemLines{{"abc 6 0abc {s o23 r23}", "_G 9 3_G {s o23 r23}"}}},
   };
   expect_completion_cases(cases, testing::empty_store());
 }
@@ -36,11 +36,11 @@ TEST(CompletionEntry, RoutesByWhatPrecedesTheCursor) {
 TEST(CompletionEntry, CallSnippetsOnlyWhereNoCallIsBeingWritten) {
   const char* lua = "local function fn(a, b) end\n";
   const std::string followed[] = {"fn<|>(", "fn<|>  \t(", "fn<|> x", "fn<|>"};
-  const Lines expected[] = {
-      Lines{{"fn 3 0fn {s o30 r28}"}},
-      Lines{{"fn 3 0fn {s o30 r28}"}},
-      Lines{{"fn 3 0fn ins=fn(${1:a}, ${2:b}) fmt=2 {s o30 r28}"}},
-      Lines{{"fn 3 0fn ins=fn(${1:a}, ${2:b}) fmt=2 {s o30 r28}"}},
+  const ItemLines expected[] = {
+      ItemLines{{"fn 3 0fn {s o30 r28}"}},
+      ItemLines{{"fn 3 0fn {s o30 r28}"}},
+      ItemLines{{"fn 3 0fn ins=fn(${1:a}, ${2:b}) fmt=2 {s o30 r28}"}},
+      ItemLines{{"fn 3 0fn ins=fn(${1:a}, ${2:b}) fmt=2 {s o30 r28}"}},
   };
   for (std::size_t i = 0; i < std::size(followed); ++i) {
     const std::string snippet = lua + followed[i];
@@ -49,7 +49,7 @@ TEST(CompletionEntry, CallSnippetsOnlyWhereNoCallIsBeingWritten) {
   }
   // The no-call-snippets flag wins everywhere.
   const std::string snippet = std::string(lua) + "fn<|> x";
-  const CompletionCase off[] = {{"flag set", snippet.c_str(), Lines{{"fn 3 0fn {s o30 r28}"}}, {true, true}}};
+  const CompletionCase off[] = {{"flag set", snippet.c_str(), ItemLines{{"fn 3 0fn {s o30 r28}"}}, {true, true}}};
   expect_completion_cases(off, testing::empty_store());
 }
 
