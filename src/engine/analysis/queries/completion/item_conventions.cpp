@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/analysis/queries/stub_deprecation.hpp"
+#include "engine/analysis/scope_locator.hpp"
 
 namespace orvane::engine::analysis::queries {
 
@@ -60,6 +61,12 @@ TypedWord typed_word_before(std::string_view source, TextSize offset) {
     word.prefix += c;
   }
   return word;
+}
+
+std::optional<ScopeIndex> completion_scope_at(const AnalysisData& data, TextSize position) {
+  if (const std::optional<ScopeIndex> scope = innermost_scope_at(data, position)) return scope;
+  if (data.scopes.empty()) return std::nullopt;
+  return ScopeIndex(0);
 }
 
 }  // namespace orvane::engine::analysis::queries

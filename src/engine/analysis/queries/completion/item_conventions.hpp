@@ -37,6 +37,10 @@ struct TypedWord {
 };
 TypedWord typed_word_before(std::string_view source, TextSize offset);
 
+// The innermost scope at a position; a position that no scope range holds (the blanks and
+// comments after the file's last statement, where scope ranges end) is at file level.
+std::optional<ScopeIndex> completion_scope_at(const AnalysisData& data, TextSize position);
+
 // ASCII letter, digit or "_".
 constexpr bool is_identifier_byte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';

@@ -46,14 +46,14 @@ bool is_call_argument_list(const SyntaxNode& node) {
   return call && (call->kind() == SyntaxKind::FunctionCall || call->kind() == SyntaxKind::MethodCall);
 }
 
-struct Receiver {
+struct MemberReceiver {
   TableIndex table;
   // The receiver's value type, for a plain name only.
   std::optional<core::ValueType> type;
   std::optional<SymbolIndex> symbol;
 };
 
-std::optional<Receiver> name_receiver(const FileAnalysis& file, const syntax::SyntaxTree& tree,
+std::optional<MemberReceiver> name_receiver(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                                       const SyntaxToken& token, TextSize position) {
   const SyntaxNode parent = token.parent();
   const bool in_access = parent.valid() && is_member_access_kind(parent.kind());
@@ -75,7 +75,7 @@ std::optional<Receiver> name_receiver(const FileAnalysis& file, const syntax::Sy
   }
   if (!table) return std::nullopt;
 
-  Receiver receiver{*table, std::nullopt, symbol};
+  MemberReceiver receiver{*table, std::nullopt, symbol};
   std::optional<core::ValueType> type;
   if (symbol) {
     if (const core::ValueType* t = last_version_type(file, *symbol)) type = *t;
@@ -85,7 +85,7 @@ std::optional<Receiver> name_receiver(const FileAnalysis& file, const syntax::Sy
   return receiver;
 }
 
-std::optional<Receiver> find_receiver(const FileAnalysis& file, const syntax::SyntaxTree& tree,
+std::optional<MemberReceiver> find_receiver(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                                       const SyntaxToken& token, TextSize position) {
   const SyntaxNode parent = token.parent();
   std::optional<TableIndex> table;
@@ -110,7 +110,7 @@ std::optional<Receiver> find_receiver(const FileAnalysis& file, const syntax::Sy
       break;
   }
   if (!table) return std::nullopt;
-  return Receiver{*table, std::nullopt, std::nullopt};
+  return MemberReceiver{*table, std::nullopt, std::nullopt};
 }
 
 bool receiver_is_global_table(const FileAnalysis& file, TableIndex table) {
@@ -141,6 +141,25 @@ bool visible_member(const FileAnalysis& file, const FieldInfo& field, TableIndex
     return access.class_name_hit && table_inherits_from(file, *access.class_name_hit, owner, visited);
   }
   return false;
+}
+
+// The ancestor a field was copied from when a class imports its parents' fields (the same
+// value), so that visibility is judged against the class that declared it.
+TableIndex declaring_table(const FileAnalysis& file, TableIndex table, std::string_view name, const FieldInfo& field) {
+  TableIndex declared = table;
+  IdSet<TableIndex> visited{table};
+  std::vector<TableIndex> pending(file.table(table).parents.begin(), file.table(table).parents.end());
+  while (!pending.empty()) {
+    const TableIndex at = pending.back();
+    pending.pop_back();
+    if (!visited.insert(at).second) continue;
+    const TableInfo& info = file.table(at);
+    const FieldInfo* own = info.fields.find(name);
+    if (!own || own->value_expr != field.value_expr) continue;
+    declared = at;
+    pending.insert(pending.end(), info.parents.begin(), info.parents.end());
+  }
+  return declared;
 }
 
 bool is_function_like_shape_type(const core::ValueType& type) {
@@ -182,7 +201,7 @@ std::optional<std::vector<CompletionItem>> complete_members(const FileAnalysis& 
   const TextSize position = member_start - 2;
   const std::optional<SyntaxToken> token = significant_token_at_or_before(tree, position);
   if (!token) return std::nullopt;
-  const std::optional<Receiver> receiver = find_receiver(file, tree, *token, position);
+  const std::optional<MemberReceiver> receiver = find_receiver(file, tree, *token, position);
   if (!receiver) return std::nullopt;
   const bool is_method = source[member_start - 1] == ':';
 
@@ -206,8 +225,11 @@ std::optional<std::vector<CompletionItem>> complete_members(const FileAnalysis& 
   std::vector<MemberCandidate> candidates;
   StringSet taken;
   const auto take = [&](const FieldMap& fields, TableIndex owner) {
-    for (const auto& [name, field] : fields)
-      if (taken.insert(name).second) candidates.push_back(MemberCandidate{name, &field, owner});
+    for (const auto& [name, field] : fields) {
+      if (!taken.insert(name).second) continue;
+      const TableIndex declared = field.visibility == VISIBILITY_PUBLIC ? owner : declaring_table(file, owner, name, field);
+      candidates.push_back(MemberCandidate{name, &field, declared});
+    }
   };
   const auto take_overlay = [&](TableIndex table, TableIndex owner) {
     if (const auto extra = file.field_overlay.find(table); extra != file.field_overlay.end()) take(extra->second, owner);
@@ -217,7 +239,9 @@ std::optional<std::vector<CompletionItem>> complete_members(const FileAnalysis& 
     take(info.fields, owner);
     take_overlay(owner, owner);
     if (const auto cls = file.table_classes.find(owner); cls != file.table_classes.end()) take_overlay(cls->second, owner);
-    for (const TableIndex parent : info.parents) take(file.table(parent).fields, owner);
+    // A parent's field is owned by the parent: a private field of a base class stays
+    // private in a subclass's methods.
+    for (const TableIndex parent : info.parents) take(file.table(parent).fields, parent);
   }
 
   std::vector<CompletionItem> items;

@@ -26,6 +26,7 @@ struct MemberAccess {
   std::optional<TableIndex> class_name_hit;
 };
 
+// A field and the table whose field map holds it.
 struct MemberCandidate {
   std::string_view name;
   const FieldInfo* field = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/queries/access_paths/name_target.hpp"
+#include "engine/analysis/queries/completion/item_conventions.hpp"
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/queries/query_context.hpp"
 #include "engine/analysis/scope_locator.hpp"
@@ -86,7 +87,7 @@ std::optional<std::string> resolve_member(const FileAnalysis& file, const syntax
 }
 
 std::optional<std::string> resolve_scope_name(const FileAnalysis& file, std::string_view label, TextSize p) {
-  const std::optional<ScopeIndex> scope = innermost_scope_at(file, p);
+  const std::optional<ScopeIndex> scope = completion_scope_at(file, p);
   if (!scope) return std::nullopt;
   const std::optional<SymbolIndex> symbol = lookup_name(file, model::SymbolNameRef::name(label), *scope);
   if (!symbol) return std::nullopt;

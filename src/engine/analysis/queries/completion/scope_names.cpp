@@ -75,12 +75,13 @@ std::optional<TextSize> enclosing_block_start(const syntax::SyntaxToken& token) 
   return std::nullopt;
 }
 
-// The cursor lies in one of the symbol's definitions (in the block, when there is one):
-// the name being declared is not offered in its own initialiser.
+// The character before the cursor lies in one of the symbol's definitions (in the block,
+// when there is one): the name being declared is not offered in its own initialiser, also
+// while the cursor ends the statement.
 bool declared_at_cursor(const Symbol& symbol, TextSize offset, std::optional<TextSize> block_start) {
   for (const SymbolVersion& v : symbol.versions) {
     if (block_start && v.def.start < *block_start) continue;
-    if (v.def.start <= offset && offset < v.def.end) return true;
+    if (v.def.start < offset && offset <= v.def.end) return true;
   }
   return false;
 }
@@ -156,7 +157,7 @@ std::optional<std::vector<CompletionItem>> complete_scope(const FileAnalysis& fi
 
   if (auto fields = complete_table_fields(file, tree, source, offset); fields && !fields->empty()) return fields;
 
-  const std::optional<ScopeIndex> scope = innermost_scope_at(file, offset - 1);
+  const std::optional<ScopeIndex> scope = completion_scope_at(file, offset - 1);
   if (!scope) return std::nullopt;
   const TypedWord word = typed_word_before(source, offset);
   const CompletionData data{.scope = true, .offset = offset, .replace_start = word.start};
