@@ -1,5 +1,5 @@
 // Generates src/syntax/unicode_tables.inc (sorted code point ranges and the full
-// lower-case mapping) from ICU.
+// lower- and upper-case mappings) from ICU.
 //
 // Build and run:
 //   g++ -std=c++20 -O1 tools/gen_unicode_tables.cpp -o /tmp/gen_unicode_tables $(pkg-config --libs icu-uc)
@@ -10,6 +10,7 @@
 #include <unicode/uversion.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <functional>
 #include <vector>
@@ -40,15 +41,17 @@ void emit(const char* name, const std::vector<Range>& ranges) {
   std::printf("};\n\n");
 }
 
-// The full lower-case mapping of one code point on its own (root locale, so only the
-// unconditional mappings; the final-sigma context is applied by the reader).
-std::vector<UChar32> lower_case_of(UChar32 c) {
+// The full case mapping of one code point on its own (root locale, so only the
+// unconditional mappings; the final-sigma context of the lower case is applied by the reader).
+using CaseMapper = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*, UErrorCode*);
+
+std::vector<UChar32> case_of(UChar32 c, CaseMapper map) {
   UChar src[2];
   int32_t src_len = 0;
   U16_APPEND_UNSAFE(src, src_len, c);
   UChar dst[16];
   UErrorCode err = U_ZERO_ERROR;
-  const int32_t len = u_strToLower(dst, 16, src, src_len, "", &err);
+  const int32_t len = map(dst, 16, src, src_len, "", &err);
   std::vector<UChar32> out;
   if (U_FAILURE(err)) return {c};
   for (int32_t i = 0; i < len;) {
@@ -59,26 +62,33 @@ std::vector<UChar32> lower_case_of(UChar32 c) {
   return out;
 }
 
-void emit_lower_case() {
-  std::printf("// Code points whose full lower-case form is one other code point: {from, to}.\n");
-  std::printf("inline constexpr LowerCasePair kLowerCaseSingle[] = {\n");
+// One mapping as two tables: the single-code-point forms, then the longer ones (at most three
+// code points, as the reader's records hold).
+void emit_case(const char* what, const char* pair_type, const char* single, const char* multi_type,
+               const char* multi_name, CaseMapper map) {
+  std::printf("// Code points whose full %s form is one other code point: {from, to}.\n", what);
+  std::printf("inline constexpr %s %s[] = {\n", pair_type, single);
   std::vector<std::pair<UChar32, std::vector<UChar32>>> multi;
   for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
     if (U_IS_SURROGATE(c)) continue;
-    const std::vector<UChar32> lower = lower_case_of(c);
-    if (lower.size() == 1 && lower[0] == c) continue;
-    if (lower.size() == 1) {
-      std::printf("    {0x%04X, 0x%04X},\n", unsigned(c), unsigned(lower[0]));
+    const std::vector<UChar32> mapped = case_of(c, map);
+    if (mapped.size() == 1 && mapped[0] == c) continue;
+    if (mapped.size() == 1) {
+      std::printf("    {0x%04X, 0x%04X},\n", unsigned(c), unsigned(mapped[0]));
     } else {
-      multi.emplace_back(c, lower);
+      if (mapped.size() > 3) {
+        std::fprintf(stderr, "U+%04X maps to %zu code points\n", unsigned(c), mapped.size());
+        std::exit(1);
+      }
+      multi.emplace_back(c, mapped);
     }
   }
   std::printf("};\n\n");
-  std::printf("// Code points whose full lower-case form is several code points: {from, {to...}}.\n");
-  std::printf("inline constexpr LowerCaseMulti kLowerCaseMulti[] = {\n");
-  for (const auto& [c, lower] : multi) {
+  std::printf("// Code points whose full %s form is several code points: {from, {to...}}.\n", what);
+  std::printf("inline constexpr %s %s[] = {\n", multi_type, multi_name);
+  for (const auto& [c, mapped] : multi) {
     std::printf("    {0x%04X, {", unsigned(c));
-    for (std::size_t i = 0; i < 3; ++i) std::printf(i ? ", 0x%04X" : "0x%04X", i < lower.size() ? unsigned(lower[i]) : 0u);
+    for (std::size_t i = 0; i < 3; ++i) std::printf(i ? ", 0x%04X" : "0x%04X", i < mapped.size() ? unsigned(mapped[i]) : 0u);
     std::printf("}},\n");
   }
   std::printf("};\n\n");
@@ -98,6 +108,8 @@ int main() {
   // Cased and Case_Ignorable decide the final-sigma context of the lower-case mapping.
   emit("kCased", collect([](UChar32 c) { return u_hasBinaryProperty(c, UCHAR_CASED) != 0; }));
   emit("kCaseIgnorable", collect([](UChar32 c) { return u_hasBinaryProperty(c, UCHAR_CASE_IGNORABLE) != 0; }));
-  emit_lower_case();
+  emit_case("lower-case", "LowerCasePair", "kLowerCaseSingle", "LowerCaseMulti", "kLowerCaseMulti", &u_strToLower);
+  // The upper case serves prefix tests that ignore case ("ß" reads "SS").
+  emit_case("upper-case", "UpperCasePair", "kUpperCaseSingle", "UpperCaseMulti", "kUpperCaseMulti", &u_strToUpper);
   return 0;
 }

@@ -21,6 +21,14 @@ struct LowerCaseMulti {
   char32_t from;
   char32_t to[3];  // 0 ends a shorter form
 };
+struct UpperCasePair {
+  char32_t from;
+  char32_t to;
+};
+struct UpperCaseMulti {
+  char32_t from;
+  char32_t to[3];  // 0 ends a shorter form
+};
 
 #include "syntax/unicode_tables.inc"
 
@@ -123,6 +131,27 @@ void append_lower(std::string& out, char32_t c) {
   append_utf8(out, c);
 }
 
+// The tables are sorted by code point, the multi-code-point one too.
+void append_upper(std::string& out, char32_t c) {
+  const UpperCasePair* pair =
+      std::lower_bound(std::begin(kUpperCaseSingle), std::end(kUpperCaseSingle), c,
+                       [](const UpperCasePair& p, char32_t v) { return p.from < v; });
+  if (pair != std::end(kUpperCaseSingle) && pair->from == c) {
+    append_utf8(out, pair->to);
+    return;
+  }
+  const UpperCaseMulti* multi =
+      std::lower_bound(std::begin(kUpperCaseMulti), std::end(kUpperCaseMulti), c,
+                       [](const UpperCaseMulti& m, char32_t v) { return m.from < v; });
+  if (multi != std::end(kUpperCaseMulti) && multi->from == c) {
+    for (const char32_t to : multi->to) {
+      if (to != 0) append_utf8(out, to);
+    }
+    return;
+  }
+  append_utf8(out, c);
+}
+
 // A capital sigma ends a word: a cased letter before it and none after it, case-ignorable
 // characters skipped on both sides.
 bool is_final_sigma(const std::vector<Unit>& units, std::size_t at) {
@@ -166,6 +195,27 @@ std::string to_lower(std::string_view s) {
     } else {
       append_lower(out, u.code_point);
     }
+  }
+  return out;
+}
+
+std::string to_upper(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t offset = 0; offset < s.size();) {
+    const unsigned char byte = static_cast<unsigned char>(s[offset]);
+    if (byte < 0x80) {
+      out.push_back(byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : static_cast<char>(byte));
+      ++offset;
+      continue;
+    }
+    const Decoded d = decode_utf8_at(s, offset);
+    if (d.valid) {
+      append_upper(out, d.code_point);
+    } else {
+      out.append(s.substr(offset, d.length));
+    }
+    offset += d.length;
   }
   return out;
 }

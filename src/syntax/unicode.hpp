@@ -20,6 +20,9 @@ bool is_case_ignorable(char32_t c);
 // Unicode's full lower-case mapping of the whole text: multi-character forms (U+0130)
 // and the final-sigma context included, no locale rules. Invalid UTF-8 bytes stay as they are.
 std::string to_lower(std::string_view utf8);
+// Unicode's full upper-case mapping ("ß" gives "SS"), no locale rules. Invalid UTF-8 bytes
+// stay as they are.
+std::string to_upper(std::string_view utf8);
 
 // Removes leading and trailing White_Space characters. Invalid UTF-8 is never
 // white space, so it stays in place.

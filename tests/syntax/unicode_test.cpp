@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "syntax/text_range.hpp"
 
@@ -69,6 +70,30 @@ TEST(Unicode, LowerCaseMapping) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(to_lower(c.in), c.out);
+  }
+}
+
+TEST(Unicode, FullUpperCase) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"abc-Z9", "ABC-Z9"},
+      {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89"},
+      // Special casing: sharp s and the ligature ff become two letters, U+0390 three.
+      {"stra\xC3\x9F" "e", "STRASSE"},
+      {"\xEF\xAC\x80x", "FFX"},
+      {"\xCE\x90", "\xCE\x99\xCC\x88\xCC\x81"},
+      // Both sigmas upper-case alike; a title-case digraph takes its capital form.
+      {"\xCF\x82\xCF\x83", "\xCE\xA3\xCE\xA3"},
+      {"\xC7\x85", "\xC7\x84"},
+      {"\xF0\x90\x90\xA8", "\xF0\x90\x90\x80"},
+      {"\xE4\xB8\xAD\x80z", "\xE4\xB8\xAD\x80Z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(to_upper(c.in), c.out);
   }
 }
 

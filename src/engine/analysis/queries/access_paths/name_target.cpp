@@ -29,12 +29,6 @@ std::optional<SymbolIndex> target_name_at(const FileAnalysis& analysis, std::str
   return lookup_name_at(analysis, model::SymbolNameRef::name(name), *scope, start);
 }
 
-const core::ValueType* target_last_type(const FileAnalysis& analysis, SymbolIndex symbol) {
-  const Symbol& record = analysis.symbol(symbol);
-  if (record.versions.empty() || !record.versions.back().resolved) return nullptr;
-  return &*record.versions.back().resolved;
-}
-
 std::optional<NameTarget> picked(const FileAnalysis& analysis, const std::vector<TableIndex>& owners,
                                  std::string_view name, bool is_method) {
   const auto pick = pick_member_definition(analysis, owners, name);
@@ -65,7 +59,7 @@ std::optional<NameTarget> dotted_name_target(const FileAnalysis& analysis, const
   const TextSize start = token.text_range().start;
   const auto root = target_name_at(analysis, names.front().text(), start, names.front().text_range().start);
   if (!root) return parent_call_rule(analysis, parent, token);
-  const core::ValueType* type = target_last_type(analysis, *root);
+  const core::ValueType* type = last_version_type(analysis, *root);
   if (!type) return std::nullopt;
   std::optional<TableIndex> t = first_table_id(*type);
   if (!t) return std::nullopt;
@@ -90,6 +84,12 @@ std::optional<NameTarget> dotted_name_target(const FileAnalysis& analysis, const
 }
 
 }  // namespace
+
+const core::ValueType* last_version_type(const AnalysisData& data, SymbolIndex symbol) {
+  const Symbol& record = data.symbol(symbol);
+  if (record.versions.empty() || !record.versions.back().resolved) return nullptr;
+  return &*record.versions.back().resolved;
+}
 
 std::vector<std::pair<TableIndex, ExprId>> tables_with_field(const FileAnalysis& analysis,
                                                              const std::vector<TableIndex>& tables,
@@ -199,7 +199,7 @@ std::optional<TableIndex> member_table(const FileAnalysis& analysis, TableIndex 
   if (!is_global_table_id(analysis, table)) return std::nullopt;
   const std::optional<SymbolIndex> global = global_symbol_by_name(analysis, name);
   if (!global) return std::nullopt;
-  const core::ValueType* type = target_last_type(analysis, *global);
+  const core::ValueType* type = last_version_type(analysis, *global);
   return type ? first_table_id(*type) : std::nullopt;
 }
 

@@ -29,6 +29,10 @@ std::optional<TableIndex> first_table_id(const core::ValueType& type);
 // Every table a type names, members in order.
 std::vector<TableIndex> all_table_ids(const core::ValueType& type);
 
+// The type of the symbol's last version; null when it has no version or that version no type.
+// Points into the analysis or the store.
+const core::ValueType* last_version_type(const AnalysisData& data, SymbolIndex symbol);
+
 // The table that field `name` of `table` holds (the global table's globals included).
 std::optional<TableIndex> member_table(const FileAnalysis& analysis, TableIndex table, std::string_view name);
 
