@@ -122,6 +122,48 @@ TEST(HoverAt, KeyofStringsWordsAndNothing) {
       testing::empty_store());
 }
 
+// Against the game-API store: stub functions, _G members and stub classes.
+TEST(HoverAt, GameApiStore) {
+  const StoreRef store = testing::annotation_store();
+  const QuerySnippet s = analyze_snippet(
+      "local f = Create<|>Frame(\"Frame\")\nlocal p = _G.pri<|>nt\n---@type Fra<|>me\nlocal g\ntable.fore<|>ach({}, print)\n",
+      store);
+  const std::optional<HoverResult> create = hover_at(s.file, *s.tree, s.marks[0]);
+  ASSERT_TRUE(create);
+  EXPECT_TRUE(create->text.starts_with("(global) function CreateFrame(")) << create->text;
+  EXPECT_NE(create->text.find("\n  -> "), std::string::npos) << create->text;
+  EXPECT_TRUE(create->docs) << create->text;
+
+  // A member of the global table is a global: no owner name in front.
+  const std::optional<HoverResult> print = hover_at(s.file, *s.tree, s.marks[1]);
+  ASSERT_TRUE(print);
+  EXPECT_TRUE(print->text.starts_with("(global) function print(")) << print->text;
+
+  const std::optional<HoverResult> frame = hover_at(s.file, *s.tree, s.marks[2]);
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(frame->text.starts_with("(class) Frame {\n")) << frame->text;
+
+  const std::optional<HoverResult> deprecated = hover_at(s.file, *s.tree, s.marks[3]);
+  ASSERT_TRUE(deprecated);
+  EXPECT_TRUE(deprecated->text.starts_with("(field) function tablelib.foreach(")) << deprecated->text;
+  ASSERT_TRUE(deprecated->docs);
+  EXPECT_NE(deprecated->docs->find("eprecated"), std::string::npos) << *deprecated->docs;
+}
+
+// Secret-wrapped values are shown as their inner type only where no secret-capable flavor runs.
+TEST(HoverAt, SecretWrappersAndClassicOnlyCode) {
+  const QuerySnippet s = analyze_snippet(
+      "---@return secret<number>\nlocal function f() end\nlocal v = f()\n"
+      "if WOW_PROJECT_ID == WOW_PROJECT_CLASSIC then print(<|>v) end\nprint(<|>v)\n",
+      testing::annotation_store());
+  const std::optional<HoverResult> inside = hover_at(s.file, *s.tree, s.marks[0]);
+  const std::optional<HoverResult> outside = hover_at(s.file, *s.tree, s.marks[1]);
+  ASSERT_TRUE(inside);
+  ASSERT_TRUE(outside);
+  EXPECT_EQ(inside->text, "(local) v: number");
+  EXPECT_EQ(outside->text, "(local) v: secret<number>");
+}
+
 TEST(HoverAt, OffsetsPastTheEndAndEveryOffsetOfBrokenInputs) {
   for (const char* text : {"local t = {\n", "function a:b(", "---@class A: A\nlocal A = {}\nA.x = A\n",
                            "local x = ((((((((((1))))))))))"}) {
