@@ -16,6 +16,7 @@
 #include "engine/analysis/ir/dump_ir.hpp"
 #include "engine/analysis/pipeline/pipeline.hpp"
 #include "engine/analysis/queries/definition.hpp"
+#include "engine/analysis/queries/hover.hpp"
 #include "engine/analysis/queries/signature_help.hpp"
 #include "engine/diagnostics/run_diagnostics.hpp"
 #include "engine/pre_globals/blob/stub_loader.hpp"
@@ -186,6 +187,17 @@ platform::Result<void> run_evaluate(const std::filesystem::path& file, bool with
     return platform::fail(help.failure().message);
   }
   if (help.value()) out.write(signature_help_lines(*offset, *help.value()));
+  auto hover = platform::run_guarded("evaluate " + file.string(), [&] {
+    return engine::analysis::queries::hover_at(finished.value(), *tree, *offset);
+  });
+  if (!hover.ok()) {
+    if (platform::Result<void> written = out.finish(); !written.ok()) return written;
+    return platform::fail(hover.failure().message);
+  }
+  if (const std::optional<engine::analysis::queries::HoverResult>& answer = hover.value()) {
+    out.write("hover_at(" + std::to_string(*offset) + "): " + answer->text + "\n");
+    if (answer->docs) out.write("  doc: " + *answer->docs + "\n");
+  }
   return out.finish();
 }
 

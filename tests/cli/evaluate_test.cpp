@@ -291,7 +291,8 @@ TEST(Evaluate, SignatureHelpAtTheOffset) {
 TEST(Evaluate, DefinitionAtTheOffset) {
   const std::string text = "local count = 1\ncount = 2\nprint(count)\n";
   const std::string use = offset_of(text, "count)");
-  EXPECT_EQ(query_lines(text, {use}), "definition_at(" + use + "): local TextRange { start: 0, end: 15 }\n");
+  EXPECT_EQ(query_lines(text, {use}), "definition_at(" + use + "): local TextRange { start: 0, end: 15 }\n"
+                                      "hover_at(" + use + "): (local) count: number = 2\n");
   EXPECT_EQ(query_lines(text, {offset_of(text, "2\n")}), "definition_at(" + offset_of(text, "2\n") + "): None\n");
 
   test::TempDir dir;
@@ -325,12 +326,50 @@ TEST(Evaluate, OffsetsWhereNothingAnswers) {
       {"only the first of two", {in_call, "0"}, expected},
       {"the first of two answers nothing", {"0", in_call}, none_at("0")},
       {"outside any call", {"0"}, none_at("0")},
-      {"on the callee's name", {callee}, "definition_at(" + callee + "): local TextRange { start: 0, end: 23 }\n"},
+      {"on the callee's name", {callee},
+       "definition_at(" + callee + "): local TextRange { start: 0, end: 23 }\nhover_at(" + callee +
+           "): (local) function f(a)\n"},
       {"at the end of the text", {std::to_string(text.size())}, none_at(std::to_string(text.size()))},
       {"far past the end", {"4294967295"}, none_at("4294967295")},
       {"no offset", {}, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(query_lines(text, c.offsets), c.lines) << c.what;
+}
+
+// The hover text follows signature help; its documentation, when there is some, follows
+// on a line of its own after "  doc: ".
+TEST(Evaluate, HoverAtTheOffset) {
+  const std::string add =
+      "---Adds two numbers.\n---@param a number the first\n---@param b number\n---@return number\n"
+      "local function add(a, b) return a + b end\nlocal s = add(1, 2)\n";
+  const std::string callee = offset_of(add, "add(1");
+  EXPECT_EQ(query_lines(add, {callee}),
+            "definition_at(" + callee + "): local TextRange { start: 87, end: 128 }\n"
+            "hover_at(" + callee + "): (local) function add(a: number, b: number)\n  -> number\n"
+            "  doc: Adds two numbers.\n\n@*param* `a` \u2014 the first\n");
+
+  const std::string typed = "---@class Point\n---@field x number\nlocal P = {}\n---@type Point\nlocal p\nprint(p.x)\n";
+  const std::string field = offset_of(typed, "x)");
+  const std::string lines = query_lines(typed, {field});
+  EXPECT_NE(lines.find("hover_at(" + field + "): (field) x: number\n"), std::string::npos) << lines;
+  EXPECT_EQ(lines.find("  doc: "), std::string::npos) << lines;
+}
+
+// With the packed stubs beside a copy of the binary, a game-API global hovers with its
+// signature and documentation.
+TEST(Evaluate, HoverAtTheOffsetWithStubs) {
+  test::TempDir dir;
+  const std::filesystem::path packed = ORVANE_PACKED_STUBS_DIR;
+  if (!std::filesystem::exists(packed / "precomputed.bin.zst")) GTEST_SKIP() << "no packed stubs in " << packed;
+  const std::string binary = binary_without_stubs(dir);
+  std::filesystem::copy(packed, dir.path() / "bin" / "stubs", std::filesystem::copy_options::recursive);
+  const std::string text = "local f = CreateFrame('Frame')\n";
+  const std::string offset = offset_of(text, "CreateFrame");
+  auto r = test::run_process({binary, "evaluate", dir.write("s.lua", text).string(), "--with-stubs", offset});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::size_t hover = r.out.find("\nhover_at(" + offset + "): (global) function CreateFrame(\n  frameType: ");
+  ASSERT_NE(hover, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n  doc: Creates a widget", hover), std::string::npos) << r.out.substr(hover);
 }
 
 TEST(Evaluate, ReadFailuresPrintNothing) {

@@ -48,6 +48,8 @@ struct FieldInfo {
   core::BoxedOptional<std::string> description;
   // The type came from an assigned value; such a field never replaces one that is not.
   bool inferred = false;
+  // Hover writes the field from its record (its declared type text); no writer sets it yet.
+  bool record_display = false;
   // The line that declared a private or protected visibility, when this file declared it.
   std::optional<TextRange> visibility_range;
 
@@ -125,6 +127,9 @@ struct TableInfo {
   bool holds_stub_class_with_parents = false;
   // Left out of type texts; set where the store is built.
   bool excluded = false;
+  // A nameless store table that hover names after its first named owner candidate; no
+  // writer sets it yet.
+  bool borrows_name = false;
 
   // A plain empty table that carries no typing: no name, own fields, key or value type,
   // base, parents or call function.

@@ -71,6 +71,7 @@ class GenericBindings {
     return nullptr;
   }
   bool empty() const noexcept { return entries_.empty(); }
+  std::span<const std::pair<std::string, core::ValueType>> entries() const noexcept { return entries_; }
   std::size_t size() const noexcept { return entries_.size(); }
 
  private:

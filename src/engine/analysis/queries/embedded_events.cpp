@@ -188,11 +188,11 @@ std::optional<HoverResult> event_hover_at(const FileAnalysis& file, const syntax
   std::optional<std::string> section = secrecy_section(file, *event->payload);
   const std::optional<std::string>& description = event->payload->text;
   if (description && section) {
-    out.doc = *description + "\n\n" + *section;
+    out.docs = *description + "\n\n" + *section;
   } else if (description) {
-    out.doc = *description;
+    out.docs = *description;
   } else if (section) {
-    out.doc = std::move(section);
+    out.docs = std::move(section);
   }
   return out;
 }

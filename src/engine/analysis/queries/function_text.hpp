@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/analysis/queries/annotation_names.hpp"
@@ -31,6 +32,18 @@ std::optional<std::string> param_annotation_text(const AnalysisData& data, const
 // (nil left out when marked) at depth + 1.
 std::string function_param_text(const AnalysisData& data, const model::Function& function, std::size_t index,
                                 std::uint64_t depth, const GenericBindings* bindings = nullptr);
+
+// A raw return annotation (vararg wrapper removed) that is a parameterised name, with the
+// bindings substituted; none when it is another form, names an unknown type, or writes as
+// "" or "?".
+std::optional<std::string> generic_return_annotation_text(const AnalysisData& data, const model::Function& function,
+                                                          std::size_t index, const GenericBindings* bindings = nullptr);
+
+// The hover block of a function: "function " + name + its parameters (one a line when the
+// header is long), its returns after "\n  -> ", one header per overload, and the return cases
+// of its return-only overloads. With `method` set a leading self parameter is left out.
+std::string function_block_text(const AnalysisData& data, FunctionIndex id, std::string_view name, bool method,
+                                const GenericBindings* bindings = nullptr);
 
 // The return texts of a function without return annotations, at the depth given.
 std::vector<std::string> inferred_return_texts(const AnalysisData& data, FunctionIndex id, std::uint64_t depth);

@@ -9,7 +9,7 @@ namespace orvane::engine::analysis::queries {
 struct HoverResult {
   // May span several lines.
   std::string text;
-  std::optional<std::string> doc;
+  std::optional<std::string> docs;
   friend bool operator==(const HoverResult&, const HoverResult&) = default;
 };
 

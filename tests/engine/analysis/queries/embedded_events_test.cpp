@@ -156,7 +156,7 @@ TEST_F(EmbeddedEventsTest, HoverTexts) {
     const std::optional<HoverResult> hover = event_hover_at(s.file, *s.tree, s.offset);
     ASSERT_TRUE(hover) << c.event;
     EXPECT_EQ(hover->text, c.text) << c.event;
-    EXPECT_EQ(hover->doc, c.doc) << c.event;
+    EXPECT_EQ(hover->docs, c.doc) << c.event;
   }
   // Through the comparison lookup when the literal is no argument.
   const QuerySnippet s = events_snippet(std::string(kHandler) + "  if event == \"UNIT_<|>HEALTH\" then end\nend\n");
@@ -179,7 +179,7 @@ TEST_F(EmbeddedEventsTest, NoSecrecyWhereSecretsAreRuledOut) {
     const std::optional<HoverResult> hover = event_hover_at(s.file, *s.tree, s.offset);
     ASSERT_TRUE(hover);
     EXPECT_EQ(hover->text, plain);
-    EXPECT_EQ(hover->doc, "Fires now and then.");
+    EXPECT_EQ(hover->docs, "Fires now and then.");
   }
   {
     const QuerySnippet s = events_snippet(snippet);
@@ -189,7 +189,7 @@ TEST_F(EmbeddedEventsTest, NoSecrecyWhereSecretsAreRuledOut) {
     const std::optional<HoverResult> hover = event_hover_at(s.file, *s.tree, s.offset);
     ASSERT_TRUE(hover);
     EXPECT_EQ(hover->text, plain);
-    EXPECT_EQ(hover->doc, "Fires now and then.");
+    EXPECT_EQ(hover->docs, "Fires now and then.");
     // The caller's record is back.
     EXPECT_TRUE(secrets_ruled_out());
   }

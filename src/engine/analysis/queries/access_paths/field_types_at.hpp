@@ -24,6 +24,12 @@ std::optional<core::ValueType> dot_field_shape_type(const FileAnalysis& analysis
 const core::ValueType* path_narrowed_type_of_node(const AnalysisData& analysis, const syntax::SyntaxNode& node,
                                                   TextSize offset);
 
+// The type shown for `field` where the assignment whose field name holds the offset writes
+// it: that value's display type, merged into the field's store class table. No type for a
+// field assigned more than once, one that holds no store class, or no write at the offset.
+std::optional<core::ValueType> field_value_type_at(const FileAnalysis& analysis, TextSize offset,
+                                                   const model::FieldInfo& field);
+
 // Every table sharing the member a constructor key names: the table it merged into, the
 // linked tables that have the field, then the constructor's own table.
 std::vector<TableIndex> tables_of_constructor_key(const FileAnalysis& analysis, const syntax::SyntaxTree& tree,
