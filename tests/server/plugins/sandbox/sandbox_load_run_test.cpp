@@ -128,7 +128,7 @@ TEST(SandboxRun, RunsFromTwoThreadsAreServedOneAtATime) {
   for (int t = 0; t < 2; ++t) {
     threads.emplace_back([&] {
       for (int i = 0; i < 200; ++i) {
-        if (sandbox->run(loaded->run, nullptr)) failures++;
+        if (sandbox->run(loaded->run, PushRunArgument{})) failures++;
       }
     });
   }
