@@ -6,6 +6,15 @@
 #include "server/plugins/bridge/handles.hpp"
 #include "server/plugins/sandbox/sandbox_fixture.hpp"
 
+namespace orvane::server::plugins::bridge {
+
+void PrintTo(const PluginDiagnostic& diagnostic, std::ostream* out) {
+  *out << diagnostic.code << " s" << diagnostic.severity << " " << diagnostic.start << ".." << diagnostic.end << " ("
+       << diagnostic.message.size() << " bytes) " << diagnostic.message.substr(0, 80);
+}
+
+}  // namespace orvane::server::plugins::bridge
+
 namespace orvane::server::plugins::bridge::testing {
 
 namespace {

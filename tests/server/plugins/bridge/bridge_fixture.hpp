@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,13 @@
 #include "server/plugins/bridge/plugin_run.hpp"
 #include "server/plugins/query/query_file.hpp"
 #include "server/plugins/sandbox/sandbox.hpp"
+
+namespace orvane::server::plugins::bridge {
+
+// Readable failures: code, severity, start..end and the first 80 bytes of the message.
+void PrintTo(const PluginDiagnostic& diagnostic, std::ostream* out);
+
+}  // namespace orvane::server::plugins::bridge
 
 namespace orvane::server::plugins::bridge::testing {
 
