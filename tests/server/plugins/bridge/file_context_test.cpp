@@ -38,6 +38,31 @@ TEST(FileContext, FieldsNameTheRunsFile) {
             (std::vector<std::string>{"userdata file:///addon/test.lua test.lua nil function true"}));
 }
 
+// The host reads plug-in values with the raw API only: a plug-in that rewrites its string
+// functions, its string metatable and its globals still converts numbers, reads ranges and gets
+// its errors' texts.
+TEST(FileContext, RewrittenGlobalsAndStringMetatableChangeNothing) {
+  BridgeFile file(kLocals);
+  PluginSession session(R"lua(
+local pcall, setmetatable, concat = pcall, setmetatable, table.concat
+local meta = getmetatable('')
+meta.__index = function() error('string methods used', 0) end
+for _, name in ipairs({ 'tostring', 'tonumber', 'type', 'error', 'select', 'rawget' }) do _G[name] = nil end
+string.format, string.sub, string.len, table.concat = nil, nil, nil, nil
+ctx:warn({ start = '3', ['end'] = 4 }, 12.5)
+local list = ctx:find_locals({ name = 1 })
+local _, e = pcall(ctx.find_locals, ctx, 5)
+ctx:info({ start = #list, ['end'] = 0 }, e)
+)lua");
+  const auto result = session.run(file);
+  EXPECT_EQ(result.outcome, "ok");
+  ASSERT_EQ(result.diagnostics.size(), 2u);
+  EXPECT_EQ(result.diagnostics[0], (PluginDiagnostic{"T1", "12.5", 3, 4, 2}));
+  EXPECT_EQ(result.diagnostics[1].start, 0u);
+  EXPECT_EQ(result.diagnostics[1].message.rfind("runtime error: find_locals expects a table or nil\nstack traceback:", 0),
+            0u);
+}
+
 TEST(FileContext, ReportsStoreWhatTheyAreGivenOrFailInOrder) {
   const std::string long_ascii(4097, 'a');
   // A two-byte character at bytes 4095 and 4096: the cut falls before it.

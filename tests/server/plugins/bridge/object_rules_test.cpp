@@ -50,6 +50,8 @@ std::string self_error(const std::string& kind, const std::string& member, const
 TEST(PluginObjects, CommonRulesOfEveryKind) {
   BridgeFile file(kEveryKind);
   PluginSession session(std::string(kReachEveryKind) + R"lua(
+-- Every read makes a new object.
+out('fresh', v.init == v.init, ctx:find_locals()[1] == ctx:find_locals()[1], v:field_reads()[1] == v:field_reads()[1])
 for _, entry in ipairs(objects) do
   local name, o, method, foreign = entry[1], entry[2], entry[3], entry[4]
   local assign = try(function() o.anything = 1 end)
@@ -71,7 +73,7 @@ end
 )lua");
   const auto result = session.run(file);
   ASSERT_EQ(result.outcome, "ok");
-  std::vector<std::string> expected;
+  std::vector<std::string> expected{"fresh false false false"};
   const struct Kind {
     const char* name;
     const char* method;
