@@ -106,7 +106,7 @@ TEST(MemoryGuard, AListPastTheLimitIsBuiltWholeAndTheLimitComesBack) {
 result = { filled = 0, count = 0, allocates = true, again = '' }
 local function allocate() return { 1, 2, 3 } end
 local find = ctx.find_locals
-local hold, chunk, i = {}, string.rep('x', 4000), 0
+local hold, chunk, i = {}, string.rep('x', 65536), 0
 while true do
   i = i + 1
   if not pcall(function() hold[i] = chunk .. i end) then break end
@@ -125,7 +125,7 @@ result.again = e
   session.sandbox().env.push(L);
   lua_getfield(L, -1, "result");
   lua_getfield(L, -1, "filled");
-  EXPECT_GT(lua_tonumber(L, -1), 1000);
+  EXPECT_GT(lua_tonumber(L, -1), 100);
   lua_getfield(L, -2, "count");
   EXPECT_EQ(lua_tonumber(L, -1), 100000);
   lua_getfield(L, -3, "allocates");

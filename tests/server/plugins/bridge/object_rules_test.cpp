@@ -3,6 +3,7 @@
 // nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,40 @@ check('wrongkind', try(function() return arg.call_as_def.method_name end))
   });
   ASSERT_EQ(result.outcome, "ok");
   EXPECT_EQ(result.lines, (std::vector<std::string>{"lists 0 0 0 0", "init other 0 nil nil 0"}));
+}
+
+}  // namespace
+}  // namespace orvane::server::plugins::bridge
+
+namespace orvane::server::plugins::bridge {
+namespace {
+
+// Each kind's metatable is kept once in the interpreter's registry and holds exactly __index,
+// __gc, __metatable (false) and __name (the kind's short name).
+TEST(PluginObjects, OneRegistryMetatablePerKindWithFourEntries) {
+  BridgeFile file(kEveryKind);
+  PluginSession session(kReachEveryKind);
+  ASSERT_EQ(session.run(file).outcome, "ok");
+  lua_State* L = session.sandbox().state();
+  for (const char* kind : {"LuaFileContext", "LuaVariable", "LuaInitializer", "LuaFieldAccess", "LuaMethodDef",
+                           "LuaMethodCall", "LuaParam"}) {
+    lua_getfield(L, LUA_REGISTRYINDEX, (std::string("orvane_lsp::plugins::bridge::") + kind).c_str());
+    ASSERT_EQ(lua_type(L, -1), LUA_TTABLE) << kind;
+    std::vector<std::string> keys;
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+      keys.push_back(lua_tostring(L, -2));
+      lua_pop(L, 1);
+    }
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"__gc", "__index", "__metatable", "__name"})) << kind;
+    lua_getfield(L, -1, "__name");
+    EXPECT_STREQ(lua_tostring(L, -1), kind);
+    lua_getfield(L, -2, "__metatable");
+    EXPECT_EQ(lua_type(L, -1), LUA_TBOOLEAN);
+    EXPECT_FALSE(lua_toboolean(L, -1));
+    lua_settop(L, 0);
+  }
 }
 
 }  // namespace
