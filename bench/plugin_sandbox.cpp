@@ -82,7 +82,7 @@ void BM_LuaLoop(benchmark::State& state) {
   lua_State* L = sandbox->state();
   for (auto _ : state) {
     if (hooked) {
-      benchmark::DoNotOptimize(sandbox->run(run, nullptr));
+      benchmark::DoNotOptimize(sandbox->run(run, PushRunArgument{}));
     } else {
       run.push(L);
       lua_pushnil(L);
@@ -121,7 +121,7 @@ void pattern_bench(benchmark::State& state, const char* code) {
     LoadOutcome outcome =
         sandbox->load_plugin(std::string("return { code = 'P', run = function(ctx) ") + code + " end }", "bench.lua");
     const LuaRef& run = std::get<Loaded>(outcome).run;
-    for (auto _ : state) benchmark::DoNotOptimize(sandbox->run(run, nullptr));
+    for (auto _ : state) benchmark::DoNotOptimize(sandbox->run(run, PushRunArgument{}));
   } else {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);

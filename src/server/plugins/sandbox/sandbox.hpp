@@ -19,6 +19,10 @@
 
 namespace orvane::server::plugins {
 
+namespace bridge {
+class PluginRun;
+}
+
 struct Loaded {
   std::string code;
   LuaRef run;
@@ -43,6 +47,8 @@ class Sandbox {
   LoadOutcome load_plugin(std::string_view text, std::string_view path);
   // Nothing on success, or the failure text.
   std::optional<std::string> run(const LuaRef& run_ref, const PushRunArgument& push_argument);
+  // The runner's form: run(ctx) with a new LuaFileContext over `run`.
+  std::optional<std::string> run(const LuaRef& run_ref, std::shared_ptr<bridge::PluginRun> run);
 
   lua_State* state() const { return lua->get(); }
 

@@ -248,7 +248,7 @@ TEST(SandboxLimits, AReferenceIsReleasedEvenWithTheInterpreterAtItsLimit) {
   lua_newtable(L);
   LuaRef ref = LuaRef::take_top(sandbox->lua);
   EXPECT_FALSE(ref.push(other->state()));
-  EXPECT_EQ(other->run(ref, nullptr).value_or("ok").rfind("runtime error: ", 0), 0u);
+  EXPECT_EQ(other->run(ref, PushRunArgument{}).value_or("ok").rfind("runtime error: ", 0), 0u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/plugins/bridge/bridge_fixture.hpp"
 #include "server/plugins/sandbox/sandbox_fixture.hpp"
 
 namespace orvane::server::plugins {
@@ -128,7 +129,7 @@ TEST(SandboxRun, RunsFromTwoThreadsAreServedOneAtATime) {
   for (int t = 0; t < 2; ++t) {
     threads.emplace_back([&] {
       for (int i = 0; i < 200; ++i) {
-        if (sandbox->run(loaded->run, nullptr)) failures++;
+        if (sandbox->run(loaded->run, PushRunArgument{})) failures++;
       }
     });
   }
@@ -215,8 +216,9 @@ void check_hostile_fixture(const std::filesystem::path& path) {
   } else {
     auto* plugin = std::get_if<Loaded>(&loaded);
     ASSERT_NE(plugin, nullptr) << name << ": " << load_outcome_text(loaded);
+    const bridge::testing::BridgeFile empty_file("");
     start = std::chrono::steady_clock::now();
-    const auto failure = sandbox->run(plugin->run, [](lua_State* L) { lua_newtable(L); });
+    const auto failure = sandbox->run(plugin->run, empty_file.new_run());
     EXPECT_LT(seconds_since(start), kLimitedCallSeconds) << name;
     expect_outcome(name, "run", failure.value_or("ok"), expectations);
   }
