@@ -13,7 +13,8 @@ namespace orvane::stub_gen {
 
 using OnLoadFields = std::map<std::string, std::vector<std::string>, std::less<>>;
 
-ClassFieldSets filter_onload_fields(const OnLoadFields& onload, const engine::analysis::model::PreResolvedGlobals& store);
+ClassFieldSets filter_onload_fields(const OnLoadFields& onload,
+                                    const engine::analysis::model::PreResolvedGlobals& store);
 // `stub_folders`: the combined stubs, then the generated stubs.
 std::string render_inferred_returns(const InferredSignatures& signatures,
                                     const std::vector<std::filesystem::path>& stub_folders);

@@ -38,7 +38,8 @@ BranchResources fetch_branch_resources(const StubSources& sources, const std::fi
                                        const DocumentedWidgetMethods& documented_widget_methods,
                                        const NameSet& tooltip_method_keys, const BranchCommits& resource_commits);
 
-// The text of `file` at the commit of `branch`, or the download's error text.
+// The text of `file` at the commit of `branch` (retried as every GET), or the download's
+// failure; a branch that was not resolved is an internal error.
 platform::Result<std::string> resource_file_url(const StubSources& sources, const BranchCommits& resource_commits,
                                                 std::string_view branch, std::string_view file);
 
