@@ -1,7 +1,8 @@
 // The regeneration against the stand-ins of its repositories (bare repositories made from
 // the shared annotation set and the fixtures): updating an unchanged cached clone and a
 // fresh shallow clone of the full annotations, the whole command at 4 worker threads (its
-// rows' seconds from the timing lines as counters), and the declared-name harvest over
+// rows' seconds from the timing lines as counters; a run that ends in the abort rule
+// counts, since its rows all ran), and the declared-name and class-name harvests over
 // Annotations/Core and over Core with FrameXML.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -15,6 +16,7 @@
 #include "platform/child_process.hpp"
 #include "platform/regex.hpp"
 #include "stub_gen/orchestrate/regeneration_run.hpp"
+#include "stub_gen/orchestrate/row_computations.hpp"
 #include "stub_gen/sources/git.hpp"
 #include "stub_gen/stub_checks.hpp"
 #include "stub_source_stand_ins/stub_source_stand_ins.hpp"
@@ -64,7 +66,8 @@ void BM_FreshShallowClone(benchmark::State& state) {
 }
 BENCHMARK(BM_FreshShallowClone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The whole command from start to "Done!", fresh clones each time; each row's seconds as a counter.
+// The whole command from start to "Done!" or to the abort rule, fresh clones each time;
+// each row's seconds as a counter.
 void BM_RegenerateStubsCommand(benchmark::State& state) {
   const BenchFolder folder;
   stand_ins::StubSourceStandIns sources(folder.path / "s", stand_ins::AnnotationsSize::Full);
@@ -83,7 +86,9 @@ void BM_RegenerateStubsCommand(benchmark::State& state) {
   std::string last_err;
   for (auto _ : state) {
     platform::Result<platform::ChildOutcome> run = platform::run_child(command);
-    if (!run.ok() || run.value().status != 0) {
+    const bool aborted = run.ok() && run.value().status == 101 &&
+                         run.value().err.find("Error: Stub regeneration aborted") != std::string::npos;
+    if (!run.ok() || (run.value().status != 0 && !aborted)) {
       state.SkipWithError(run.ok() ? ("regenerate-stubs failed: " + run.value().err).c_str() : "could not start");
       return;
     }
@@ -116,6 +121,27 @@ void BM_HarvestClassNamesCoreAndFrameXml(benchmark::State& state) {
   harvest_over(state, stand_ins::shared_annotations_dir() / "Annotations");
 }
 BENCHMARK(BM_HarvestClassNamesCoreAndFrameXml)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void declared_classes_over(benchmark::State& state, const fs::path& folder) {
+  if (!fs::is_directory(folder)) {
+    state.SkipWithError(("no folder " + folder.string()).c_str());
+    return;
+  }
+  const platform::Regex pattern{stub_gen::CLASS_NAME_PATTERN};
+  std::size_t names = 0;
+  for (auto _ : state) names = stub_gen::collect_declared_classes(folder, {}, pattern).size();
+  state.counters["names"] = static_cast<double>(names);
+}
+
+void BM_CollectDeclaredClassesCore(benchmark::State& state) {
+  declared_classes_over(state, stand_ins::shared_annotations_dir() / "Annotations" / "Core");
+}
+BENCHMARK(BM_CollectDeclaredClassesCore)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CollectDeclaredClassesCoreAndFrameXml(benchmark::State& state) {
+  declared_classes_over(state, stand_ins::shared_annotations_dir() / "Annotations");
+}
+BENCHMARK(BM_CollectDeclaredClassesCoreAndFrameXml)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

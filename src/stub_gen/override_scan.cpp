@@ -87,7 +87,7 @@ platform::Result<void> check_override_shadowing(const std::vector<fs::path>& ven
 platform::Result<std::vector<fs::path>> list_stub_files(const std::vector<fs::path>& vendor_folders,
                                                         const fs::path& generated_root, const fs::path& overrides_root,
                                                         const std::vector<std::string>& fixed_stems,
-                                                        PathSet& override_paths) {
+                                                        PathSet& override_paths, std::set<std::string>* used_stems) {
   platform::log_info(STUB_GEN_ORCHESTRATE_LOG_TARGET, "Scanning stubs...");
   std::set<std::string> stems;
   for (const fs::path& file : lua_files_of(overrides_root)) {
@@ -97,6 +97,7 @@ platform::Result<std::vector<fs::path>> list_stub_files(const std::vector<fs::pa
     return checked.failure();
   }
   stems.insert(fixed_stems.begin(), fixed_stems.end());
+  if (used_stems != nullptr) *used_stems = stems;
   return scan_paths_with_overrides(vendor_folders, generated_root, overrides_root, stems, override_paths);
 }
 

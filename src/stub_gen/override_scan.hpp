@@ -44,9 +44,11 @@ platform::Result<void> check_override_shadowing(const std::vector<std::filesyste
 
 // The first scan's list: logs "Scanning stubs...", takes the stems of the override
 // files, stops when one shadows several vendor files, adds `fixed_stems`, and
-// lists the files to scan (filling `override_paths`).
+// lists the files to scan (filling `override_paths`). `stems`, when given, receives
+// the stems the list was made with, for a later scan of the same tree.
 platform::Result<std::vector<std::filesystem::path>> list_stub_files(
     const std::vector<std::filesystem::path>& vendor_folders, const std::filesystem::path& generated_root,
-    const std::filesystem::path& overrides_root, const std::vector<std::string>& fixed_stems, PathSet& override_paths);
+    const std::filesystem::path& overrides_root, const std::vector<std::string>& fixed_stems, PathSet& override_paths,
+    std::set<std::string>* stems = nullptr);
 
 }  // namespace orvane::stub_gen

@@ -72,7 +72,7 @@ platform::Result<StubPackReport> pack_stubs(const StubPackOptions& options) {
   if (!listed.ok()) return listed.failure();
 
   std::vector<std::string> source_failures;
-  StubPass pass = scan_and_build_stub_pass(listed.value(), override_paths, 1, source_failures, timer);
+  StubPass pass = scan_and_build_stub_pass(listed.value(), override_paths, FlavorMap{}, 1, source_failures, timer);
   report.phases.push_back({"scan", timer.laps().at(0).second});
   report.phases.push_back({"build", timer.laps().at(1).second});
   if (!source_failures.empty()) {

@@ -21,8 +21,9 @@ namespace orvane::stub_gen {
 
 namespace fs = std::filesystem;
 
-StubPass scan_and_build_stub_pass(const std::vector<fs::path>& stub_files, const PathSet& override_paths, int pass,
-                                  std::vector<std::string>& source_failures, StubTimer& timer) {
+StubPass scan_and_build_stub_pass(const std::vector<fs::path>& stub_files, const PathSet& override_paths,
+                                  const FlavorMap& flavor_map, int pass, std::vector<std::string>& source_failures,
+                                  StubTimer& timer) {
   // Stub files are scanned bare: no configuration, no stub index and no global creators yet.
   const engine::annotations::StubScanIndex no_index;
   const engine::annotations::GlobalCreators no_creators;

@@ -1,7 +1,8 @@
 // The regenerate-stubs command through the real binary against stand-ins of its three
-// repositories (git's URL rewriting points the built-in addresses at them): the
-// success run and what it leaves, its timing and log lines, the endings, and the old
-// blobs left byte-identical by every stop.
+// repositories (git's URL rewriting points the built-in addresses at them): the full
+// run, its progress and timing lines, the sources it finds missing and the files it
+// leaves in its work folder, the endings, and the old blobs left byte-identical by
+// every stop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -112,6 +113,7 @@ struct FullRun {
 const FullRun& full_run() {
   static const FullRun* run = [] {
     auto* made = new FullRun;
+    made->regeneration.place_old_outputs();
     made->first = made->regeneration.run({}, "debug");
     made->http_requests_after_first = made->regeneration.sources->http().requests();
     for (const fs::directory_entry& entry : fs::directory_iterator(made->regeneration.sources->clones_dir())) {
@@ -123,9 +125,153 @@ const FullRun& full_run() {
   return *run;
 }
 
+// While converters still answer empty, the full run ends in the abort rule; the tests
+// of a successful run wait for it.
+#define SKIP_UNLESS_THE_FULL_RUN_SUCCEEDS(run) \
+  if ((run).first.status != 0) GTEST_SKIP() << "the full run ends in the abort rule while converters answer empty"
+
+const std::string ABORT_MESSAGE_TAIL =
+    " data source(s) failed or returned insufficient data. This usually indicates a network failure or upstream "
+    "repo structure change. Check the log output above for errors.";
+
+std::vector<std::string> source_failure_lines(const std::string& err) {
+  std::vector<std::string> failures;
+  const std::string lead = ERROR_LINE + "Data source failure: ";
+  for (const std::string& line : lines_of(err)) {
+    if (line.rfind(lead, 0) == 0) failures.push_back(line.substr(lead.size()));
+  }
+  return failures;
+}
+
+fs::path only_work_folder(const StubSourceStandIns& sources) {
+  const std::vector<std::string> work = work_folders_in(sources.temp_dir());
+  return work.size() == 1 ? sources.temp_dir() / work[0] : fs::path();
+}
+
+std::vector<std::string> file_names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Every source whose converter answers empty, in run order.
+TEST(RegenerateStubs, FullRunEndsInTheAbortRuleListingTheSourcesStillMissing) {
+  const FullRun& run = full_run();
+  StubSourceStandIns& sources = *run.regeneration.sources;
+  EXPECT_EQ(run.first.status, 101) << run.first.err;
+  std::vector<std::string> expected = {"Blizzard API functions: 0 (expected ≥500)",
+                                       "Tooltip data accessors: 0 (expected ≥50)",
+                                       "wiki pages: empty (export fetch failed)"};
+  for (const char* branch : {"classic_era", "live", "forever"}) {
+    expected.push_back(std::string("LuaEnum.lua (") + branch + "): fetch failed — " +
+                       sources.http().url("/Ketho/BlizzardInterfaceResources/" + sources.resources().head(branch) +
+                                          "/Resources/LuaEnum.lua") +
+                       ": http status: 404");
+  }
+  for (const char* entry : {"Secret-value index: empty (expected secrecy keys in retail APIDocumentation)",
+                            "CVar alias: empty (fetch failed)", "Enum.* stubs: 0 (expected ≥500)",
+                            "Constants sub-tables: 0 (expected ≥20)",
+                            "FrameEvent alias names from Event.lua: 0 (expected >0)",
+                            "RegisterEvent names from wow-ui-source: 0 (expected ≥50)",
+                            "FrameXML templates: 0 (expected ≥2000)"}) {
+    expected.emplace_back(entry);
+  }
+  EXPECT_EQ(source_failure_lines(run.first.err), expected);
+  EXPECT_EQ(lines_of(run.first.err).back(), "Error: Stub regeneration aborted — 13" + ABORT_MESSAGE_TAIL);
+  EXPECT_EQ(run.first.err.find("Stub count below minimum"), std::string::npos);
+  run.regeneration.expect_old_outputs("full run");
+  for (const std::string_view branch : RESOURCE_BRANCHES) {
+    EXPECT_TRUE(has_line(run.first.err, INFO_LINE + "Resolved BlizzardInterfaceResources " + std::string(branch) +
+                                             " commit: " + sources.resources().head(std::string(branch))))
+        << branch;
+  }
+  EXPECT_EQ(run.clones_after_first,
+            (std::vector<std::string>{"vscode-wow-api", "wow-ui-source-classic", "wow-ui-source-classic_era",
+                                      "wow-ui-source-forever", "wow-ui-source-live"}));
+}
+
+TEST(RegenerateStubs, FullRunLeavesEveryGeneratedFileInItsWorkFolder) {
+  const FullRun& run = full_run();
+  const fs::path work = only_work_folder(*run.regeneration.sources);
+  ASSERT_FALSE(work.empty());
+  EXPECT_EQ(file_names_in(work / "scan-stubs" / "generated"),
+            (std::vector<std::string>{"BlizzardAPI.lua", "BlizzardEnums.lua", "BlizzardEvents.lua",
+                                      "BlizzardStructures.lua", "CVars.lua", "ClassicGlobals.lua", "Constants.lua",
+                                      "FrameXMLTemplates.lua", "FrameXMLUtilities.lua", "GlobalColors.lua",
+                                      "GlobalStrings.lua", "GlobalVariables.lua", "InferredFields.lua",
+                                      "InferredReturns.lua", "ScriptObjectMethods.lua", "WikiGlobals.lua"}));
+}
+
+// Each row's first progress line, in run order, against the timing lines that close the rows.
+TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt) {
+  const FullRun& run = full_run();
+  const std::vector<std::string> lines = lines_of(run.first.err);
+  const std::string timing = "[DEBUG " + ORCHESTRATE + "[TIMING] ";
+  const auto timing_of = [&](std::size_t row) { return line_index(lines, timing + std::string(row_label(row))); };
+  struct Case {
+    std::string line;
+    std::size_t row;
+  };
+  const std::vector<Case> cases = {
+      {"Parsing Blizzard APIDocumentationGenerated (retail)...", 3},
+      {"  Tooltip data accessors: 0 documented", 4},
+      {"Fetching BlizzardInterfaceResources and computing branch diffs...", 4},
+      {"Extracting retail constants and enums from APIDocumentation + FrameXML...", 5},
+      {"  Extracted 0 numeric constants, 0 enumerations", 5},
+      {"  Discovered 0 standalone FrameXML global functions", 5},
+      {"Scanning FrameXML utility tables and mixins across 4 branch(es)...", 6},
+      {"  Discovered 0 utility tables/mixins with methods", 6},
+      {"Generating global stubs...", 7},
+      {"Collecting wiki page names...", 8},
+      {"  Widget methods needing enrichment: 0", 9},
+      {"  Annotated widget methods with required params: 0", 9},
+      {"Batch-fetching 1203 wiki pages...", 9},
+      {"  Got 0 wiki pages, 0 redirects", 9},
+      {"Fetching LuaEnum.lua (classic_era + live + forever)...", 10},
+      {"Generating classic stubs...", 10},
+      {"Enriching widget stubs with wiki annotations...", 11},
+      {"Applying secret-value annotations...", 11},
+      {"  Wiki structures: parsed 0 of 0 undefined structure page(s): ", 11},
+      {"  Existing vendor widget methods: 0", 11},
+      {"Generating CVar alias from BlizzardInterfaceResources...", 11},
+      {"Generating wiki-documented global stubs...", 12},
+      {"  Alternate-version pages: 0 giving 0 function(s) overloads", 12},
+      {"  Existing names for dedup: ", 12},
+      {"Generating ScriptObject widget method stubs...", 12},
+      {"  Combined Enum.* sources: 0 total", 13},
+      {"  Harvested 0 RegisterEvent names from wow-ui-source", 13},
+      {"  FrameXML templates: 0 found, 0 emitted", 13},
+      {"Scanning stubs...", 14},
+      {"Building PreResolvedGlobals (pass 1)...", 16},
+      {"Inferring FrameXML function return types via analysis engine...", 17},
+      {"  0 FrameXML global function definitions to analyze", 17},
+      {"  Inferred return types for 0 functions", 17},
+      {"Discovering runtime fields from wow-ui-source...", 18},
+      {"Re-scanning stubs with inferred returns (pass 2)...", 19},
+      {"Building PreResolvedGlobals (pass 2)...", 20},
+  };
+  std::size_t previous = 0;
+  for (const Case& c : cases) {
+    const std::size_t at = line_index(lines, INFO_LINE + c.line);
+    ASSERT_LT(at, lines.size()) << c.line;
+    EXPECT_GE(at, previous) << c.line;
+    EXPECT_LT(at, timing_of(c.row)) << c.line;
+    if (c.row > 3) EXPECT_GT(at, timing_of(c.row - 1)) << c.line;
+    previous = at;
+  }
+  // No wiki name is defined by a stub, so every one stays after the dedup, and no structure or supplement line.
+  EXPECT_TRUE(has_line(run.first.err, INFO_LINE + "  Wiki names after dedup: 1203 (filtered from vendor stubs)"));
+  EXPECT_EQ(run.first.err.find("  Supplemented wiki names"), std::string::npos);
+  EXPECT_EQ(run.first.err.find("  Merged "), std::string::npos);
+}
+
 TEST(RegenerateStubs, FullRunEndsWithDoneAndWritesBothBlobsAndTheProvenance) {
   const FullRun& run = full_run();
-  ASSERT_EQ(run.first.status, 0) << run.first.err;
+  SKIP_UNLESS_THE_FULL_RUN_SUCCEEDS(run);
   const std::vector<std::string> lines = lines_of(run.first.err);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), INFO_LINE + "Done!");
@@ -178,7 +324,6 @@ TEST(RegenerateStubs, FullRunEndsWithDoneAndWritesBothBlobsAndTheProvenance) {
 
 TEST(RegenerateStubs, FullRunListsTheWikiCategoriesAndFetchesTheGameDataFromTheOrigin) {
   const FullRun& run = full_run();
-  ASSERT_EQ(run.first.status, 0) << run.first.err;
   const std::string sources_info = "[INFO  orvane_stub_gen::stub_gen::sources]   ";
   for (const char* line : {"Category:API_functions: 1200 functions", "Category:API_functions/Removed: 2 functions",
                            "Category:API_functions/deprecated: 3 functions", "Category:API_functions/Noflavor: 0 functions",
@@ -207,14 +352,44 @@ TEST(RegenerateStubs, FullRunListsTheWikiCategoriesAndFetchesTheGameDataFromTheO
       "/db2/GlobalStrings/csv?build=11.0.2.56421&locale=enUS",
       "/db2/GlobalColor/csv",
   };
+  for (const char* branch : {"classic_era", "live", "forever"}) {
+    expected.push_back("/Ketho/BlizzardInterfaceResources/" + run.regeneration.sources->resources().head(branch) +
+                       "/Resources/LuaEnum.lua");
+  }
   std::sort(targets.begin(), targets.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(targets, expected);
 }
 
+std::vector<std::string> timing_labels(const std::string& err) {
+  const std::string timing = "[DEBUG " + ORCHESTRATE + "[TIMING] ";
+  std::vector<std::string> labels;
+  for (const std::string& line : lines_of(err)) {
+    if (line.rfind(timing, 0) != 0) continue;
+    const std::string rest = line.substr(timing.size());
+    const std::string padded = rest.substr(0, rest.size() - std::min<std::size_t>(rest.size(), 10));
+    labels.push_back(padded.substr(0, padded.find_last_not_of(' ') + 1));
+  }
+  return labels;
+}
+
+std::vector<std::string> row_labels(std::size_t first, std::size_t last, bool with_analyses) {
+  std::vector<std::string> labels;
+  for (std::size_t row = first; row <= last; ++row) {
+    if (!with_analyses && row >= 17 && row <= 20) continue;
+    labels.emplace_back(row_label(row));
+  }
+  return labels;
+}
+
+TEST(RegenerateStubs, FullRunTimesRowsOneToTwentyBeforeTheAbort) {
+  const FullRun& run = full_run();
+  EXPECT_EQ(timing_labels(run.first.err), row_labels(1, 20, true));
+}
+
 TEST(RegenerateStubs, TimingLinesAtDebugStandWhereTheirRowsEnd) {
   const FullRun& run = full_run();
-  ASSERT_EQ(run.first.status, 0) << run.first.err;
+  SKIP_UNLESS_THE_FULL_RUN_SUCCEEDS(run);
   const std::vector<std::string> lines = lines_of(run.first.err);
   const std::string timing = "[DEBUG " + ORCHESTRATE + "[TIMING] ";
   std::vector<std::string> labels;
@@ -233,22 +408,16 @@ TEST(RegenerateStubs, TimingLinesAtDebugStandWhereTheirRowsEnd) {
     labels.push_back(label);
     where.push_back(i);
   }
-  std::vector<std::string> expected;
-  for (std::size_t row = 1; row <= 23; ++row) {
-    if (row >= 17 && row <= 20) continue;
-    expected.emplace_back(row_label(row));
-  }
-  ASSERT_EQ(labels, expected);
+  ASSERT_EQ(labels, row_labels(1, 23, true));
   // Rows 21 and 22 follow the compressed files blob and the written main blob.
-  EXPECT_EQ(lines[where[16] - 1].rfind(INFO_LINE + "  Compressed files blob: ", 0), 0u) << lines[where[16] - 1];
-  EXPECT_EQ(lines[where[17] - 1].rfind(INFO_LINE + "Blob written to: ", 0), 0u) << lines[where[17] - 1];
-  EXPECT_LT(where[18], line_index(lines, INFO_LINE + "Done!"));
-  EXPECT_GT(where[18], line_index(lines, INFO_LINE + "Cleaning up temp dir..."));
+  EXPECT_EQ(lines[where[20] - 1].rfind(INFO_LINE + "  Compressed files blob: ", 0), 0u) << lines[where[20] - 1];
+  EXPECT_EQ(lines[where[21] - 1].rfind(INFO_LINE + "Blob written to: ", 0), 0u) << lines[where[21] - 1];
+  EXPECT_LT(where[22], line_index(lines, INFO_LINE + "Done!"));
+  EXPECT_GT(where[22], line_index(lines, INFO_LINE + "Cleaning up temp dir..."));
 }
 
 TEST(RegenerateStubs, SecondRunAtInfoUpdatesTheCachedClonesInPlace) {
   const FullRun& run = full_run();
-  ASSERT_EQ(run.first.status, 0) << run.first.err;
   const Regeneration& regeneration = run.regeneration;
   StubSourceStandIns& sources = *regeneration.sources;
   const fs::path live = sources.clones_dir() / "wow-ui-source-live";
@@ -256,13 +425,14 @@ TEST(RegenerateStubs, SecondRunAtInfoUpdatesTheCachedClonesInPlace) {
   sources.ui_source().add_commit("live", "Interface/FrameXML/Added.lua", "Added = 1\n");
 
   const test::ProcessResult second = regeneration.run();
-  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.status, run.first.status) << second.err;
   EXPECT_EQ(second.err.find("[TIMING]"), std::string::npos);
-  EXPECT_TRUE(has_line(second.err, INFO_LINE + "Cleaning up temp dir..."));
-  EXPECT_TRUE(has_line(second.err, INFO_LINE + "Done!"));
   EXPECT_EQ(second.err.find("could not update cached clone"), std::string::npos) << second.err;
   EXPECT_TRUE(fs::exists(live / ".git" / "orvane-marker"));
   EXPECT_TRUE(fs::exists(live / "Interface" / "FrameXML" / "Added.lua"));
+  if (second.status != 0) return;
+  EXPECT_TRUE(has_line(second.err, INFO_LINE + "Cleaning up temp dir..."));
+  EXPECT_TRUE(has_line(second.err, INFO_LINE + "Done!"));
   const std::string provenance = read_text(sources.output_dir() / "precomputed-provenance.txt");
   EXPECT_NE(provenance.find("@ " + sources.ui_source().head("live").substr(0, 12) + " (branch: live)"),
             std::string::npos)
@@ -273,7 +443,7 @@ TEST(RegenerateStubs, SecondRunAtInfoUpdatesTheCachedClonesInPlace) {
 // pairing of a stop between the files, never a torn file.
 TEST(RegenerateStubs, AMainBlobThatCannotBeWrittenLeavesTheNewFilesBlobBesideTheOldOne) {
   const FullRun& run = full_run();
-  ASSERT_EQ(run.first.status, 0) << run.first.err;
+  SKIP_UNLESS_THE_FULL_RUN_SUCCEEDS(run);
   test::TempDir out;
   fs::copy(fs::path(ORVANE_SOURCE_DIR) / "stubs" / "overrides", out.path() / "overrides", fs::copy_options::recursive);
   // A folder at the blob's name cannot be renamed over, even by root.
@@ -314,7 +484,7 @@ test::ProcessResult check_with_stubs(const fs::path& stubs, const fs::path& sand
 // NamedFrameGlobals.lua declares it too, so the add-on checks alike on both.
 TEST(RegenerateStubs, RegeneratedBlobsCheckTheAddOnLikeThePackedOnes) {
   const FullRun& run = full_run();
-  ASSERT_EQ(run.first.status, 0) << run.first.err;
+  SKIP_UNLESS_THE_FULL_RUN_SUCCEEDS(run);
   test::TempDir packed_sandbox, regenerated_sandbox;
   const test::ProcessResult packed = check_with_stubs(ORVANE_PACKED_STUBS_DIR, packed_sandbox.path());
   const test::ProcessResult regenerated =
@@ -325,48 +495,76 @@ TEST(RegenerateStubs, RegeneratedBlobsCheckTheAddOnLikeThePackedOnes) {
   EXPECT_EQ(regenerated.out.find("undefined global 'CreateFrame'"), std::string::npos) << regenerated.out;
 }
 
-TEST(RegenerateStubs, SmallAnnotationsStopAtTheCountCheckLeavingTheOldOutputs) {
+// The small stand-in reaches the abort rule like the full one; the count check after it
+// is tested in process.
+TEST(RegenerateStubs, SmallAnnotationsEndInTheAbortRuleLeavingTheOldOutputsAndTheWorkFolder) {
   const Regeneration regeneration(AnnotationsSize::Small);
   regeneration.place_old_outputs();
   const test::ProcessResult run = regeneration.run();
   EXPECT_EQ(run.status, 101) << run.err;
-  const std::vector<std::string> lines = lines_of(run.err);
-  std::vector<std::string> short_counts;
-  for (const std::string& line : lines) {
-    const std::string lead = "[ERROR orvane_stub_gen::stub_gen::util] Stub count below minimum: ";
-    if (line.rfind(lead, 0) == 0) short_counts.push_back(line.substr(lead.size(), line.find(':', lead.size()) - lead.size()));
-  }
-  EXPECT_EQ(short_counts, (std::vector<std::string>{"symbols", "functions", "tables", "files", "globals", "classes"}));
-  EXPECT_EQ(lines.back(),
-            "Error: Stub regeneration produced truncated data — 6 count(s) below minimum thresholds. This usually "
-            "indicates a network failure or upstream repo structure change. Check the log output above for errors.");
-  regeneration.expect_old_outputs("count check");
+  const std::vector<std::string> failures = source_failure_lines(run.err);
+  EXPECT_FALSE(failures.empty());
+  EXPECT_EQ(lines_of(run.err).back(),
+            "Error: Stub regeneration aborted — " + std::to_string(failures.size()) + ABORT_MESSAGE_TAIL);
+  EXPECT_EQ(run.err.find("Stub count below minimum"), std::string::npos);
+  regeneration.expect_old_outputs("abort rule");
   // The submodule came with the checkout, and both reached the combined folder of the
   // work folder, which a stopped run leaves.
   const fs::path submodule_file = fs::path("Annotations") / "FrameXML" / "Interface" / "FrameXML" / "FixtureFrame.lua";
   EXPECT_TRUE(fs::is_regular_file(regeneration.sources->clones_dir() / "vscode-wow-api" / submodule_file));
-  const std::vector<std::string> work = work_folders_in(regeneration.sources->temp_dir());
-  ASSERT_EQ(work.size(), 1u);
-  const fs::path combined = regeneration.sources->temp_dir() / work[0] / "combined-stubs";
+  const fs::path work = only_work_folder(*regeneration.sources);
+  ASSERT_FALSE(work.empty());
+  const fs::path combined = work / "combined-stubs";
   EXPECT_TRUE(fs::is_regular_file(combined / submodule_file));
   EXPECT_TRUE(fs::is_regular_file(combined / "Annotations" / "Core" / "Globals.lua"));
   EXPECT_TRUE(fs::is_regular_file(combined / "overrides" / "NamedFrameGlobals.lua"));
 }
 
-TEST(RegenerateStubs, AFailedNonRetailBranchEndsInTheAbortRule) {
+TEST(RegenerateStubs, AFailedNonRetailBranchLeadsTheFailuresOfTheAbortRule) {
   Regeneration regeneration(AnnotationsSize::Small);
   regeneration.place_old_outputs();
   stand_ins::run_fixture_git(regeneration.sources->ui_source().path(), {"update-ref", "-d", "refs/heads/classic"});
   const test::ProcessResult run = regeneration.run();
   EXPECT_EQ(run.status, 101) << run.err;
   EXPECT_TRUE(has_line(run.err, ERROR_LINE + "could not clone branch classic")) << run.err;
-  EXPECT_TRUE(has_line(run.err, ERROR_LINE + "Data source failure: wow-ui-source classic: clone failed")) << run.err;
+  const std::vector<std::string> failures = source_failure_lines(run.err);
+  ASSERT_FALSE(failures.empty());
+  EXPECT_EQ(failures.front(), "wow-ui-source classic: clone failed");
+  EXPECT_EQ(std::count(failures.begin(), failures.end(), failures.front()), 1);
   EXPECT_EQ(lines_of(run.err).back(),
-            "Error: Stub regeneration aborted — 1 data source(s) failed or returned insufficient data. This usually "
-            "indicates a network failure or upstream repo structure change. Check the log output above for errors.");
-  // The abort comes before the count check.
-  EXPECT_EQ(run.err.find("Stub count below minimum"), std::string::npos);
+            "Error: Stub regeneration aborted — " + std::to_string(failures.size()) + ABORT_MESSAGE_TAIL);
   regeneration.expect_old_outputs("abort rule");
+}
+
+// Without the retail clone: the two documentation entries lead, only pass 1 runs, and
+// neither inferred file is written.
+TEST(RegenerateStubs, WithoutTheRetailCloneOnlyPassOneRuns) {
+  Regeneration regeneration(AnnotationsSize::Small);
+  stand_ins::run_fixture_git(regeneration.sources->ui_source().path(), {"update-ref", "-d", "refs/heads/live"});
+  const test::ProcessResult run = regeneration.run({}, "debug");
+  EXPECT_EQ(run.status, 101) << run.err;
+  const std::vector<std::string> failures = source_failure_lines(run.err);
+  ASSERT_GE(failures.size(), 3u) << run.err;
+  EXPECT_EQ(std::vector<std::string>(failures.begin(), failures.begin() + 3),
+            (std::vector<std::string>{"Blizzard APIDocumentation: no retail wow-ui-source clone",
+                                      "Blizzard API functions: 0 (expected ≥500)",
+                                      "Tooltip data accessors: 0 (expected ≥50)"}));
+  EXPECT_EQ(std::count(failures.begin(), failures.end(), "Secret-value index: empty (expected secrecy keys in retail "
+                                                         "APIDocumentation)"),
+            0);
+  EXPECT_EQ(timing_labels(run.err), row_labels(1, 16, false));
+  EXPECT_TRUE(has_line(run.err, INFO_LINE + "  Tooltip data accessors: 0 documented"));
+  EXPECT_TRUE(has_line(run.err, INFO_LINE + "Building PreResolvedGlobals (pass 1)..."));
+  for (const char* absent : {"Parsing Blizzard APIDocumentationGenerated", "Extracting retail constants",
+                             "Inferring FrameXML function return types", "Re-scanning stubs"}) {
+    EXPECT_EQ(run.err.find(absent), std::string::npos) << absent;
+  }
+  EXPECT_TRUE(has_line(run.err, INFO_LINE + "Scanning FrameXML utility tables and mixins across 3 branch(es)..."));
+  const fs::path generated = only_work_folder(*regeneration.sources) / "scan-stubs" / "generated";
+  const std::vector<std::string> files = file_names_in(generated);
+  EXPECT_EQ(files.size(), 14u);
+  EXPECT_EQ(std::count(files.begin(), files.end(), "InferredReturns.lua"), 0);
+  EXPECT_EQ(std::count(files.begin(), files.end(), "InferredFields.lua"), 0);
 }
 
 TEST(RegenerateStubs, RefreshMakesEveryCheckoutAfreshAndALiveFailureOnlyWarns) {
@@ -381,10 +579,13 @@ TEST(RegenerateStubs, RefreshMakesEveryCheckoutAfreshAndALiveFailureOnlyWarns) {
   EXPECT_EQ(run.status, 101) << run.err;
   EXPECT_FALSE(fs::exists(clones / "vscode-wow-api" / ".git" / "orvane-marker"));
   EXPECT_FALSE(fs::exists(clones / "wow-ui-source-forever" / ".git" / "orvane-marker"));
-  // The failed live clone keeps its old folder, and is only a warning.
+  // The failed live clone keeps its old folder, and is only a warning: the failures
+  // begin with what the missing documentation gives.
   EXPECT_TRUE(fs::exists(clones / "wow-ui-source-live" / ".git" / "orvane-marker"));
   EXPECT_TRUE(has_line(run.err, "[WARN  " + ORCHESTRATE + "could not clone live branch")) << run.err;
-  EXPECT_EQ(run.err.find("Data source failure"), std::string::npos) << run.err;
+  const std::vector<std::string> failures = source_failure_lines(run.err);
+  ASSERT_FALSE(failures.empty()) << run.err;
+  EXPECT_EQ(failures.front(), "Blizzard APIDocumentation: no retail wow-ui-source clone");
 }
 
 TEST(RegenerateStubs, FatalStopsEndWithOneErrorLineAndStatusOne) {

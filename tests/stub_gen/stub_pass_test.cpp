@@ -51,7 +51,7 @@ TEST(StubPass, OverridesReplaceVendorFilesAndWinOverVendorDeclarations) {
   const std::vector<fs::path> files = f.list(override_paths);
   std::vector<std::string> failures;
   StubTimer timer;
-  StubPass pass = scan_and_build_stub_pass(files, override_paths, 1, failures, timer);
+  StubPass pass = scan_and_build_stub_pass(files, override_paths, FlavorMap{}, 1, failures, timer);
   EXPECT_TRUE(failures.empty());
 
   // The vendor Api.lua is never read; the override carries the mark that lets it win over
@@ -83,12 +83,12 @@ TEST(StubPass, UnreadableAndVanishedFilesNeverStopThePass) {
 
   std::vector<std::string> failures = {"earlier"};
   StubTimer timer;
-  const StubPass first = scan_and_build_stub_pass(files, override_paths, 1, failures, timer);
+  const StubPass first = scan_and_build_stub_pass(files, override_paths, FlavorMap{}, 1, failures, timer);
   EXPECT_EQ(failures, (std::vector<std::string>{
                           "earlier", wide.string() + ": unreadable (it is saved as UTF-16; save it as UTF-8)"}));
   EXPECT_EQ(symbol_file(first, "Good"), "Good.lua");
   // A second pass that meets the same file alike adds nothing.
-  const StubPass second = scan_and_build_stub_pass(files, override_paths, 2, failures, timer);
+  const StubPass second = scan_and_build_stub_pass(files, override_paths, FlavorMap{}, 2, failures, timer);
   EXPECT_EQ(failures.size(), 2u);
   EXPECT_EQ(timer.laps().back().first, "PreResolvedGlobals::build (pass 2)");
 }
@@ -105,7 +105,7 @@ TEST(StubPass, FinishingStripsShadowingFieldsCountsEventsAndIndexesTheScan) {
   PathSet override_paths;
   std::vector<std::string> failures;
   StubTimer timer;
-  StubPass pass = scan_and_build_stub_pass(f.list(override_paths), override_paths, 1, failures, timer);
+  StubPass pass = scan_and_build_stub_pass(f.list(override_paths), override_paths, FlavorMap{}, 1, failures, timer);
   const std::size_t classes = pass.classes.size();
 
   ::testing::internal::CaptureStderr();

@@ -23,6 +23,7 @@
 #include "stub_gen/orchestrate/regeneration_steps.hpp"
 #include "stub_gen/orchestrate/run_endings.hpp"
 #include "stub_gen/orchestrate/source_checkouts.hpp"
+#include "stub_gen/orchestrate/two_passes.hpp"
 #include "stub_gen/override_scan.hpp"
 #include "stub_gen/sources/cache_dir.hpp"
 #include "stub_gen/sources/git.hpp"
@@ -131,12 +132,14 @@ void run_regeneration() {
   RegenerationSteps::scan_utility_tables(run);
   timer.checkpoint(row_label(6));
 
+  RegenerationSteps::begin_global_stubs(run);
   platform::Result<platform::Result<GlobalCsvData>> csv = csv_job.value()->join();
   if (!csv.ok()) internal_error(csv.failure().message);
   if (!csv.value().ok()) fatal_stop(csv.value().failure().message);
   RegenerationSteps::generate_global_stubs(run, std::move(csv.value()).value());
   timer.checkpoint(row_label(7));
 
+  RegenerationSteps::begin_wiki_names(run);
   platform::Result<platform::Result<WikiFunctionNames>> wiki = wiki_job.value()->join();
   if (!wiki.ok()) internal_error(wiki.failure().message);
   RegenerationSteps::take_wiki_function_names(run, std::move(wiki).value());
@@ -153,15 +156,7 @@ void run_regeneration() {
   RegenerationSteps::merge_enums_constants_events(run);
   timer.checkpoint(row_label(13));
 
-  const std::vector<fs::path> vendor_roots = {run.annotations_checkout / "Annotations" / "Core",
-                                              run.annotations_checkout / "Annotations" / "FrameXML"};
-  PathSet override_paths;
-  platform::Result<std::vector<fs::path>> stub_files =
-      list_stub_files(vendor_roots, run.generated_dir, run.overrides_dir, GENERATED_STUB_STEMS, override_paths);
-  if (!stub_files.ok()) internal_error(stub_files.failure().message);
-  timer.checkpoint(row_label(14));
-  // Rows 15 and 16; the inference rows 17 to 20 and pass 2 are not built yet, so pass 1's results stand.
-  StubPass pass = scan_and_build_stub_pass(stub_files.value(), override_paths, 1, run.source_failures, timer);
+  StubPass pass = scan_and_build_both_passes(run, timer).pass;
 
   const std::uint64_t scanned_globals = pass.globals.size();
   const std::uint64_t scanned_classes = pass.classes.size();

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "stub_gen/orchestrate/regeneration_data.hpp"
 #include "stub_gen/sources/git.hpp"
 #include "stub_gen/sources/stub_sources.hpp"
 
@@ -78,6 +79,9 @@ struct RegenerationRun {
   std::vector<std::filesystem::path> ui_source_dirs;
   std::vector<std::uint8_t> ui_flavor_masks;
   std::vector<std::pair<std::string, std::string>> ui_source_heads;
+
+  // The data steps' products.
+  RegenerationData data;
 };
 
 }  // namespace orvane::stub_gen

@@ -1,0 +1,37 @@
+// The documentation's constants and enumerations, the UI code's constants and global
+// functions, and the Enum categories of LuaEnum.lua.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "stub_gen/blizzard/constants_enums.hpp"
+#include "stub_gen/lua_file_walk.hpp"
+
+namespace orvane::stub_gen {
+
+struct ScannedConstant {
+  std::string kind;
+  std::string value;
+};
+// Constant name to (kind text, value text).
+using ScannedConstants = std::map<std::string, ScannedConstant, std::less<>>;
+
+struct DocEnumerations {
+  ScannedConstants constants;
+  EnumTables enums;
+};
+
+struct FrameXmlGlobals {
+  ScannedConstants constants;
+  NameSet functions;
+};
+
+DocEnumerations parse_doc_enumerations(const std::filesystem::path& checkout);
+FrameXmlGlobals scan_framexml_global_functions(const std::filesystem::path& checkout);
+EnumTables parse_lua_enum_categories(std::string_view lua_enum_text);
+
+}  // namespace orvane::stub_gen
