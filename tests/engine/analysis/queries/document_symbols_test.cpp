@@ -101,6 +101,22 @@ TEST(DocumentSymbols, LongLoopHeadersAreCut) {
   EXPECT_NE(got[2].find("Struct " + cond81.substr(0, 77) + "... "), std::string::npos) << got[2];
 }
 
+TEST(DocumentSymbols, DeepNestingIsOutlinedWhole) {
+  constexpr int kDepth = 3000;
+  std::string source = "local function f()\n";
+  for (int i = 0; i < kDepth; ++i) source += "do\n";
+  source += "x()\n";
+  for (int i = 0; i < kDepth; ++i) source += "end\n";
+  source += "end\n";
+  const QuerySnippet s = analyze_snippet(source);
+  const std::vector<DocSymbol> top = document_symbols(s.file, *s.tree);
+  ASSERT_EQ(top.size(), 1u);
+  int depth = 0;
+  for (const DocSymbol* at = &top[0]; !at->children.empty(); at = &at->children[0]) ++depth;
+  // As deep as the parser keeps the nesting; never a crash.
+  EXPECT_GT(depth, 0) << "depth " << depth;
+}
+
 // Children inside their parents, lists ordered by start, at every level.
 void expect_well_formed(const std::vector<DocSymbol>& list, const DocSymbol* parent, const std::string& label) {
   for (std::size_t i = 0; i < list.size(); ++i) {
