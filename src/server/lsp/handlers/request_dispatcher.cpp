@@ -11,6 +11,7 @@
 #include "server/lsp/handlers/lua_queries.hpp"
 #include "server/lsp/handlers/request_context.hpp"
 #include "server/lsp/handlers/request_preparation.hpp"
+#include "server/lsp/handlers/structure_answers.hpp"
 #include "server/lsp/handlers/toc_documents.hpp"
 #include "server/lsp/handlers/workspace_diagnostic.hpp"
 #include "server/lsp/handlers/workspace_references.hpp"
@@ -166,16 +167,16 @@ constexpr std::array kRequestRows = {
     RequestRow{"textDocument/linkedEditingRange", [](RequestContext& c, const Json& p) { auto a = decode_position_params(p); return linked_editing_range(c, a.uri, a.position).value_or(Json()); }},
     RequestRow{"textDocument/prepareRename", [](RequestContext& c, const Json& p) { auto a = decode_position_params(p); return prepare_rename(c, a.uri, a.position).value_or(Json()); }},
     RequestRow{"textDocument/rename", rename_row},
-    RequestRow{"textDocument/documentSymbol", [](RequestContext&, const Json& p) { decode_document_params(p); return empty_answers(EmptyAnswer::List, p); }},
+    RequestRow{"textDocument/documentSymbol", [](RequestContext& c, const Json& p) { decode_document_params(p); return answer_document_symbols(c.loop, p); }},
     RequestRow{"workspace/symbol", [](RequestContext&, const Json& p) { decode_workspace_symbol_params(p); return empty_answers(EmptyAnswer::List, p); }},
     RequestRow{"textDocument/codeAction", [](RequestContext& c, const Json& p) { decode_code_action_params(p); return answer_code_actions(c.loop, p); }},
     RequestRow{"textDocument/codeLens", code_lens_row},
     RequestRow{"codeLens/resolve", [](RequestContext& c, const Json& p) { decode_code_lens(p); return resolve_code_lens(c, p); }},
     RequestRow{"textDocument/inlayHint", inlay_hint_row},
-    RequestRow{"textDocument/foldingRange", [](RequestContext&, const Json& p) { decode_document_params(p); return empty_answers(EmptyAnswer::List, p); }},
-    RequestRow{"textDocument/semanticTokens/full", [](RequestContext&, const Json& p) { decode_document_params(p); return empty_answers(EmptyAnswer::Tokens, p); }},
-    RequestRow{"textDocument/semanticTokens/range", [](RequestContext&, const Json& p) { decode_range_params(p); return empty_answers(EmptyAnswer::Tokens, p); }},
-    RequestRow{"textDocument/onTypeFormatting", [](RequestContext&, const Json& p) { decode_on_type_formatting_params(p); return empty_answers(EmptyAnswer::Null, p); }},
+    RequestRow{"textDocument/foldingRange", [](RequestContext& c, const Json& p) { decode_document_params(p); return answer_folding_ranges(c.loop, p); }},
+    RequestRow{"textDocument/semanticTokens/full", [](RequestContext& c, const Json& p) { decode_document_params(p); return answer_semantic_tokens_full(c.loop, p); }},
+    RequestRow{"textDocument/semanticTokens/range", [](RequestContext& c, const Json& p) { decode_range_params(p); return answer_semantic_tokens_range(c.loop, p); }},
+    RequestRow{"textDocument/onTypeFormatting", [](RequestContext& c, const Json& p) { decode_on_type_formatting_params(p); return answer_on_type_formatting(c.loop, p); }},
     RequestRow{"textDocument/prepareCallHierarchy", [](RequestContext&, const Json& p) { decode_position_params(p); return empty_answers(EmptyAnswer::Null, p); }},
     RequestRow{"callHierarchy/incomingCalls", [](RequestContext&, const Json& p) { decode_hierarchy_item_params(p); return empty_answers(EmptyAnswer::List, p); }},
     RequestRow{"callHierarchy/outgoingCalls", [](RequestContext&, const Json& p) { decode_hierarchy_item_params(p); return empty_answers(EmptyAnswer::List, p); }},
