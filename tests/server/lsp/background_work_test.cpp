@@ -86,7 +86,8 @@ TEST(BackgroundWork, WorkspaceDiagnosticsComeFromTheWarmCacheAndLeaveOpenFilesOu
   EXPECT_EQ(reports.size(), 1u);
   EXPECT_TRUE(reports.contains(bad));
 
-  // Closed after its analysis: the file keeps the list of its last analysed text.
+  // Closed after an analysed edit that was never saved: the disk's text counts, not the
+  // editor's last one.
   client.notify("textDocument/didChange", change_params(good, 0, 0, 0, "local = "));
   client.wait_notification("textDocument/publishDiagnostics");  // at open
   client.wait_notification("textDocument/publishDiagnostics");  // shifted at once
@@ -98,7 +99,7 @@ TEST(BackgroundWork, WorkspaceDiagnosticsComeFromTheWarmCacheAndLeaveOpenFilesOu
   client.notify("textDocument/didClose", {{"textDocument", {{"uri", bad}}}});
   reports = reports_by_uri(client.request("workspace/diagnostic", {{"previousResultIds", Json::array()}}));
   ASSERT_EQ(reports.size(), 2u);
-  EXPECT_FALSE(reports[good].empty());
+  EXPECT_EQ(reports[good], Json::array());
   EXPECT_FALSE(reports[bad].empty());
   client.shutdown();
 }
@@ -122,15 +123,12 @@ TEST(BackgroundWork, DefinitionFilesOutsideTheWorkspaceAreAnalysedOffTheLoop) {
   EXPECT_EQ(published["uri"], meta);
   EXPECT_FALSE(published["diagnostics"].empty());
 
-  // A stub file is analysed too, but never published.
+  // A stub file is analysed too (for its navigation), but its diagnostics are nobody's to
+  // fix: never published, and pulled empty.
   const std::string stub = *path_to_file_uri((engine::pre_globals::blob::stub_materialize_dir() / "Frame.lua").string());
   client.notify("textDocument/didOpen", open_params(stub, "local = 1\n"));
   auto pulled = client.request("textDocument/diagnostic", {{"textDocument", {{"uri", stub}}}});
-  for (int attempt = 0; attempt < 200 && pulled["items"].empty(); ++attempt) {
-    std::this_thread::sleep_for(5ms);
-    pulled = client.request("textDocument/diagnostic", {{"textDocument", {{"uri", stub}}}});
-  }
-  EXPECT_FALSE(pulled["items"].empty());
+  EXPECT_EQ(pulled["items"], Json::array());
   for (const auto& m : client.drain_for(100ms)) {
     const auto* n = std::get_if<Notification>(&m);
     EXPECT_FALSE(n && n->method == "textDocument/publishDiagnostics" && n->params["uri"] == stub);

@@ -3,6 +3,7 @@
 
 #include <variant>
 
+#include "server/lsp/changed_files.hpp"
 #include "server/lsp/handlers/request_params.hpp"
 #include "server/lsp/main_loop/loop_context.hpp"
 
@@ -17,7 +18,8 @@ using RequestAnswer = std::variant<Json, RequestFailure>;
 // invariant (the caller guards it). Unknown methods give std::nullopt.
 std::optional<RequestAnswer> dispatch_request(LoopContext& ctx, const std::string& method, const Json& params);
 
-// Re-reads the workspace files and configuration, then reports configuration problems.
-void rescan_workspace_from_disk(LoopContext& ctx);
+// The whole-workspace rescan, when the workspace has a root; `triggers` are the files that
+// caused it.
+void rescan_workspace_from_disk(LoopContext& ctx, const std::vector<ChangedFile>& triggers);
 
 }  // namespace orvane::server::lsp

@@ -12,6 +12,22 @@ namespace orvane::server::lsp {
 Json build_file_diagnostics(ServerState& state, const std::string& uri, const std::string& text,
                             const DocumentAnalysis& analysis);
 
+// The analysis applies only the annotation rules (a definition file): cross-file records are
+// never added to its list.
+bool annotation_rules_only(const DocumentAnalysis& analysis);
+
+// The document's own list; a game-API stub file has none.
+Json collect_document_diagnostics(ServerState& state, const std::string& uri, const std::string& text,
+                                  const DocumentAnalysis& analysis);
+
+// Analyses a text that is not an open document's (a closed file's disk text): the plug-ins'
+// codes are accepted but no plug-in runs. None when the analysis failed.
+std::shared_ptr<const DocumentAnalysis> analyze_closed_text(ServerState& state, const std::string& uri,
+                                                            const std::string& text,
+                                                            std::shared_ptr<const syntax::SyntaxTree> tree);
+// `collect_document_diagnostics` of such an analysis; none when it failed.
+std::optional<Json> text_diagnostics_guarded(ServerState& state, const std::string& uri, const std::string& text);
+
 // Appends the file's unused-function hints; with directives, those the directives silence at
 // their start line are left out (the hints were filtered against the indexed text, which may
 // be older than the document's).

@@ -13,6 +13,7 @@
 #include "server/lsp/main_loop/message_handling.hpp"
 #include "server/lsp/main_loop/off_loop_analysis.hpp"
 #include "server/lsp/main_loop/open_document_analysis.hpp"
+#include "server/lsp/main_loop/workspace_rescan.hpp"
 #include "server/lsp/main_loop/workspace_tables.hpp"
 #include "server/lsp/stub_paths.hpp"
 #include "server/lsp/workspace_membership.hpp"
@@ -91,9 +92,11 @@ void did_open(LoopContext& ctx, const Json& params) {
     ctx.connection.notify("$/progress", {{"token", *token}, {"value", begin}});
   }
   auto opened = run_quarantining(ctx.state, workspace::IsolationPhase::analyzing(), path, [&] {
-    auto [analysis, update] = analyze_open_document(ctx.state, path, doc.text, true);
+    auto [analysis, update] =
+        open_lua_document(ctx.state, ctx.open_documents, ctx.flags.diagnostic_refresh, path, doc.text);
     return std::make_pair(std::move(analysis), update.rebuilt);
   });
+  if (path) ctx.state.edited_open_files.erase(path->string());
   bool rebuilt = false;
   if (opened) {
     doc.analysis = std::move(opened->first);
@@ -164,36 +167,57 @@ void did_change(LoopContext& ctx, const Json& params) {
   doc.pending_text = std::move(applied->text);
   doc.dirty = true;
   set_open_text(ctx, path, &*doc.pending_text);
+  if (path) ctx.state.edited_open_files.insert(path->string());
   if (!ctx.flags.diagnostic_refresh && !doc.is_toc()) {
     if (!doc.cached_diagnostics) {
       doc.cached_diagnostics =
-          doc.analysis ? build_file_diagnostics(ctx.state, key, doc.text, *doc.analysis) : Json::array();
+          doc.analysis ? collect_document_diagnostics(ctx.state, key, doc.text, *doc.analysis) : Json::array();
     }
     Json copy = *doc.cached_diagnostics;
     shift_diagnostics_for_edit(copy, *doc.edit_lines);
-    if (doc.analysis) merge_cross_file_diagnostics(copy, key, ctx.state, &doc.analysis->directives);
+    if (doc.analysis && !is_stub_path(key) && !annotation_rules_only(*doc.analysis)) {
+      merge_cross_file_diagnostics(copy, key, ctx.state, &doc.analysis->directives);
+    }
     publish_diagnostic_list(ctx.connection, key, std::move(copy));
   }
 }
 
-// What a closed file shows from now on: its last list while unedited, else the disk's text.
-std::optional<Json> closed_document_diagnostics(LoopContext& ctx, const std::string& key, OpenDocument& doc) {
-  if (doc.dirty) return disk_file_diagnostics(key, ctx);
+// The closed document's own last list, while its text is the one it was analysed from.
+std::optional<Json> retained_document_diagnostics(LoopContext& ctx, const std::string& key, OpenDocument& doc) {
   if (doc.cached_diagnostics) return std::move(*doc.cached_diagnostics);
-  if (doc.analysis) return build_file_diagnostics(ctx.state, key, doc.text, *doc.analysis);
+  if (doc.analysis) return collect_document_diagnostics(ctx.state, key, doc.text, *doc.analysis);
   return std::nullopt;
 }
 
+// The disk tree the close re-indexed, analysed as any closed file; empty when that fails.
+Json reindexed_file_diagnostics(LoopContext& ctx, const std::string& key,
+                                std::shared_ptr<const syntax::SyntaxTree> tree) {
+  const std::string text(tree->source());
+  auto analysis = analyze_closed_text(ctx.state, key, text, std::move(tree));
+  if (!analysis) return Json::array();
+  return collect_document_diagnostics(ctx.state, key, text, *analysis);
+}
+
+// What a closed file shows from now on: the disk's text when the close re-read it, else its
+// last list while unedited, else the disk's text.
+std::optional<Json> closed_document_diagnostics(LoopContext& ctx, const std::string& key,
+                                                std::optional<OpenDocument>& closed,
+                                                std::shared_ptr<const syntax::SyntaxTree> reindexed) {
+  if (reindexed) return reindexed_file_diagnostics(ctx, key, std::move(reindexed));
+  if (!closed) return std::nullopt;
+  if (!closed->dirty) return retained_document_diagnostics(ctx, key, *closed);
+  return disk_file_diagnostics(key, ctx);
+}
+
 // From now on the disk's text is the file's: fold it into the index unless the index already
-// holds those declarations (an unedited document whose text matches the disk's).
-void reindex_closed_file(LoopContext& ctx, const std::filesystem::path& path, const std::string& key,
-                         const OpenDocument& closed) {
+// holds those declarations (an unedited document whose text matches the disk's). The disk
+// tree when the file was rescanned from it.
+std::shared_ptr<const syntax::SyntaxTree> reindex_closed_file(LoopContext& ctx, const std::filesystem::path& path, const std::string& key,
+                         const OpenDocument& closed, bool edited) {
   const bool analysed = closed.analysis || closed.analysis_failed != ANALYSIS_FAILED_CLEAR;
-  if (!analysed || !ctx.state.globals_by_file.contains(path.string())) return;
+  if (!analysed || !ctx.state.globals_by_file.contains(path.string())) return nullptr;
   std::string disk = read_changed_file(path, ctx.state.unreadable_files);
   const std::uint64_t hash = workspace::hash_text_ignoring_line_endings(disk);
-  // Edits not yet analysed never reached the index.
-  const bool edited = closed.dirty || closed.pending_text.has_value();
   const std::string& current = closed.current_text();
   if (!edited && hash == workspace::hash_text_ignoring_line_endings(current)) {
     if (disk != current) {
@@ -203,12 +227,13 @@ void reindex_closed_file(LoopContext& ctx, const std::filesystem::path& path, co
       }
     }
     ctx.state.file_hashes[path.string()] = hash;
-    return;
+    return nullptr;
   }
   auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(disk));
   std::vector<ChangedLuaFile> files;
-  files.push_back(ChangedLuaFile{path, key, std::move(tree)});
+  files.push_back(ChangedLuaFile{path, key, tree});
   rescan_after_changes(std::move(files), ctx.open_documents, ctx.state, ctx.flags.diagnostic_refresh);
+  return tree;
 }
 
 void did_close(LoopContext& ctx, const Json& params) {
@@ -224,19 +249,21 @@ void did_close(LoopContext& ctx, const Json& params) {
   const bool stub = is_stub_path(key);
   // Its disk results were never searched while it was open.
   if (!stub && key.ends_with(".lua")) clear_references_cache(ctx.state);
+  std::shared_ptr<const syntax::SyntaxTree> reindexed;
   if (path) {
+    const bool edited = ctx.state.edited_open_files.erase(path->string()) > 0;
     set_open_text(ctx, path, nullptr);
     ctx.state.shared_texts_by_file.erase(path->string());
     ctx.state.crossfile_wanted = true;
-    if (!stub && closed) reindex_closed_file(ctx, *path, key, *closed);
+    if (!stub && closed) reindexed = reindex_closed_file(ctx, *path, key, *closed, edited);
   }
-  if (stub || !closed) return;
+  if (stub) return;
   // Definition files from outside the workspace have no place in the workspace's list.
-  if (is_meta_text(closed->text) &&
+  if (closed && closed->analysis && annotation_rules_only(*closed->analysis) &&
       (!path || !is_workspace_file(*path, ctx.state.scan.lua_files, ctx.state.roots, ctx.state.config.get()))) {
     return;
   }
-  auto list = closed_document_diagnostics(ctx, key, *closed);
+  auto list = closed_document_diagnostics(ctx, key, closed, std::move(reindexed));
   if (list && ctx.state.warm_results) {
     auto& cache = *ctx.state.warm_results;
     auto entry = std::find_if(cache.begin(), cache.end(), [&](const auto& e) { return e.first == key; });
@@ -253,8 +280,7 @@ void did_close(LoopContext& ctx, const Json& params) {
 void rescan_for_changes(LoopContext& ctx, std::span<const std::string> uris, bool force) {
   auto changed = select_changed_metadata_files(uris, ctx.state.config.get(), ctx.state.known_file_hashes);
   if (changed.empty() && !force) return;
-  rescan_workspace_from_disk(ctx);
-  for (auto& [path, hash] : changed) ctx.state.known_file_hashes[path.string()] = hash;
+  rescan_workspace_from_disk(ctx, changed);
 }
 
 // A change that is not a Lua or metadata file but may have added or removed workspace files:
@@ -332,8 +358,7 @@ void did_change_watched_files(LoopContext& ctx, const Json& params) {
   }
   auto triggers = select_changed_metadata_files(uris, ctx.state.config.get(), ctx.state.known_file_hashes);
   if (structural || !triggers.empty() || closed_lua.size() >= kMaxIncrementalLuaChanges) {
-    rescan_workspace_from_disk(ctx);
-    for (auto& [path, hash] : triggers) ctx.state.known_file_hashes[path.string()] = hash;
+    rescan_workspace_from_disk(ctx, triggers);
     return;
   }
   std::vector<ChangedLuaFile> inputs;
@@ -371,35 +396,15 @@ void did_change_workspace_folders(LoopContext& ctx, const Json& params) {
   ctx.state.roots = roots;
   ctx.state.primary_root = roots.empty() ? std::nullopt : std::optional(roots.front());
   if (ctx.state.watcher) ctx.state.watcher->set_watched_folders(roots);
-  rescan_workspace_from_disk(ctx);
+  // Also when the last folder went: the documents then lose what the index gave them.
+  rescan_workspace_and_publish(ctx, std::nullopt, {});
 }
 
 }  // namespace
 
-void rescan_workspace_from_disk(LoopContext& ctx) {
+void rescan_workspace_from_disk(LoopContext& ctx, const std::vector<ChangedFile>& triggers) {
   if (ctx.state.roots.empty()) return;
-  platform::log_debug(HANDLERS_LOG_TARGET,
-                      "rescanning workspace from disk (config, XML, or TOC change, or many closed Lua "
-                      "files changed)");
-  // A rescan that finds no global name patterns keeps the ones found before.
-  std::vector<std::string> earlier;
-  {
-    const auto earlier_config = ctx.state.shared_config_set();
-    const engine::config::GlobalNameSet& names = earlier_config->index_globals();
-    earlier.assign(names.wildcards.begin(), names.wildcards.end());
-    earlier.insert(earlier.end(), names.exact.begin(), names.exact.end());
-  }
-  ctx.state.scan = ctx.state.services.indexer->collect_workspace_files(ctx.state.roots);
-  ctx.state.config = ctx.state.services.config_loader->load(ctx.state.scan, ctx.state.config);
-  auto index = ctx.state.services.indexer->build_workspace_index(
-      ctx.state.scan, ctx.state.config.get(),
-      workspace::IndexBuildInputs{&ctx.state.stub_index, &ctx.state.global_creators, ctx.state.open_texts});
-  adopt_workspace_index(ctx.state, std::move(index), std::move(earlier));
-  ctx.state.rebuild_workspace_globals();
-  for (auto& [key, doc] : ctx.open_documents) {
-    if (doc.analysis) doc.dirty = true;
-  }
-  report_config_problems(ctx.connection, ctx.state);
+  rescan_workspace_and_publish(ctx, std::nullopt, triggers);
 }
 
 void dispatch_notification(LoopContext& ctx, const std::string& method, const Json& params) {

@@ -54,7 +54,7 @@ void adopt_document_results(LoopContext& ctx) {
       continue;
     }
     doc.analysis = std::move(result.analysis);
-    if (result.publish && document_path(result.key) && !is_stub_path(result.key)) publish.push_back(result.key);
+    if (result.publish && !is_stub_path(result.key)) publish.push_back(result.key);
   }
   if (publish.empty()) return;
   if (ctx.flags.diagnostic_refresh) {

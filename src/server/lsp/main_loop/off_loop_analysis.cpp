@@ -55,6 +55,15 @@ void start_document_analysis(LoopContext& ctx, const std::string& key, OpenDocum
   doc.analysis_ticket = ++ctx.last_document_ticket;
   doc.analysis_in_flight = true;
   if (workspace) doc.dirty = false;
+  // A thread that cannot start leaves the document waiting under its ticket for the analysis a
+  // request makes; the failure goes on to the loop's guard.
+  struct InFlightUndo {
+    OpenDocument& doc;
+    bool started = false;
+    ~InFlightUndo() {
+      if (!started) doc.analysis_in_flight = false;
+    }
+  } undo{doc};
   std::thread([analyzer = ctx.state.services.analyzer, config = ctx.state.config, store = ctx.state.workspace_globals,
                plugins = ctx.state.plugin_codes(), results = ctx.document_sender, wake = ctx.wake_sender, key,
                ticket = doc.analysis_ticket, generation = ctx.state.generation, workspace,
@@ -64,12 +73,16 @@ void start_document_analysis(LoopContext& ctx, const std::string& key, OpenDocum
       auto analysis = workspace::run_isolated(workspace::IsolationPhase::analyzing(), path, [&] {
         return analyzer->analyze(path.value_or(std::filesystem::path()), text, config.get(), store, plugins);
       });
-      DocumentAnalysisResult result{key, ticket, !is_stub_path(key), analysis ? std::move(*analysis) : nullptr,
-                                    workspace, generation};
+      // Only a definition file's result is pushed on adoption; a workspace document's follows
+      // its own road.
+      const bool publish = analysis && *analysis && annotation_rules_only(**analysis);
+      DocumentAnalysisResult result{key, ticket, publish, analysis ? std::move(*analysis) : nullptr, workspace,
+                                    generation};
       (void)results.send(std::move(result));
       (void)wake.send(std::monostate{});
     });
   }).detach();
+  undo.started = true;
 }
 
 void adopt_workspace_analysis(LoopContext& ctx, DocumentAnalysisResult result) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "server/lsp/main_loop/state.hpp"
+#include "server/lsp/rebuild/changed_lua_files.hpp"
 
 namespace orvane::server::lsp {
 
@@ -17,5 +18,13 @@ namespace orvane::server::lsp {
 // declarations as this text makes them. May throw; callers run it under a failure guard.
 std::pair<std::shared_ptr<const DocumentAnalysis>, IndexUpdate> analyze_open_document(
     ServerState& state, const std::optional<std::filesystem::path>& path, const std::string& text, bool index);
+
+// The open of a workspace Lua document: parses, folds the declarations into the index, and
+// when nothing was rebuilt but the text differs from the one other analyses read for the file
+// (line endings aside), drops the file's cross-file facts and marks its readers in `documents`
+// dirty; pins the file's disk text, then analyses with the plug-ins. May throw.
+std::pair<std::shared_ptr<const DocumentAnalysis>, IndexUpdate> open_lua_document(
+    ServerState& state, OpenDocuments& documents, bool diagnostic_refresh,
+    const std::optional<std::filesystem::path>& path, const std::string& text);
 
 }  // namespace orvane::server::lsp

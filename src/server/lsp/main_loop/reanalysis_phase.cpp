@@ -11,7 +11,9 @@
 #include "server/lsp/main_loop/message_handling.hpp"
 #include "server/lsp/main_loop/off_loop_analysis.hpp"
 #include "server/lsp/main_loop/open_document_analysis.hpp"
+#include "server/lsp/rebuild/rebuild_cross_file_index.hpp"
 #include "server/lsp/stub_paths.hpp"
+#include "syntax/parser.hpp"
 #include "workspace/watchdog.hpp"
 #include "workspace/worker_pool.hpp"
 
@@ -161,47 +163,71 @@ void warm_after_declaration_changes(LoopContext& ctx, const PhaseProgress& phase
 
 bool analyze_dirty_batch(LoopContext& ctx, const std::vector<std::string>& keys) {
   struct Job {
+    std::string key;
     OpenDocument* doc;
     std::optional<std::filesystem::path> path;
+    bool excluded = false;
+    std::shared_ptr<const syntax::SyntaxTree> tree;
     std::shared_ptr<const DocumentAnalysis> analysis;
   };
-  // An edited text may declare other things than the index holds; the batch only re-reads
-  // unedited texts against a new index, so it leaves edited ones to the one-by-one road.
-  for (const auto& key : keys) {
-    auto it = ctx.open_documents.find(key);
-    if (it == ctx.open_documents.end() || !it->second.dirty) continue;
-    if (it->second.pending_text || it->second.declarations_pending) return false;
-  }
+  // The batch only re-reads texts whose declarations the index already holds; anything else
+  // (an edit, a text whose declarations differ) needs the one-by-one road, which folds them
+  // in first. Nothing changes before every document passed.
   std::vector<Job> jobs;
   for (const auto& key : keys) {
     auto it = ctx.open_documents.find(key);
-    if (it == ctx.open_documents.end() || !it->second.dirty || it->second.analysis_in_flight) continue;
+    if (it == ctx.open_documents.end() || !it->second.dirty) continue;
+    OpenDocument& doc = it->second;
+    if (doc.pending_text || doc.declarations_pending) return false;
+    if (!canonical_uri_text(key)) continue;
     auto path = document_path(key);
-    if (path) ctx.state.quarantined.erase(path->string());
-    if (settle_without_analysis(ctx, it->second, path)) continue;
-    if (analysed_off_loop(it->second.current_text())) {
-      start_document_analysis(ctx, key, it->second, true);
+    if (path && ctx.state.edited_open_files.contains(path->string())) return false;
+    if (doc.is_toc() || doc.analysis_in_flight) continue;
+    Job job{key, &doc, path, false, nullptr, nullptr};
+    if (doc.plain || (path && ctx.state.config && ctx.state.config->is_excluded_path(*path))) {
+      job.excluded = true;
+      jobs.push_back(std::move(job));
       continue;
     }
-    jobs.push_back({&it->second, path, nullptr});
+    auto tree = workspace::run_isolated(workspace::IsolationPhase::analyzing(), path, [&] {
+      return std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(doc.text));
+    });
+    if (!tree) return false;
+    if (path) {
+      auto same = declarations_match_index(ctx.state, *path, **tree);
+      if (!same || !*same) return false;
+    }
+    job.tree = std::move(*tree);
+    jobs.push_back(std::move(job));
+  }
+  std::vector<Job*> analysed;
+  for (auto& job : jobs) {
+    if (job.path) ctx.state.quarantined.erase(job.path->string());
+    if (job.excluded) {
+      settle_without_analysis(ctx, *job.doc, job.path);
+    } else if (analysed_off_loop(job.doc->text)) {
+      start_document_analysis(ctx, job.key, *job.doc, true);
+    } else {
+      analysed.push_back(&job);
+    }
   }
   const auto& analyzer = *ctx.state.services.analyzer;
   const workspace::ConfigView* config = ctx.state.config.get();
-  const workspace::StoreRef& store = ctx.state.workspace_globals;
+  const workspace::StoreRef store = ctx.state.workspace_globals;
   const AnalysisPlugins plugins = ctx.state.plugin_codes();
   workspace::worker_pool().execute([&] {
-    tbb::parallel_for(std::size_t{0}, jobs.size(), [&](std::size_t i) {
-      Job& job = jobs[i];
+    tbb::parallel_for(std::size_t{0}, analysed.size(), [&](std::size_t i) {
+      Job& job = *analysed[i];
       auto r = workspace::run_isolated(workspace::IsolationPhase::analyzing(), job.path, [&] {
-        return analyzer.analyze(job.path.value_or(std::filesystem::path()), job.doc->current_text(), config, store,
-                                plugins);
+        return analyzer.analyze_parsed(job.path.value_or(std::filesystem::path()), job.doc->text, job.tree, config,
+                                       store, plugins);
       });
       if (r) job.analysis = std::move(*r);
     });
   });
-  for (auto& job : jobs) {
-    if (!job.analysis && job.path) ctx.state.quarantined.insert(job.path->string());
-    install(ctx, *job.doc, std::move(job.analysis));
+  for (Job* job : analysed) {
+    if (!job->analysis && job->path) ctx.state.quarantined.insert(job->path->string());
+    install(ctx, *job->doc, std::move(job->analysis));
   }
   return true;
 }
@@ -247,6 +273,13 @@ std::optional<LoopEnd> reanalysis_phase(LoopContext& ctx) {
       if (!whole) {
         one_by_one = true;
         break;
+      }
+    }
+    // The batch leaves manifests to the settling below, which never analyses them.
+    if (!one_by_one) {
+      for (const auto& key : dirty) {
+        auto it = ctx.open_documents.find(key);
+        if (it != ctx.open_documents.end() && it->second.dirty && it->second.is_toc()) reanalyze_one(ctx, key, phase);
       }
     }
   }

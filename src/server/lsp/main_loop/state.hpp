@@ -166,6 +166,9 @@ struct ServerState : workspace::WorkspaceTables {
       std::make_shared<engine::pre_globals::blob::StubFileContents>();
 
   std::shared_ptr<workspace::OpenTexts> open_texts = std::make_shared<workspace::OpenTexts>();
+  // Paths of open documents edited since they were opened: their texts may differ from what
+  // the index holds for them, so closing one re-reads the disk.
+  std::set<std::string> edited_open_files;
   std::uint64_t generation = 0;
   std::shared_ptr<std::atomic<std::uint64_t>> generation_cell =
       std::make_shared<std::atomic<std::uint64_t>>(0);

@@ -101,7 +101,47 @@ void update_global_patterns(ServerState& state, const std::string& key, std::vec
 
 const char* flag_text(bool b) { return b ? "true" : "false"; }
 
+// The file's declaration scans with the marks the index stores on its records; none when the
+// scan failed.
+std::optional<workspace::DeclarationScans> scan_indexed_records(const ServerState& state,
+                                                                const std::filesystem::path& path,
+                                                                const syntax::SyntaxTree& tree) {
+  const auto settings = state.shared_config_set();
+  const bool flag_a = settings->correlated_return_overloads_for(path);
+  const bool flag_b = settings->implicit_protected_prefix_for(path);
+  auto scanned = workspace::run_isolated(workspace::IsolationPhase::scanning_declarations(), path, [&] {
+    return workspace::run_declaration_scans(tree, path, flag_a, flag_b, state.global_creators);
+  });
+  if (!scanned) return std::nullopt;
+  auto& annotations = scanned->annotations;
+  if (annotations.is_meta) {
+    for (auto& global : scanned->globals.globals) global.meta_file = true;
+  }
+  for (auto& c : annotations.classes) {
+    if (c.class_line) c.origin = path;
+  }
+  for (auto& a : annotations.aliases) {
+    if (a.alias_line) a.origin = path;
+  }
+  for (auto& e : annotations.events) {
+    if (e.event_line) e.origin = path;
+  }
+  return std::move(*scanned);
+}
+
 }  // namespace
+
+std::optional<bool> declarations_match_index(const ServerState& state, const std::filesystem::path& path,
+                                             const syntax::SyntaxTree& tree) {
+  auto scanned = scan_indexed_records(state, path, tree);
+  if (!scanned) return std::nullopt;
+  const std::string key = path.string();
+  const auto& annotations = scanned->annotations;
+  return !list_changed_from(state.globals_by_file, key, scanned->globals.globals) &&
+         !list_changed_from(state.classes_by_file, key, annotations.classes) &&
+         !list_changed_from(state.aliases_by_file, key, annotations.aliases) &&
+         !list_changed_from(state.events_by_file, key, annotations.events);
+}
 
 workspace::WarmScope rebuild_cross_file_index(ServerState& state, const std::filesystem::path& path,
                                    const syntax::SyntaxTree& tree) {
@@ -111,14 +151,9 @@ workspace::WarmScope rebuild_cross_file_index(ServerState& state, const std::fil
 FileRebuild rebuild_file_index(ServerState& state, const std::filesystem::path& path, const syntax::SyntaxTree& tree) {
   if (!is_indexed_workspace_file(state, path)) return {};
   const std::string key = path.string();
-  // Held for these reads only: the patterns step below may replace the configuration.
-  const auto settings = state.shared_config_set();
-  const bool flag_a = settings->correlated_return_overloads_for(path);
-  const bool flag_b = settings->implicit_protected_prefix_for(path);
-
-  auto scanned = workspace::run_isolated(workspace::IsolationPhase::scanning_declarations(), path, [&] {
-    return workspace::run_declaration_scans(tree, path, flag_a, flag_b, state.global_creators);
-  });
+  // Read before the patterns step below, which may replace the configuration.
+  const bool flag_b = state.shared_config_set()->implicit_protected_prefix_for(path);
+  auto scanned = scan_indexed_records(state, path, tree);
   // A failed scan keeps every entry of the file as it was.
   if (!scanned) return {};
   auto& globals = scanned->globals.globals;
@@ -130,18 +165,6 @@ FileRebuild rebuild_file_index(ServerState& state, const std::filesystem::path& 
     state.global_scan_texts_by_file.erase(key);
   }
   update_global_patterns(state, key, std::move(scanned->patterns));
-  if (annotations.is_meta) {
-    for (auto& global : globals) global.meta_file = true;
-  }
-  for (auto& c : annotations.classes) {
-    if (c.class_line) c.origin = path;
-  }
-  for (auto& a : annotations.aliases) {
-    if (a.alias_line) a.origin = path;
-  }
-  for (auto& e : annotations.events) {
-    if (e.event_line) e.origin = path;
-  }
 
   const bool globals_changed = list_changed_from(state.globals_by_file, key, globals);
   const bool classes_changed = list_changed_from(state.classes_by_file, key, annotations.classes);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "workspace/background/warm_scope.hpp"
 #include "syntax/tree.hpp"
@@ -25,6 +26,11 @@ struct FileRebuild {
   // outside the index or a failed scan, whose entries are as they were.
   bool declarations_stored = false;
 };
+
+// Whether the file's declarations as `tree` makes them are those the index holds for `path`
+// (a file the index lacks holds none); nothing is written. None when the scan failed.
+std::optional<bool> declarations_match_index(const ServerState& state, const std::filesystem::path& path,
+                                             const syntax::SyntaxTree& tree);
 
 // The same, telling also whether the file's entries were replaced.
 FileRebuild rebuild_file_index(ServerState& state, const std::filesystem::path& path, const syntax::SyntaxTree& tree);
