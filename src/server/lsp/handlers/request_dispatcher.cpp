@@ -1,10 +1,12 @@
-// Requests: pulled document and workspace diagnostics, code actions, and hover, definition and
-// completion in TOC documents, and references are served; every other announced method answers empty.
+// Requests: pulled document and workspace diagnostics, code actions, hover, definition and
+// completion in TOC documents, references, and the document-structure requests are served;
+// every other announced method answers empty.
 #include <unordered_map>
 
 #include "server/lsp/handlers/code_actions/code_action_request.hpp"
 #include "server/lsp/handlers/dispatch.hpp"
 #include "server/lsp/handlers/document_diagnostics.hpp"
+#include "server/lsp/handlers/structure_answers.hpp"
 #include "server/lsp/handlers/toc_documents.hpp"
 #include "server/lsp/handlers/workspace_diagnostic.hpp"
 #include "server/lsp/handlers/workspace_references.hpp"
@@ -23,19 +25,14 @@ const std::unordered_map<std::string, EmptyAnswer>& empty_answers() {
       {"textDocument/definition", EmptyAnswer::Null},
       {"textDocument/typeDefinition", EmptyAnswer::Null},
       {"textDocument/documentHighlight", EmptyAnswer::List},
-      {"textDocument/documentSymbol", EmptyAnswer::List},
       {"workspace/symbol", EmptyAnswer::List},
       {"textDocument/codeLens", EmptyAnswer::List},
       {"codeLens/resolve", EmptyAnswer::Echo},
-      {"textDocument/onTypeFormatting", EmptyAnswer::Null},
       {"textDocument/prepareRename", EmptyAnswer::Null},
       {"textDocument/rename", EmptyAnswer::Null},
-      {"textDocument/foldingRange", EmptyAnswer::List},
       {"textDocument/prepareCallHierarchy", EmptyAnswer::Null},
       {"callHierarchy/incomingCalls", EmptyAnswer::List},
       {"callHierarchy/outgoingCalls", EmptyAnswer::List},
-      {"textDocument/semanticTokens/full", EmptyAnswer::Tokens},
-      {"textDocument/semanticTokens/range", EmptyAnswer::Tokens},
       {"textDocument/linkedEditingRange", EmptyAnswer::Null},
       {"textDocument/inlayHint", EmptyAnswer::List},
       {"textDocument/prepareTypeHierarchy", EmptyAnswer::Null},
@@ -109,6 +106,11 @@ std::optional<Json> dispatch_request(LoopContext& ctx, const std::string& method
   if (method == "workspace/diagnostic") return workspace_diagnostic(ctx);
   if (method == "textDocument/codeAction") return answer_code_actions(ctx, params);
   if (method == "textDocument/references") return answer_references_request(ctx, params);
+  if (method == "textDocument/documentSymbol") return answer_document_symbols(ctx, params);
+  if (method == "textDocument/foldingRange") return answer_folding_ranges(ctx, params);
+  if (method == "textDocument/semanticTokens/full") return answer_semantic_tokens_full(ctx, params);
+  if (method == "textDocument/semanticTokens/range") return answer_semantic_tokens_range(ctx, params);
+  if (method == "textDocument/onTypeFormatting") return answer_on_type_formatting(ctx, params);
   if (params.is_object()) {
     if (auto toc = answer_toc_request(ctx, method, params, params_document_uri(params))) return toc;
   }
