@@ -84,8 +84,7 @@ platform::Result<void> run_crossfile_types(const std::vector<std::filesystem::pa
     }
     if (auto written = out.write(crossfile_folder_section(directories[i], accesses)); !written.ok()) return written;
   }
-  out.release();
-  return {};
+  return out.finish();
 }
 
 }  // namespace orvane::cli

@@ -45,11 +45,14 @@ platform::Result<void> CheckedOutput::drain() {
                         std::string(code != 0 ? std::strerror(code) : "short write"));
 }
 
-void CheckedOutput::release() {
-  if (!locked_) return;
-  [[maybe_unused]] auto ignored = drain();
+platform::Result<void> CheckedOutput::finish() {
+  if (!locked_) return {};
+  platform::Result<void> drained = drain();
   locked_ = false;
   funlockfile(stream_);
+  return drained;
 }
+
+void CheckedOutput::release() { [[maybe_unused]] auto ignored = finish(); }
 
 }  // namespace orvane::cli::crossfile

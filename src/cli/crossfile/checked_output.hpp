@@ -19,8 +19,10 @@ class CheckedOutput {
   CheckedOutput& operator=(const CheckedOutput&) = delete;
 
   platform::Result<void> write(std::string_view text);
-  // Writes what is held and gives up the lock; a failure here is ignored. Later writes are
-  // dropped.
+  // Writes what is held and gives up the lock; later writes are dropped. `finish` reports a
+  // failure of that last write (output lost on a full disk is a failed run); `release`, used
+  // when the run has already failed, ignores it.
+  platform::Result<void> finish();
   void release();
 
  private:
