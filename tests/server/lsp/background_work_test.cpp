@@ -73,7 +73,7 @@ TEST(BackgroundWork, WorkspaceDiagnosticsComeFromTheWarmCacheAndLeaveOpenFilesOu
   std::map<std::string, Json> reports;
   for (int attempt = 0; attempt < 200 && reports.empty(); ++attempt) {
     std::this_thread::sleep_for(10ms);
-    reports = reports_by_uri(client.request("workspace/diagnostic", Json::object()));
+    reports = reports_by_uri(client.request("workspace/diagnostic", {{"previousResultIds", Json::array()}}));
   }
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_FALSE(reports[root.uri("bad.lua")].empty());
@@ -82,7 +82,7 @@ TEST(BackgroundWork, WorkspaceDiagnosticsComeFromTheWarmCacheAndLeaveOpenFilesOu
   // An open file is left to the document pulls.
   const std::string good = root.uri("good.lua"), bad = root.uri("bad.lua");
   client.notify("textDocument/didOpen", open_params(good, "local y = 2\nreturn y\n"));
-  reports = reports_by_uri(client.request("workspace/diagnostic", Json::object()));
+  reports = reports_by_uri(client.request("workspace/diagnostic", {{"previousResultIds", Json::array()}}));
   EXPECT_EQ(reports.size(), 1u);
   EXPECT_TRUE(reports.contains(bad));
 
@@ -96,7 +96,7 @@ TEST(BackgroundWork, WorkspaceDiagnosticsComeFromTheWarmCacheAndLeaveOpenFilesOu
   client.notify("textDocument/didOpen", open_params(bad, "local x = = 1\n"));
   client.notify("textDocument/didChange", change_params(bad, 0, 0, 13, "local x = 1"));
   client.notify("textDocument/didClose", {{"textDocument", {{"uri", bad}}}});
-  reports = reports_by_uri(client.request("workspace/diagnostic", Json::object()));
+  reports = reports_by_uri(client.request("workspace/diagnostic", {{"previousResultIds", Json::array()}}));
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_FALSE(reports[good].empty());
   EXPECT_FALSE(reports[bad].empty());

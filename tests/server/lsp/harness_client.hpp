@@ -91,8 +91,8 @@ class Client {
     }
   }
   // Returns once the main loop has handled everything sent before: it answers requests in turn,
-  // and a pull naming no document has a real, empty answer.
-  void wait_for_loop() { (void)request("textDocument/diagnostic", Json::object()); }
+  // and a pull naming no open document has a real, empty answer.
+  void wait_for_loop() { (void)request("textDocument/diagnostic", {{"textDocument", {{"uri", ""}}}}); }
   // Next notification of this method (from what was seen, else the wire).
   Json wait_notification(const std::string& method) {
     for (auto it = seen.begin(); it != seen.end(); ++it) {

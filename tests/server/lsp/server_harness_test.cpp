@@ -148,11 +148,11 @@ TEST(ServerHarness, RuleFindingsFollowTheFileSettingsDirectivesAndLibraryClaims)
   const std::vector<std::pair<std::string, int>> configured = {{"undefined-global", 3}};
 
   // The warm-up of the closed files (asked for by the first workspace request).
-  client.request("workspace/diagnostic", Json::object());
+  client.request("workspace/diagnostic", {{"previousResultIds", Json::array()}});
   std::map<std::string, Json> warm;
   for (int attempt = 0; attempt < 1000 && warm.empty(); ++attempt) {
     std::this_thread::sleep_for(10ms);
-    const Json answer = client.request("workspace/diagnostic", Json::object());
+    const Json answer = client.request("workspace/diagnostic", {{"previousResultIds", Json::array()}});
     for (const auto& report : answer["items"]) warm[report["uri"].get<std::string>()] = report["items"];
   }
   EXPECT_EQ(codes_and_lines(warm[root.uri("closed.lua")]), configured);

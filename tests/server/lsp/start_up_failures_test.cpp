@@ -59,7 +59,8 @@ TEST(StartUpFailures, AFailedStubWriterIsLoggedAndTheServerGoesOn) {
   testing::internal::CaptureStderr();
   {
     Client client(Json::object(), root, "test-client", options);
-    EXPECT_EQ(client.request("textDocument/hover", {{"textDocument", {{"uri", root.uri("a.lua")}}}}), Json());
+    EXPECT_EQ(client.request("textDocument/hover", {{"textDocument", {{"uri", root.uri("a.lua")}}},
+                                                   {"position", {{"line", 0}, {"character", 0}}}}), Json());
     client.shutdown();
     auto outcome = client.outcome();
     ASSERT_TRUE(outcome.has_value());

@@ -110,9 +110,10 @@ TEST(TocDocuments, BadRequestsAnswerEmpty) {
   const std::string uri = root.uri("Addon.toc");
   client.notify("textDocument/didOpen", open_toc(uri, kToc));
   EXPECT_TRUE(client.request("textDocument/hover", at(uri, 900, 900)).is_null());
-  EXPECT_TRUE(client.request("textDocument/hover", {{"textDocument", {{"uri", uri}}}, {"position", "x"}}).is_null());
-  EXPECT_EQ(client.request("textDocument/definition", at(uri, -1, 0)), Json::array());
-  EXPECT_EQ(client.request("textDocument/completion", {{"textDocument", {{"uri", uri}}}})["items"], Json::array());
+  // Params that do not decode are refused rather than answered.
+  EXPECT_TRUE(client.request("textDocument/hover", {{"textDocument", {{"uri", uri}}}, {"position", "x"}}).contains("error"));
+  EXPECT_TRUE(client.request("textDocument/definition", at(uri, -1, 0)).contains("error"));
+  EXPECT_TRUE(client.request("textDocument/completion", {{"textDocument", {{"uri", uri}}}}).contains("error"));
   EXPECT_TRUE(client.request("textDocument/hover", at(root.uri("NotOpen.toc"), 0, 0)).is_null());
   // A manifest under a URI that is no file path: completion runs without a folder.
   client.notify("textDocument/didOpen", open_toc("untitled:Addon.toc", "## \n"));

@@ -131,10 +131,12 @@ TEST_F(WorkspaceReferencesSearch, BadRequestsAnswerNull) {
       {"unknown document", references_params(root.uri("nowhere.lua"), 0, 3)},
       {"closed file", references_params(root.uri("c.lua"), 0, 12)},
       {"past the end", references_params(root.uri("a.lua"), 999, 999)},
-      {"no position", {{"textDocument", {{"uri", root.uri("a.lua")}}}}},
-      {"not an object", Json::array()},
   };
   for (const auto& c : cases) EXPECT_TRUE(client->request("textDocument/references", c.params).is_null()) << c.label;
+  // Params that are no `ReferenceParams` are refused as such.
+  for (const Json& params : {Json{{"textDocument", {{"uri", root.uri("a.lua")}}}}, Json::array()}) {
+    EXPECT_TRUE(client->request("textDocument/references", params).contains("error")) << params;
+  }
   // Nothing of it disturbed the next real answer.
   EXPECT_EQ(files_of(shared_counter()).size(), 5u);
 }

@@ -1,98 +1,193 @@
-// Requests: pulled document and workspace diagnostics, code actions, and hover, definition and
-// completion in TOC documents, and references are served; every other announced method answers empty.
-#include <unordered_map>
+// The request method table: each row decodes its params record and answers from its handler.
+#include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "server/lsp/handlers/code_actions/code_action_request.hpp"
+#include "server/lsp/handlers/code_lenses.hpp"
+#include "server/lsp/handlers/conversions.hpp"
 #include "server/lsp/handlers/dispatch.hpp"
 #include "server/lsp/handlers/document_diagnostics.hpp"
+#include "server/lsp/handlers/lua_queries.hpp"
+#include "server/lsp/handlers/request_context.hpp"
+#include "server/lsp/handlers/request_preparation.hpp"
 #include "server/lsp/handlers/toc_documents.hpp"
 #include "server/lsp/handlers/workspace_diagnostic.hpp"
 #include "server/lsp/handlers/workspace_references.hpp"
+#include "server/lsp/stub_paths.hpp"
 
 namespace orvane::server::lsp {
 namespace {
 
 enum class EmptyAnswer { Null, List, Echo, Tokens };
 
-const std::unordered_map<std::string, EmptyAnswer>& empty_answers() {
-  static const std::unordered_map<std::string, EmptyAnswer> table = {
-      {"textDocument/hover", EmptyAnswer::Null},
-      {"textDocument/completion", EmptyAnswer::List},
-      {"completionItem/resolve", EmptyAnswer::Echo},
-      {"textDocument/signatureHelp", EmptyAnswer::Null},
-      {"textDocument/definition", EmptyAnswer::Null},
-      {"textDocument/typeDefinition", EmptyAnswer::Null},
-      {"textDocument/documentHighlight", EmptyAnswer::List},
-      {"textDocument/documentSymbol", EmptyAnswer::List},
-      {"workspace/symbol", EmptyAnswer::List},
-      {"textDocument/codeLens", EmptyAnswer::List},
-      {"codeLens/resolve", EmptyAnswer::Echo},
-      {"textDocument/onTypeFormatting", EmptyAnswer::Null},
-      {"textDocument/prepareRename", EmptyAnswer::Null},
-      {"textDocument/rename", EmptyAnswer::Null},
-      {"textDocument/foldingRange", EmptyAnswer::List},
-      {"textDocument/prepareCallHierarchy", EmptyAnswer::Null},
-      {"callHierarchy/incomingCalls", EmptyAnswer::List},
-      {"callHierarchy/outgoingCalls", EmptyAnswer::List},
-      {"textDocument/semanticTokens/full", EmptyAnswer::Tokens},
-      {"textDocument/semanticTokens/range", EmptyAnswer::Tokens},
-      {"textDocument/linkedEditingRange", EmptyAnswer::Null},
-      {"textDocument/inlayHint", EmptyAnswer::List},
-      {"textDocument/prepareTypeHierarchy", EmptyAnswer::Null},
-      {"typeHierarchy/supertypes", EmptyAnswer::List},
-      {"typeHierarchy/subtypes", EmptyAnswer::List},
-      {"orvane/typeHover", EmptyAnswer::Null},
-      // Answered by the selection thread; reaches here only when it is gone.
-      {"textDocument/selectionRange", EmptyAnswer::List},
-  };
-  return table;
+// Stand-ins for the rows whose queries are still being connected.
+Json empty_answers(EmptyAnswer kind, const Json& params) {
+  switch (kind) {
+    case EmptyAnswer::Null:
+      return Json();
+    case EmptyAnswer::List:
+      return Json::array();
+    case EmptyAnswer::Echo:
+      return params;
+    case EmptyAnswer::Tokens:
+      return Json{{"data", Json::array()}};
+  }
+  return Json();
 }
 
 Json completion_list(Json items) { return {{"isIncomplete", false}, {"items", std::move(items)}}; }
 
-// The answer for a TOC document, or nothing when the request's document is no open manifest.
-std::optional<Json> answer_toc_request(LoopContext& ctx, const std::string& method, const Json& params,
-                                       const std::string& uri) {
-  const bool hover = method == "textDocument/hover";
-  const bool definition = method == "textDocument/definition";
-  const bool completion = method == "textDocument/completion";
-  if (!hover && !definition && !completion) return std::nullopt;
-  const auto doc = ctx.open_documents.find(uri);
-  if (doc == ctx.open_documents.end() || !doc->second.is_toc()) return std::nullopt;
-  const auto position_json = params.find("position");
-  const auto position = position_json != params.end() ? position_from_json(*position_json) : std::nullopt;
-  if (hover) {
-    if (!position) return Json();
-    return hover_toc_document(ctx.open_documents, uri, position->line, position->character).value_or(Json());
-  }
-  if (definition) {
-    const auto folder = parent_folder(uri);
-    if (!position || !folder) return Json::array();
-    return definition_in_toc_document(ctx.open_documents, uri, position->line, position->character, *folder)
-        .value_or(Json::array());
-  }
-  if (!position) return completion_list(Json::array());
-  return completion_list(
-      complete_toc_document(ctx.open_documents, uri, position->line, position->character, parent_folder(uri))
-          .value_or(Json::array()));
+const OpenDocument* open_document(const RequestContext& ctx, const std::string& uri) {
+  auto it = ctx.open_documents.find(document_key(uri));
+  return it == ctx.open_documents.end() ? nullptr : &it->second;
 }
 
-// Null unless the document is open and analysed and a target sits at the position.
-Json answer_references_request(LoopContext& ctx, const Json& params) {
-  if (!params.is_object()) return Json();
-  const auto position_json = params.find("position");
-  const auto position = position_json != params.end() ? position_from_json(*position_json) : std::nullopt;
-  if (!position) return Json();
-  bool include_declaration = false;
-  if (const auto context = params.find("context"); context != params.end() && context->is_object()) {
-    const auto flag = context->find("includeDeclaration");
-    include_declaration = flag != context->end() && flag->is_boolean() && flag->get<bool>();
+const OpenDocument* open_toc_document(const RequestContext& ctx, const std::string& uri) {
+  const OpenDocument* document = open_document(ctx, uri);
+  return document && document->is_toc() ? document : nullptr;
+}
+
+// A URI without a path asks with the empty path, which no root holds: every default.
+std::filesystem::path settings_path(const std::string& uri) {
+  auto path = uri_to_file_path(uri);
+  return path ? std::filesystem::path(*path) : std::filesystem::path();
+}
+
+const engine::config::ConfigSet& request_config(const RequestContext& ctx) {
+  return ctx.state.config ? ctx.state.config->config_set() : workspace::ConfigView::empty_config_set();
+}
+
+Json hover_row(RequestContext& ctx, const Json& params) {
+  auto at = decode_position_params(params);
+  if (open_toc_document(ctx, at.uri)) {
+    return hover_toc_document(ctx.loop.open_documents, document_key(at.uri), at.position.line, at.position.character)
+        .value_or(Json());
   }
-  auto locations = answer_references(params_document_uri(params), position->line, position->character,
-                                     include_declaration, false, ctx.open_documents, ctx.state);
+  return empty_answers(EmptyAnswer::Null, params);  // the Lua hover answer is connected next
+}
+
+Json completion_row(RequestContext& ctx, const Json& params) {
+  auto at = decode_completion_params(params);
+  if (open_toc_document(ctx, at.uri)) {
+    const auto key = document_key(at.uri);
+    return completion_list(complete_toc_document(ctx.loop.open_documents, key, at.position.line,
+                                                 at.position.character, parent_folder(key))
+                               .value_or(Json::array()));
+  }
+  return completion_list(empty_answers(EmptyAnswer::List, params));  // the Lua completion is connected next
+}
+
+Json definition_row(RequestContext& ctx, const Json& params) {
+  auto at = decode_position_params(params);
+  if (open_toc_document(ctx, at.uri)) {
+    const auto key = document_key(at.uri);
+    const auto folder = parent_folder(key);
+    if (!folder) return Json::array();
+    return definition_in_toc_document(ctx.loop.open_documents, key, at.position.line, at.position.character, *folder)
+        .value_or(Json::array());
+  }
+  return definition_in_lua_document(ctx, at.uri, at.position).value_or(Json::array());
+}
+
+Json references_row(RequestContext& ctx, const Json& params) {
+  auto at = decode_reference_params(params);
+  auto locations = answer_references(document_key(at.uri), at.position.line, at.position.character,
+                                     at.include_declaration, false, ctx.open_documents, ctx.state);
   if (!locations) return Json();
   return Json(*locations);
 }
+
+// Edits are computed over the analysed texts: with newer text waiting anywhere the search
+// reads, they would land in the wrong place.
+bool rename_reads_pending_text(const RequestContext& ctx) {
+  return std::any_of(ctx.open_documents.begin(), ctx.open_documents.end(),
+                     [](const auto& entry) {
+                       const OpenDocument& document = entry.second;
+                       return !document.is_toc() && !document.plain && document.pending_text.has_value();
+                     });
+}
+
+Json rename_row(RequestContext& ctx, const Json& params) {
+  auto rename = decode_rename_params(params);
+  if (rename_reads_pending_text(ctx)) return Json();
+  auto found = rename_references(ctx, rename.uri, rename.position);
+  if (!found) return Json();
+  if (!found->unsearched.empty()) {
+    throw RequestFailure{error_codes::kRequestFailed, rename_refusal_message(*found, ctx.state)};
+  }
+  return answer_rename_edit(*found, rename.new_name);
+}
+
+Json code_lens_row(RequestContext& ctx, const Json& params) {
+  auto document_params = decode_document_params(params);
+  if (is_stub_path(document_params.uri)) return Json();
+  const auto& config = request_config(ctx);
+  const auto path = settings_path(document_params.uri);
+  // `codeLens.enable` off turns all three kinds off.
+  auto switches = config.code_lens_for(path);
+  const OpenDocument* document = open_document(ctx, document_params.uri);
+  if (!document) return Json();
+  return build_code_lenses(ctx, document_key(document_params.uri), switches, *document).value_or(Json());
+}
+
+Json inlay_hint_row(RequestContext& ctx, const Json& params) {
+  auto range_params = decode_range_params(params);
+  const auto& config = request_config(ctx);
+  const auto path = settings_path(range_params.uri);
+  if (!config.hint_enable_for(path)) return Json();
+  const OpenDocument* document = open_document(ctx, range_params.uri);
+  if (!document) return Json();
+  return answer_inlay_hints(ctx, range_params.range, inlay_hint_settings_for(config, path), *document)
+      .value_or(Json());
+}
+
+Json type_hover_row(RequestContext& ctx, const Json& params) {
+  (void)decode_type_hover_params(params);
+  return empty_answers(EmptyAnswer::Null, params);  // the type hover is connected next
+}
+
+using RowHandler = Json (*)(RequestContext&, const Json&);
+struct RequestRow {
+  std::string_view method;
+  RowHandler handler;
+};
+
+// Compared whole and case-sensitively; one line per method.
+constexpr std::array kRequestRows = {
+    RequestRow{"textDocument/hover", hover_row},
+    RequestRow{"textDocument/completion", completion_row},
+    RequestRow{"completionItem/resolve", [](RequestContext&, const Json& p) { decode_completion_item(p); return empty_answers(EmptyAnswer::Echo, p); }},
+    RequestRow{"textDocument/signatureHelp", [](RequestContext& c, const Json& p) { auto a = decode_position_params(p); return signature_help(c, a.uri, a.position).value_or(Json()); }},
+    RequestRow{"textDocument/definition", definition_row},
+    RequestRow{"textDocument/typeDefinition", [](RequestContext& c, const Json& p) { auto a = decode_position_params(p); return type_definition(c, a.uri, a.position).value_or(Json::array()); }},
+    RequestRow{"textDocument/references", references_row},
+    RequestRow{"textDocument/documentHighlight", [](RequestContext& c, const Json& p) { auto a = decode_position_params(p); return document_highlight(c, a.uri, a.position).value_or(Json()); }},
+    RequestRow{"textDocument/linkedEditingRange", [](RequestContext& c, const Json& p) { auto a = decode_position_params(p); return linked_editing_range(c, a.uri, a.position).value_or(Json()); }},
+    RequestRow{"textDocument/prepareRename", [](RequestContext& c, const Json& p) { auto a = decode_position_params(p); return prepare_rename(c, a.uri, a.position).value_or(Json()); }},
+    RequestRow{"textDocument/rename", rename_row},
+    RequestRow{"textDocument/documentSymbol", [](RequestContext&, const Json& p) { decode_document_params(p); return empty_answers(EmptyAnswer::List, p); }},
+    RequestRow{"workspace/symbol", [](RequestContext&, const Json& p) { decode_workspace_symbol_params(p); return empty_answers(EmptyAnswer::List, p); }},
+    RequestRow{"textDocument/codeAction", [](RequestContext& c, const Json& p) { decode_code_action_params(p); return answer_code_actions(c.loop, p); }},
+    RequestRow{"textDocument/codeLens", code_lens_row},
+    RequestRow{"codeLens/resolve", [](RequestContext& c, const Json& p) { decode_code_lens(p); return resolve_code_lens(c, p); }},
+    RequestRow{"textDocument/inlayHint", inlay_hint_row},
+    RequestRow{"textDocument/foldingRange", [](RequestContext&, const Json& p) { decode_document_params(p); return empty_answers(EmptyAnswer::List, p); }},
+    RequestRow{"textDocument/semanticTokens/full", [](RequestContext&, const Json& p) { decode_document_params(p); return empty_answers(EmptyAnswer::Tokens, p); }},
+    RequestRow{"textDocument/semanticTokens/range", [](RequestContext&, const Json& p) { decode_range_params(p); return empty_answers(EmptyAnswer::Tokens, p); }},
+    RequestRow{"textDocument/onTypeFormatting", [](RequestContext&, const Json& p) { decode_on_type_formatting_params(p); return empty_answers(EmptyAnswer::Null, p); }},
+    RequestRow{"textDocument/prepareCallHierarchy", [](RequestContext&, const Json& p) { decode_position_params(p); return empty_answers(EmptyAnswer::Null, p); }},
+    RequestRow{"callHierarchy/incomingCalls", [](RequestContext&, const Json& p) { decode_hierarchy_item_params(p); return empty_answers(EmptyAnswer::List, p); }},
+    RequestRow{"callHierarchy/outgoingCalls", [](RequestContext&, const Json& p) { decode_hierarchy_item_params(p); return empty_answers(EmptyAnswer::List, p); }},
+    RequestRow{"textDocument/prepareTypeHierarchy", [](RequestContext&, const Json& p) { decode_position_params(p); return empty_answers(EmptyAnswer::Null, p); }},
+    RequestRow{"typeHierarchy/supertypes", [](RequestContext&, const Json& p) { decode_hierarchy_item_params(p); return empty_answers(EmptyAnswer::List, p); }},
+    RequestRow{"typeHierarchy/subtypes", [](RequestContext&, const Json& p) { decode_hierarchy_item_params(p); return empty_answers(EmptyAnswer::List, p); }},
+    RequestRow{"textDocument/diagnostic", [](RequestContext& c, const Json& p) { auto a = decode_document_params(p); return document_diagnostic(a.uri, c.loop); }},
+    RequestRow{"workspace/diagnostic", [](RequestContext& c, const Json& p) { decode_workspace_diagnostic_params(p); return workspace_diagnostic(c.loop); }},
+    RequestRow{"orvane/typeHover", type_hover_row},
+    // Answered by the selection thread; reaches here only when it is gone.
+    RequestRow{"textDocument/selectionRange", [](RequestContext&, const Json& p) { decode_document_params(p); return empty_answers(EmptyAnswer::List, p); }},
+};
 
 }  // namespace
 
@@ -104,27 +199,17 @@ std::string params_document_uri(const Json& params) {
   return uri != td->end() && uri->is_string() ? uri->get<std::string>() : "";
 }
 
-std::optional<Json> dispatch_request(LoopContext& ctx, const std::string& method, const Json& params) {
-  if (method == "textDocument/diagnostic") return document_diagnostic(params_document_uri(params), ctx);
-  if (method == "workspace/diagnostic") return workspace_diagnostic(ctx);
-  if (method == "textDocument/codeAction") return answer_code_actions(ctx, params);
-  if (method == "textDocument/references") return answer_references_request(ctx, params);
-  if (params.is_object()) {
-    if (auto toc = answer_toc_request(ctx, method, params, params_document_uri(params))) return toc;
+std::optional<RequestAnswer> dispatch_request(LoopContext& ctx, const std::string& method, const Json& params) {
+  prepare_requested_document(ctx, params);
+  const auto row = std::find_if(kRequestRows.begin(), kRequestRows.end(),
+                                [&](const RequestRow& r) { return r.method == method; });
+  if (row == kRequestRows.end()) return std::nullopt;
+  RequestContext request = RequestContext::of(ctx);
+  try {
+    return RequestAnswer(row->handler(request, params));
+  } catch (RequestFailure& failure) {
+    return RequestAnswer(std::move(failure));
   }
-  auto it = empty_answers().find(method);
-  if (it == empty_answers().end()) return std::nullopt;
-  switch (it->second) {
-    case EmptyAnswer::Null:
-      return Json();
-    case EmptyAnswer::List:
-      return Json::array();
-    case EmptyAnswer::Echo:
-      return params;
-    case EmptyAnswer::Tokens:
-      return Json{{"data", Json::array()}};
-  }
-  return Json();
 }
 
 }  // namespace orvane::server::lsp

@@ -1,11 +1,30 @@
 // Handling one client message, or every queued one, on the main loop's thread.
 #include "server/lsp/main_loop/message_handling.hpp"
 
+#include "platform/duration_text.hpp"
+#include "platform/log.hpp"
 #include "server/lsp/handlers/dispatch.hpp"
 #include "server/lsp/main_loop/off_loop_analysis.hpp"
 #include "workspace/watchdog.hpp"
 
 namespace orvane::server::lsp {
+namespace {
+
+constexpr std::string_view kRequestTimingTarget = "orvane_lsp::lsp::main_loop::handlers";
+
+}  // namespace
+
+bool request_time_is_slow(std::chrono::nanoseconds elapsed) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() > 100;
+}
+
+void log_request_time(const std::string& method, std::chrono::nanoseconds elapsed) {
+  if (request_time_is_slow(elapsed)) {
+    platform::log_warn(kRequestTimingTarget, "Request {} took {}", method, platform::duration_text(elapsed));
+  } else {
+    platform::log_debug(kRequestTimingTarget, "Request {} took {}", method, platform::duration_text(elapsed));
+  }
+}
 
 void handle_notification(LoopContext& ctx, const Notification& n) {
   workspace::run_isolated(workspace::IsolationPhase::other("handling " + n.method), request_file_path(n.params),
@@ -13,18 +32,21 @@ void handle_notification(LoopContext& ctx, const Notification& n) {
 }
 
 void answer_request(LoopContext& ctx, const Request& r) {
+  const auto started = SteadyClock::now();
   auto file = request_file_path(r.params);
   auto result = workspace::run_isolated(workspace::IsolationPhase::answering(r.method), file,
                              [&] { return dispatch_request(ctx, r.method, r.params); });
+  // Every request gets exactly one response: an unanswered id would wait in the editor for ever.
   if (!result) {
     ctx.connection.send(internal_error_reply(r.id, r.method, file));
-    return;
-  }
-  if (!*result) {  // an unknown method
+  } else if (!*result) {  // an unknown method
     ctx.connection.respond_error(r.id, error_codes::kMethodNotFound, "method not found: " + r.method);
-    return;
+  } else if (auto* failure = std::get_if<RequestFailure>(&**result)) {
+    ctx.connection.respond_error(r.id, failure->code, std::move(failure->message));
+  } else {
+    ctx.connection.respond(r.id, std::move(std::get<Json>(**result)));
   }
-  ctx.connection.respond(r.id, std::move(**result));
+  log_request_time(r.method, SteadyClock::now() - started);
 }
 
 void send_refresh_requests(LoopContext& ctx, bool code_lens, bool semantic_tokens, bool inlay_hints,

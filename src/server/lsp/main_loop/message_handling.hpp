@@ -1,7 +1,9 @@
 // Handling one client message, or every queued one, on the main loop's thread.
 #pragma once
 
+#include <chrono>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "server/lsp/main_loop/loop_context.hpp"
@@ -10,7 +12,11 @@ namespace orvane::server::lsp {
 
 // Runs the notification dispatcher under the failure guard.
 void handle_notification(LoopContext& ctx, const Notification& n);
-// Answers one request; a failure answers -32803 and queues a report.
+// Over 100 whole milliseconds: logged at warn level, else at debug level.
+bool request_time_is_slow(std::chrono::nanoseconds elapsed);
+void log_request_time(const std::string& method, std::chrono::nanoseconds elapsed);
+// Answers one request, exactly once, and logs its time; a failure answers -32803 and
+// queues a report.
 void answer_request(LoopContext& ctx, const Request& r);
 // Completion and signature help need the newest text analysed before they are answered.
 void analyze_for_interactive_requests(LoopContext& ctx, const std::vector<Request>& requests);

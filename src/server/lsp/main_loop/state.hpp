@@ -35,6 +35,7 @@
 #include "engine/annotations/defclass_index.hpp"
 #include "engine/annotations/scan_index.hpp"
 #include "engine/diagnostics/workspace_reference_index.hpp"
+#include "engine/pre_globals/blob/stub_file_contents.hpp"
 
 namespace orvane::workspace {
 struct SelfFieldClasses;
@@ -159,6 +160,10 @@ struct ServerState : workspace::WorkspaceTables {
 
   // Disk results of references searches, valid while `generation` stays.
   ReferencesCache references_cache;
+  // The disk text of each workspace file as it was when the editor opened it: the index
+  // took its offsets from that text, and locations map them into the editor's text.
+  std::shared_ptr<engine::pre_globals::blob::StubFileContents> pinned_file_texts =
+      std::make_shared<engine::pre_globals::blob::StubFileContents>();
 
   std::shared_ptr<workspace::OpenTexts> open_texts = std::make_shared<workspace::OpenTexts>();
   std::uint64_t generation = 0;
@@ -205,6 +210,9 @@ struct ServerState : workspace::WorkspaceTables {
   AnalysisPlugins main_loop_plugins() const;
   // The plug-ins of an analysis on another thread: their codes only.
   AnalysisPlugins plugin_codes() const { return AnalysisPlugins{loaded_plugin_codes(plugins)}; }
+
+  // Keeps the disk text of a workspace file being opened, once; an existing entry stays.
+  void pin_opened_file_text(const std::filesystem::path& path);
 
   // Raises `generation` and publishes it to other threads.
   void bump_generation() {

@@ -57,7 +57,7 @@ TEST(CodeActionRequest, NullWhenTheTextIsNotTheAnalysedOne) {
 
   // Not open at all, or no URI.
   EXPECT_TRUE(client.request("textDocument/codeAction", code_action_params(root.uri("b.lua"), published)).is_null());
-  EXPECT_TRUE(client.request("textDocument/codeAction", Json{{"range", nullptr}}).is_null());
+  EXPECT_TRUE(client.request("textDocument/codeAction", Json{{"range", nullptr}}).contains("error"));
 
   // Edits not yet analysed: the actions would land in the wrong place of the newer text. A
   // cancel right after the request changes nothing: the answer still comes.
