@@ -76,11 +76,17 @@ test('call hierarchy: prepare, incoming calls from open and closed files, outgoi
 
   const gold = (await s.connection.sendRequest('textDocument/prepareCallHierarchy', s.at(format, 4, 12)))[0];
   const outgoing = await s.connection.sendRequest('callHierarchy/outgoingCalls', { item: gold });
-  assert.ok(Array.isArray(outgoing));
-  for (const call of outgoing) {
-    assert.ok(call.fromRanges.length >= 1);
-    assert.ok(call.to.uri.length > 0);
-  }
+  // `math.floor` is a game API function: its item points into the stub file written out for
+  // the editor, and its data offset lies in that file.
+  assert.equal(outgoing.length, 1);
+  const [floor] = outgoing;
+  assert.ok(floor.to.name.endsWith('.floor'), floor.to.name);
+  assert.ok(floor.to.uri.endsWith('/math.lua'), floor.to.uri);
+  assert.ok(!floor.to.uri.startsWith(s.uriOf('')), floor.to.uri);
+  assert.equal(floor.to.data.uri, floor.to.uri);
+  assert.deepEqual(floor.fromRanges[0].start, { line: 5, character: 15 });
+  // Expanding it further needs that file open: no answer.
+  assert.equal(await s.connection.sendRequest('callHierarchy/outgoingCalls', { item: floor.to }), null);
   await s.close();
 });
 

@@ -51,7 +51,7 @@ struct CallItemPoint {
   std::string name;  // the item's own name, when it has one
 };
 
-std::optional<CallItemPoint> read_call_item(const RequestContext& ctx, const Json& params) {
+std::optional<CallItemPoint> read_call_item(const OpenDocuments& documents, const Json& params) {
   if (!params.is_object()) return std::nullopt;
   const auto item = params.find("item");
   if (item == params.end() || !item->is_object()) return std::nullopt;
@@ -67,8 +67,8 @@ std::optional<CallItemPoint> read_call_item(const RequestContext& ctx, const Jso
   point.uri = uri->get<std::string>();
   if (!is_generic_uri(point.uri)) return std::nullopt;
   // Item data comes back from the client: only an open document's own key is looked up.
-  const auto found = ctx.open_documents.find(point.uri);
-  if (found == ctx.open_documents.end()) return std::nullopt;
+  const auto found = documents.find(point.uri);
+  if (found == documents.end()) return std::nullopt;
   point.document = &found->second;
   const auto& analysed = point.document->analysis;
   if (!analysed || !analysed->file || !analysed->tree) return std::nullopt;
@@ -270,15 +270,16 @@ std::optional<Json> prepare_call_hierarchy(const RequestContext& ctx, const std:
   return Json::array({std::move(*built)});
 }
 
-std::optional<Json> call_hierarchy_incoming(const RequestContext& ctx, const Json& params) {
-  auto point = read_call_item(ctx, params);
+std::optional<Json> call_hierarchy_incoming(const Json& params, const OpenDocuments& documents,
+                                            const ServerState& state, bool utf8) {
+  auto point = read_call_item(documents, params);
   if (!point) return std::nullopt;
   const FileAnalysis& analysis = *point->analysis;
   const std::string search_name = engine::analysis::function_symbol_name(analysis, point->function)
                                       .value_or(std::string(short_function_name(point->name)));
   CallerGroups groups;
   add_incoming_calls(analysis, queries::incoming_calls_in_file(analysis, point->function), point->uri,
-                     point->tree->source(), point->tree, ctx.utf8, groups);
+                     point->tree->source(), point->tree, utf8, groups);
   const auto shared = shared_call_target(analysis, point->function, search_name);
   if (!shared || search_name.empty()) return caller_groups_to_json(groups);
 
@@ -286,45 +287,46 @@ std::optional<Json> call_hierarchy_incoming(const RequestContext& ctx, const Jso
   if (auto path = uri_to_file_path(point->uri)) skip.insert(*path);
   // Sorted keys: the answer never follows the open-document map's hash order.
   std::vector<const std::string*> keys;
-  for (const auto& [key, document] : ctx.open_documents) keys.push_back(&key);
+  for (const auto& [key, document] : documents) keys.push_back(&key);
   std::sort(keys.begin(), keys.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
   for (const std::string* key : keys) {
     if (*key == point->uri || !is_generic_uri(*key)) continue;
     if (auto path = uri_to_file_path(*key)) skip.insert(*path);
-    const OpenDocument& other = ctx.open_documents.at(*key);
+    const OpenDocument& other = documents.at(*key);
     if (!other.analysis || !other.analysis->file || !other.analysis->tree) continue;
     const std::string_view text = other.analysis->tree->source();
     if (text.find(search_name) == std::string_view::npos) continue;
     add_incoming_calls(*other.analysis->file, queries::incoming_calls_in_file(*other.analysis->file, *shared), *key,
-                       text, other.analysis->tree.get(), ctx.utf8, groups);
+                       text, other.analysis->tree.get(), utf8, groups);
   }
 
-  DiskCallSearch disk = search_disk_files_for_calls(ctx.state, search_name, *shared, skip);
+  DiskCallSearch disk = search_disk_files_for_calls(state, search_name, *shared, skip);
   if (disk.failure) std::rethrow_exception(disk.failure);
   for (const FileIncomingCalls& file : disk.results) {
     const auto uri = path_to_file_uri(file.path.string());
     if (!uri || !file.analysis || !file.tree) continue;
-    add_incoming_calls(*file.analysis, file.calls, *uri, file.tree->source(), file.tree.get(), ctx.utf8, groups);
+    add_incoming_calls(*file.analysis, file.calls, *uri, file.tree->source(), file.tree.get(), utf8, groups);
   }
   return caller_groups_to_json(groups);
 }
 
-std::optional<Json> call_hierarchy_outgoing(const RequestContext& ctx, const Json& params) {
-  auto point = read_call_item(ctx, params);
+std::optional<Json> call_hierarchy_outgoing(const Json& params, const OpenDocuments& documents,
+                                            const ServerState& state, bool utf8) {
+  auto point = read_call_item(documents, params);
   if (!point) return std::nullopt;
   const FileAnalysis& analysis = *point->analysis;
   const std::string_view text = point->tree->source();
   const LineTable lines(text);
-  LocationResolver resolver(&ctx.open_documents, ctx.utf8);
+  LocationResolver resolver(&documents, utf8);
   Json out = Json::array();
   for (const queries::OutgoingCall& call : queries::outgoing_calls_of(analysis, point->function)) {
     std::optional<Json> to;
     if (!call.callee.is_global()) {
-      to = build_call_hierarchy_item(analysis, call.callee, call.name, point->uri, text, point->tree, ctx.utf8);
+      to = build_call_hierarchy_item(analysis, call.callee, call.name, point->uri, text, point->tree, utf8);
     } else if (analysis.shared) {
       if (const core::ExternalLocation* at = analysis.shared->function_locations.get(call.callee)) {
         const std::string path = at->path;
-        auto pinned = ctx.state.pinned_file_texts ? ctx.state.pinned_file_texts->get(path) : nullptr;
+        auto pinned = state.pinned_file_texts ? state.pinned_file_texts->get(path) : nullptr;
         const TextSource source = pinned ? TextSource::of(pinned) : TextSource::disk();
         auto location = target_range_to_location(resolver, path, at->start, at->end, source);
         const std::uint32_t name_at = at->name_start < at->name_end ? at->name_start : at->start;
@@ -341,7 +343,7 @@ std::optional<Json> call_hierarchy_outgoing(const RequestContext& ctx, const Jso
     }
     if (!to) continue;
     Json ranges = Json::array();
-    for (const auto& range : call.ranges) ranges.push_back(offsets_to_range(text, lines, range.start, range.end, ctx.utf8));
+    for (const auto& range : call.ranges) ranges.push_back(offsets_to_range(text, lines, range.start, range.end, utf8));
     out.push_back(Json{{"to", std::move(*to)}, {"fromRanges", std::move(ranges)}});
   }
   return out;

@@ -60,7 +60,9 @@ std::optional<core::FunctionIndex> shared_method_function(const engine::analysis
 
 // The handlers: null (none) for an unusable document, offset or item.
 std::optional<Json> prepare_call_hierarchy(const RequestContext& ctx, const std::string& uri, Position position);
-std::optional<Json> call_hierarchy_incoming(const RequestContext& ctx, const Json& params);
-std::optional<Json> call_hierarchy_outgoing(const RequestContext& ctx, const Json& params);
+std::optional<Json> call_hierarchy_incoming(const Json& params, const OpenDocuments& documents,
+                                            const ServerState& state, bool utf8);
+std::optional<Json> call_hierarchy_outgoing(const Json& params, const OpenDocuments& documents,
+                                            const ServerState& state, bool utf8);
 
 }  // namespace orvane::server::lsp

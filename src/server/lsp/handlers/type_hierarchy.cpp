@@ -111,24 +111,24 @@ std::optional<Json> prepare_type_hierarchy(const RequestContext& ctx, const std:
   return Json::array({std::move(*item)});
 }
 
-Json type_hierarchy_supertypes(const RequestContext& ctx, const Json& params) {
+Json type_hierarchy_supertypes(const Json& params, const OpenDocuments& documents, const ServerState& state, bool utf8) {
   Json out = Json::array();
   const auto name = requested_class_name(params);
   if (!name) return out;
-  const std::vector<std::string>* parents = parents_of_class(ctx.state, *name);
+  const std::vector<std::string>* parents = parents_of_class(state, *name);
   if (!parents) return out;
-  TypeHierarchyIndex index = build_type_hierarchy_index(ctx.open_documents, ctx.state, ctx.utf8);
+  TypeHierarchyIndex index = build_type_hierarchy_index(documents, state, utf8);
   for (const std::string& parent : *parents) {
     if (auto item = build_type_hierarchy_item(index, std::string(trimmed_class_part(parent)))) out.push_back(std::move(*item));
   }
   return out;
 }
 
-Json type_hierarchy_subtypes(const RequestContext& ctx, const Json& params) {
+Json type_hierarchy_subtypes(const Json& params, const OpenDocuments& documents, const ServerState& state, bool utf8) {
   Json out = Json::array();
   const auto name = requested_class_name(params);
   if (!name) return out;
-  TypeHierarchyIndex index = build_type_hierarchy_index(ctx.open_documents, ctx.state, ctx.utf8);
+  TypeHierarchyIndex index = build_type_hierarchy_index(documents, state, utf8);
   std::set<std::string, std::less<>> handled;
   const auto consider = [&](const std::string& candidate, const std::vector<std::string>& parents) {
     bool derives = false;
@@ -136,8 +136,8 @@ Json type_hierarchy_subtypes(const RequestContext& ctx, const Json& params) {
     if (!derives || !handled.insert(candidate).second) return;
     if (auto item = build_type_hierarchy_item(index, candidate)) out.push_back(std::move(*item));
   };
-  for (const auto& stub : ctx.state.stub_index.classes) consider(stub.name, stub.parents);
-  for (const auto& declaration : ctx.state.merged_classes) consider(declaration.name, declaration.parents);
+  for (const auto& stub : state.stub_index.classes) consider(stub.name, stub.parents);
+  for (const auto& declaration : state.merged_classes) consider(declaration.name, declaration.parents);
   return out;
 }
 

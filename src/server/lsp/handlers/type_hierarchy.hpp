@@ -47,7 +47,7 @@ std::optional<Location> workspace_class_location(LocationResolver& resolver, con
 
 std::optional<Json> prepare_type_hierarchy(const RequestContext& ctx, const std::string& uri, Position position);
 // Always a list: an unknown class has no parents and no subclasses.
-Json type_hierarchy_supertypes(const RequestContext& ctx, const Json& params);
-Json type_hierarchy_subtypes(const RequestContext& ctx, const Json& params);
+Json type_hierarchy_supertypes(const Json& params, const OpenDocuments& documents, const ServerState& state, bool utf8);
+Json type_hierarchy_subtypes(const Json& params, const OpenDocuments& documents, const ServerState& state, bool utf8);
 
 }  // namespace orvane::server::lsp
