@@ -90,6 +90,24 @@ test('call hierarchy: prepare, incoming calls from open and closed files, outgoi
   await s.close();
 });
 
+test('call hierarchy of a method defined away from its class: its item and its outgoing calls', { timeout: 30000 }, async (t) => {
+  const s = await startHierarchyServer(t);
+  const entries = await s.open('Entries.lua');
+  // `Count` at `function LedgerBook:Count()`.
+  const items = await s.connection.sendRequest('textDocument/prepareCallHierarchy', s.at(entries, 10, 22));
+  assert.equal(items.length, 1);
+  const [item] = items;
+  assert.equal(item.name, 'LedgerBook:Count');
+  assert.equal(item.uri, entries);
+  assert.deepEqual(item.selectionRange.start, { line: 10, character: 20 });
+  assert.ok(Array.isArray(await s.connection.sendRequest('callHierarchy/incomingCalls', { item })));
+  // `Add` calls the game API's table.insert.
+  const [add] = await s.connection.sendRequest('textDocument/prepareCallHierarchy', s.at(entries, 5, 22));
+  const outgoing = await s.connection.sendRequest('callHierarchy/outgoingCalls', { item: add });
+  assert.deepEqual(outgoing.map((call) => call.to.name.split(/[.:]/).pop()), ['insert']);
+  await s.close();
+});
+
 test('type hierarchy: prepare on a class annotation, supertypes and subtypes', { timeout: 30000 }, async (t) => {
   const s = await startHierarchyServer(t);
   const mixins = await s.open('Mixins.lua');

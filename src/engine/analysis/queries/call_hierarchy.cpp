@@ -128,10 +128,13 @@ std::vector<IncomingCall> incoming_calls_in_file(const FileAnalysis& analysis, F
 }
 
 std::vector<OutgoingCall> outgoing_calls_of(const FileAnalysis& analysis, FunctionIndex function) {
-  std::vector<OutgoingCall> out;
-  // A store function's body lies in another file: its offsets say nothing about this one.
-  if (function.value() >= analysis.functions.size()) return out;
+  if (function.value() >= analysis.functions.size()) return {};
   const DefNode& def = analysis.functions[function.value()].def_node;
+  return outgoing_calls_within(analysis, TextRange{def.start, def.end});
+}
+
+std::vector<OutgoingCall> outgoing_calls_within(const FileAnalysis& analysis, TextRange def) {
+  std::vector<OutgoingCall> out;
   std::vector<TextRange> nested;
   for (std::size_t i = 0; i < analysis.functions.size(); ++i) {
     const DefNode& other = analysis.functions[i].def_node;

@@ -46,8 +46,11 @@ std::string call_item_detail(const FileAnalysis& analysis, FunctionIndex functio
 std::vector<IncomingCall> incoming_calls_in_file(const FileAnalysis& analysis, FunctionIndex target);
 
 // The callees of a function's own body (nested functions' calls excluded), each once, in the
-// order of their first call.
+// order of their first call. A store function has no body here: none.
 std::vector<OutgoingCall> outgoing_calls_of(const FileAnalysis& analysis, FunctionIndex function);
+// The same for the function defined over `def` in this file (a store function whose recorded
+// location is this file).
+std::vector<OutgoingCall> outgoing_calls_within(const FileAnalysis& analysis, TextRange def);
 
 // The class named in an annotation at the offset, else the last class a variable there held.
 std::optional<std::string> type_hierarchy_item_at(const FileAnalysis& analysis, const syntax::SyntaxTree& tree,

@@ -84,6 +84,22 @@ std::optional<CallItemPoint> read_call_item(const OpenDocuments& documents, cons
   return point;
 }
 
+// The range of a file's own function, or of a store function the workspace globals took from
+// this document (its recorded location; the store keeps no definition node); none otherwise.
+std::optional<syntax::TextRange> function_range_in(const FileAnalysis& analysis, core::FunctionIndex function,
+                                                   const std::string& uri) {
+  if (!function.is_global()) {
+    if (function.value() >= analysis.functions.size()) return std::nullopt;
+    const auto& def = analysis.functions[function.value()].def_node;
+    return syntax::TextRange{def.start, def.end};
+  }
+  if (!analysis.shared) return std::nullopt;
+  const core::ExternalLocation* at = analysis.shared->function_locations.get(function);
+  const auto path = uri_to_file_path(uri);
+  if (!at || !path || at->path.str() != *path) return std::nullopt;
+  return syntax::TextRange{at->start, at->end};
+}
+
 // The last path component of a document, "(file)" when it has none that is text.
 std::string call_file_item_name(const std::string& uri) {
   const auto path = uri_to_file_path(uri);
@@ -163,15 +179,19 @@ std::string_view short_function_name(std::string_view name) {
 std::optional<Json> build_call_hierarchy_item(const FileAnalysis& analysis, core::FunctionIndex function,
                                               const std::string& name, const std::string& uri, std::string_view text,
                                               const syntax::SyntaxTree* tree, bool utf8) {
-  if (function.is_global() || function.value() >= analysis.functions.size()) return std::nullopt;
-  const auto& def = analysis.functions[function.value()].def_node;
-  if (def.end <= def.start || def.end > text.size()) return std::nullopt;
+  const auto def = function_range_in(analysis, function, uri);
+  // The empty definition location (0 to 2, no node) is no source range.
+  if (!def || def->end <= def->start || def->end > text.size() ||
+      (def->start == 0 && def->end == 2 && !function.is_global() &&
+       !analysis.functions[function.value()].def_node.node_id)) {
+    return std::nullopt;
+  }
   const LineTable lines(text);
-  const Range range = offsets_to_range(text, lines, def.start, def.end, utf8);
+  const Range range = offsets_to_range(text, lines, def->start, def->end, utf8);
   Range selection = range;
-  std::uint32_t offset = def.start;
+  std::uint32_t offset = def->start;
   if (tree) {
-    if (auto token = engine::analysis::name_token_range_at(*tree, def.start, def.end, short_function_name(name))) {
+    if (auto token = engine::analysis::name_token_range_at(*tree, def->start, def->end, short_function_name(name))) {
       selection = offsets_to_range(text, lines, token->start, token->end, utf8);
       offset = token->start;
     }
@@ -319,7 +339,9 @@ std::optional<Json> call_hierarchy_outgoing(const Json& params, const OpenDocume
   const LineTable lines(text);
   LocationResolver resolver(&documents, utf8);
   Json out = Json::array();
-  for (const queries::OutgoingCall& call : queries::outgoing_calls_of(analysis, point->function)) {
+  const auto body = function_range_in(analysis, point->function, point->uri);
+  if (!body) return out;
+  for (const queries::OutgoingCall& call : queries::outgoing_calls_within(analysis, *body)) {
     std::optional<Json> to;
     if (!call.callee.is_global()) {
       to = build_call_hierarchy_item(analysis, call.callee, call.name, point->uri, text, point->tree, utf8);

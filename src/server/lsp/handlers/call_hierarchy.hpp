@@ -20,8 +20,8 @@
 
 namespace orvane::server::lsp {
 
-// A `CallHierarchyItem` for a function of this document; none for a function without a source
-// range here (a store function's body lies in another file).
+// A `CallHierarchyItem` for a function of this document (its own, or the store's copy of one
+// defined here); none for a function without a source range in this document.
 std::optional<Json> build_call_hierarchy_item(const engine::analysis::FileAnalysis& analysis,
                                               core::FunctionIndex function, const std::string& name,
                                               const std::string& uri, std::string_view text,
