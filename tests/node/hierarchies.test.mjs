@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -52,7 +52,7 @@ async function startHierarchyServer(t) {
     connection.sendNotification('exit');
     assert.equal(await exited, 0);
   };
-  return { connection, uriOf, open, at, close, texts };
+  return { connection, root, uriOf, open, at, close, texts };
 }
 
 const fileOf = (item) => basename(fileURLToPath(item.uri));
@@ -122,6 +122,16 @@ test('type hierarchy: prepare on a class annotation, supertypes and subtypes', {
   assert.equal(fileOf(subtypes[0]), 'Mixins.lua');
   const supertypes = await s.connection.sendRequest('typeHierarchy/supertypes', { item: subtypes[0] });
   assert.deepEqual(supertypes.map((i) => i.name), ['LedgerDescribeMixin']);
+
+  // A game API class: its item points into the stub file written out for the editor.
+  writeFileSync(join(s.root, 'Probe.lua'), '---@type Frame\nlocal probe\n');
+  const probe = await s.open('Probe.lua');
+  const [frame] = await s.connection.sendRequest('textDocument/prepareTypeHierarchy', s.at(probe, 0, 11));
+  assert.equal(frame.name, 'Frame');
+  assert.ok(!frame.uri.startsWith(s.uriOf('')), frame.uri);
+  const frameParents = await s.connection.sendRequest('typeHierarchy/supertypes', { item: frame });
+  assert.ok(frameParents.length >= 1);
+  for (const parent of frameParents) assert.ok(!parent.uri.startsWith(s.uriOf('')), parent.uri);
   await s.close();
 });
 
