@@ -14,7 +14,7 @@ namespace {
 using testing::analyze_snippet;
 using testing::QuerySnippet;
 
-TextSize offset_of(const QuerySnippet& s, const std::string& needle, std::size_t skip = 0) {
+TextSize hierarchy_offset(const QuerySnippet& s, const std::string& needle, std::size_t skip = 0) {
   std::size_t at = s.tree->source().find(needle);
   for (; skip > 0 && at != std::string::npos; --skip) at = s.tree->source().find(needle, at + 1);
   EXPECT_NE(at, std::string::npos) << needle;
@@ -46,7 +46,7 @@ TEST(CallHierarchyItemAt, NamesByHowTheFunctionIsReached) {
       {"go()\n", 0, "?.go"},         // an owner table without a class name
   };
   for (const Case& c : cases) {
-    const std::optional<CallItem> item = call_hierarchy_item_at(s.file, *s.tree, offset_of(s, c.needle, c.skip));
+    const std::optional<CallItem> item = call_hierarchy_item_at(s.file, *s.tree, hierarchy_offset(s, c.needle, c.skip));
     ASSERT_EQ(item.has_value(), c.name.has_value()) << c.needle;
     if (item) EXPECT_EQ(item->name, *c.name) << c.needle;
   }
@@ -69,9 +69,9 @@ constexpr const char* kCalls =
 
 TEST(IncomingCallsInFile, CallersAreTheInnermostFunction) {
   const QuerySnippet s = analyze_snippet(kCalls);
-  const auto target = call_hierarchy_item_at(s.file, *s.tree, offset_of(s, "target"));
-  const auto outer = call_hierarchy_item_at(s.file, *s.tree, offset_of(s, "outer"));
-  const auto inner = call_hierarchy_item_at(s.file, *s.tree, offset_of(s, "inner"));
+  const auto target = call_hierarchy_item_at(s.file, *s.tree, hierarchy_offset(s, "target"));
+  const auto outer = call_hierarchy_item_at(s.file, *s.tree, hierarchy_offset(s, "outer"));
+  const auto inner = call_hierarchy_item_at(s.file, *s.tree, hierarchy_offset(s, "inner"));
   ASSERT_TRUE(target && outer && inner);
   const std::vector<IncomingCall> calls = incoming_calls_in_file(s.file, target->function);
   std::vector<std::optional<FunctionIndex>> callers;
@@ -96,7 +96,7 @@ TEST(OutgoingCallsOf, GroupsByCalleeInFirstCallOrder) {
       "  helper()\n"
       "  local function nested() helper() print() end\n"
       "end\n");
-  const auto draw = call_hierarchy_item_at(s.file, *s.tree, offset_of(s, "draw"));
+  const auto draw = call_hierarchy_item_at(s.file, *s.tree, hierarchy_offset(s, "draw"));
   ASSERT_TRUE(draw);
   EXPECT_EQ(draw->name, "Widget:draw");
   const std::vector<OutgoingCall> calls = outgoing_calls_of(s.file, draw->function);
@@ -109,7 +109,7 @@ TEST(OutgoingCallsOf, GroupsByCalleeInFirstCallOrder) {
 TEST(OutgoingCallsOf, AFunctionHeldByNoNameIsAnonymous) {
   const QuerySnippet s = analyze_snippet(
       "local function run()\n  (function() end)()\nend\n");
-  const auto run = call_hierarchy_item_at(s.file, *s.tree, offset_of(s, "run"));
+  const auto run = call_hierarchy_item_at(s.file, *s.tree, hierarchy_offset(s, "run"));
   ASSERT_TRUE(run);
   const std::vector<OutgoingCall> calls = outgoing_calls_of(s.file, run->function);
   ASSERT_EQ(calls.size(), 1u);
@@ -134,7 +134,7 @@ TEST(TypeHierarchyItemAt, AnnotationWordsAndTheLastClassHeld) {
       {"Unknown", 0, std::nullopt},    // an undeclared word, on no variable
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(type_hierarchy_item_at(s.file, *s.tree, offset_of(s, c.needle, c.skip)), c.name) << c.needle;
+    EXPECT_EQ(type_hierarchy_item_at(s.file, *s.tree, hierarchy_offset(s, c.needle, c.skip)), c.name) << c.needle;
   }
 }
 
