@@ -34,8 +34,9 @@ std::optional<AnalysedOpenDocument> analyze_open_document_job(std::span<const Op
                               document.uri};
 }
 
-std::vector<IncomingCall> incoming_calls_in_file(const engine::analysis::FileAnalysis&, core::FunctionIndex) {
-  return {};
+std::vector<IncomingCall> incoming_calls_in_file(const engine::analysis::FileAnalysis& analysis,
+                                                 core::FunctionIndex function) {
+  return engine::analysis::queries::incoming_calls_in_file(analysis, function);
 }
 
 std::optional<FileIncomingCalls> incoming_calls_file_job(const std::string& name, const workspace::StoreRef& store,

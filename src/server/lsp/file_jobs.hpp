@@ -13,6 +13,7 @@
 
 #include "core/ids.hpp"
 #include "engine/analysis/analysis_context.hpp"
+#include "engine/analysis/queries/call_hierarchy.hpp"
 #include "workspace/config/config_source.hpp"
 #include "workspace/globals/pre_resolved_globals.hpp"
 #include "syntax/tree.hpp"
@@ -41,19 +42,13 @@ std::optional<AnalysedOpenDocument> analyze_open_document_job(std::span<const Op
 
 // One call of a function found in a file: the calling function (none at the file's top
 // level) and the call's byte range.
-struct IncomingCall {
-  std::optional<core::FunctionIndex> caller;
-  std::uint32_t start = 0;
-  std::uint32_t end = 0;
-  friend bool operator==(const IncomingCall&, const IncomingCall&) = default;
-};
+using IncomingCall = engine::analysis::queries::IncomingCall;
 
 // The calls of the function `function` in one finished analysis.
 using IncomingCallsInFile =
     std::function<std::vector<IncomingCall>(const engine::analysis::FileAnalysis& analysis, core::FunctionIndex function)>;
 
-// The engine's call query for `IncomingCallsInFile`; it finds none until the call
-// hierarchy queries exist.
+// The engine's call query, as the `IncomingCallsInFile` the pool job takes.
 std::vector<IncomingCall> incoming_calls_in_file(const engine::analysis::FileAnalysis& analysis,
                                                  core::FunctionIndex function);
 

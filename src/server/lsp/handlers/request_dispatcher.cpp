@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "server/lsp/handlers/call_hierarchy.hpp"
 #include "server/lsp/handlers/code_actions/code_action_request.hpp"
 #include "server/lsp/handlers/code_lenses.hpp"
 #include "server/lsp/handlers/conversions.hpp"
@@ -13,8 +14,10 @@
 #include "server/lsp/handlers/request_preparation.hpp"
 #include "server/lsp/handlers/structure_answers.hpp"
 #include "server/lsp/handlers/toc_documents.hpp"
+#include "server/lsp/handlers/type_hierarchy.hpp"
 #include "server/lsp/handlers/workspace_diagnostic.hpp"
 #include "server/lsp/handlers/workspace_references.hpp"
+#include "server/lsp/handlers/workspace_symbols.hpp"
 #include "server/lsp/stub_paths.hpp"
 
 namespace orvane::server::lsp {
@@ -168,7 +171,7 @@ constexpr std::array kRequestRows = {
     RequestRow{"textDocument/prepareRename", [](RequestContext& c, const Json& p) { auto a = decode_position_params(p); return prepare_rename(c, a.uri, a.position).value_or(Json()); }},
     RequestRow{"textDocument/rename", rename_row},
     RequestRow{"textDocument/documentSymbol", [](RequestContext& c, const Json& p) { decode_document_params(p); return answer_document_symbols(c.loop, p); }},
-    RequestRow{"workspace/symbol", [](RequestContext&, const Json& p) { decode_workspace_symbol_params(p); return empty_answers(EmptyAnswer::List, p); }},
+    RequestRow{"workspace/symbol", [](RequestContext& c, const Json& p) { return workspace_symbols(c, decode_workspace_symbol_params(p)); }},
     RequestRow{"textDocument/codeAction", [](RequestContext& c, const Json& p) { decode_code_action_params(p); return answer_code_actions(c.loop, p); }},
     RequestRow{"textDocument/codeLens", code_lens_row},
     RequestRow{"codeLens/resolve", [](RequestContext& c, const Json& p) { decode_code_lens(p); return resolve_code_lens(c, p); }},
@@ -177,12 +180,12 @@ constexpr std::array kRequestRows = {
     RequestRow{"textDocument/semanticTokens/full", [](RequestContext& c, const Json& p) { decode_document_params(p); return answer_semantic_tokens_full(c.loop, p); }},
     RequestRow{"textDocument/semanticTokens/range", [](RequestContext& c, const Json& p) { decode_range_params(p); return answer_semantic_tokens_range(c.loop, p); }},
     RequestRow{"textDocument/onTypeFormatting", [](RequestContext& c, const Json& p) { decode_on_type_formatting_params(p); return answer_on_type_formatting(c.loop, p); }},
-    RequestRow{"textDocument/prepareCallHierarchy", [](RequestContext&, const Json& p) { decode_position_params(p); return empty_answers(EmptyAnswer::Null, p); }},
-    RequestRow{"callHierarchy/incomingCalls", [](RequestContext&, const Json& p) { decode_hierarchy_item_params(p); return empty_answers(EmptyAnswer::List, p); }},
-    RequestRow{"callHierarchy/outgoingCalls", [](RequestContext&, const Json& p) { decode_hierarchy_item_params(p); return empty_answers(EmptyAnswer::List, p); }},
-    RequestRow{"textDocument/prepareTypeHierarchy", [](RequestContext&, const Json& p) { decode_position_params(p); return empty_answers(EmptyAnswer::Null, p); }},
-    RequestRow{"typeHierarchy/supertypes", [](RequestContext&, const Json& p) { decode_hierarchy_item_params(p); return empty_answers(EmptyAnswer::List, p); }},
-    RequestRow{"typeHierarchy/subtypes", [](RequestContext&, const Json& p) { decode_hierarchy_item_params(p); return empty_answers(EmptyAnswer::List, p); }},
+    RequestRow{"textDocument/prepareCallHierarchy", [](RequestContext& c, const Json& p) { auto a = decode_position_params(p); return prepare_call_hierarchy(c, a.uri, a.position).value_or(Json()); }},
+    RequestRow{"callHierarchy/incomingCalls", [](RequestContext& c, const Json& p) { decode_hierarchy_item_params(p); return call_hierarchy_incoming(p, c.open_documents, c.state, c.utf8).value_or(Json()); }},
+    RequestRow{"callHierarchy/outgoingCalls", [](RequestContext& c, const Json& p) { decode_hierarchy_item_params(p); return call_hierarchy_outgoing(p, c.open_documents, c.state, c.utf8).value_or(Json()); }},
+    RequestRow{"textDocument/prepareTypeHierarchy", [](RequestContext& c, const Json& p) { auto a = decode_position_params(p); return prepare_type_hierarchy(c, a.uri, a.position).value_or(Json()); }},
+    RequestRow{"typeHierarchy/supertypes", [](RequestContext& c, const Json& p) { decode_hierarchy_item_params(p); return type_hierarchy_supertypes(p, c.open_documents, c.state, c.utf8); }},
+    RequestRow{"typeHierarchy/subtypes", [](RequestContext& c, const Json& p) { decode_hierarchy_item_params(p); return type_hierarchy_subtypes(p, c.open_documents, c.state, c.utf8); }},
     RequestRow{"textDocument/diagnostic", [](RequestContext& c, const Json& p) { auto a = decode_document_params(p); return document_diagnostic(a.uri, c.loop); }},
     RequestRow{"workspace/diagnostic", [](RequestContext& c, const Json& p) { decode_workspace_diagnostic_params(p); return workspace_diagnostic(c.loop); }},
     RequestRow{"orvane/typeHover", type_hover_row},

@@ -7,6 +7,7 @@ namespace orvane::server::lsp {
 void ServerState::adopt_stubs(workspace::LoadedStubs stubs) {
   stub_store = stubs.globals ? std::move(stubs.globals) : workspace::empty_store();
   stub_index = std::move(stubs.scan_index);
+  stub_class_sites = {};
   defclass_stub_half = engine::annotations::build_defclass_stub_half(stub_index);
   global_creators = engine::pre_globals::blob::global_creators_of(*stub_store);
   globals_basis.reset();

@@ -33,6 +33,8 @@
 #include "workspace/scan/workspace_index.hpp"
 #include "engine/annotations/created_globals.hpp"
 #include "engine/annotations/defclass_index.hpp"
+#include "engine/analysis/model/once_cell.hpp"
+#include "engine/annotations/scan_index.hpp"
 #include "engine/annotations/scan_index.hpp"
 #include "engine/diagnostics/workspace_reference_index.hpp"
 #include "engine/pre_globals/blob/stub_file_contents.hpp"
@@ -102,6 +104,8 @@ struct ServerState : workspace::WorkspaceTables {
   // The scan index and the global-creating functions of the loaded stub store; empty until
   // stubs are loaded.
   engine::annotations::StubScanIndex stub_index;
+  // The stub classes' declaration sites by name, made from `stub_index` on first use.
+  engine::analysis::model::OnceCell<engine::annotations::ScanIndex> stub_class_sites;
   engine::annotations::GlobalCreators global_creators;
   // The stub classes' part of the class-defining index, made from `stub_index` when the stubs
   // are adopted so an edit rebuilds only the workspace's part; null: each scan builds it all.
