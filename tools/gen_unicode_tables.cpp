@@ -98,6 +98,9 @@ int main() {
   // Cased and Case_Ignorable decide the final-sigma context of the lower-case mapping.
   emit("kCased", collect([](UChar32 c) { return u_hasBinaryProperty(c, UCHAR_CASED) != 0; }));
   emit("kCaseIgnorable", collect([](UChar32 c) { return u_hasBinaryProperty(c, UCHAR_CASE_IGNORABLE) != 0; }));
+  // Uppercase and Lowercase place the word breaks of upper snake case names.
+  emit("kUppercase", collect([](UChar32 c) { return u_hasBinaryProperty(c, UCHAR_UPPERCASE) != 0; }));
+  emit("kLowercase", collect([](UChar32 c) { return u_hasBinaryProperty(c, UCHAR_LOWERCASE) != 0; }));
   emit_lower_case();
   return 0;
 }
