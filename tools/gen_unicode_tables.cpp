@@ -108,6 +108,9 @@ int main() {
   // Cased and Case_Ignorable decide the final-sigma context of the lower-case mapping.
   emit("kCased", collect([](UChar32 c) { return u_hasBinaryProperty(c, UCHAR_CASED) != 0; }));
   emit("kCaseIgnorable", collect([](UChar32 c) { return u_hasBinaryProperty(c, UCHAR_CASE_IGNORABLE) != 0; }));
+  // Uppercase and Lowercase place the word breaks of upper snake case names.
+  emit("kUppercase", collect([](UChar32 c) { return u_hasBinaryProperty(c, UCHAR_UPPERCASE) != 0; }));
+  emit("kLowercase", collect([](UChar32 c) { return u_hasBinaryProperty(c, UCHAR_LOWERCASE) != 0; }));
   emit_case("lower-case", "LowerCasePair", "kLowerCaseSingle", "LowerCaseMulti", "kLowerCaseMulti", &u_strToLower);
   // The upper case serves prefix tests that ignore case ("ß" reads "SS").
   emit_case("upper-case", "UpperCasePair", "kUpperCaseSingle", "UpperCaseMulti", "kUpperCaseMulti", &u_strToUpper);

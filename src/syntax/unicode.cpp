@@ -1,5 +1,6 @@
 // Unicode property lookups over generated range tables, and UTF-8 decoding.
 #include "syntax/unicode.hpp"
+#include "syntax/unicode_case.hpp"
 
 #include <algorithm>
 #include <iterator>
@@ -55,6 +56,16 @@ bool is_alphabetic(char32_t c) {
 bool is_cased(char32_t c) {
   if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
   return in_table(kCased, c);
+}
+
+bool is_uppercase(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z';
+  return in_table(kUppercase, c);
+}
+
+bool is_lowercase(char32_t c) {
+  if (c < 0x80) return c >= 'a' && c <= 'z';
+  return in_table(kLowercase, c);
 }
 
 bool is_case_ignorable(char32_t c) { return in_table(kCaseIgnorable, c); }

@@ -175,13 +175,12 @@ TEST(RegenerateStubs, FullRunEndsInTheAbortRuleListingTheSourcesStillMissing) {
   for (const char* entry : {"Secret-value index: empty (expected secrecy keys in retail APIDocumentation)",
                             "CVar alias: empty (fetch failed)", "Enum.* stubs: 0 (expected ≥500)",
                             "Constants sub-tables: 0 (expected ≥20)",
-                            "FrameEvent alias names from Event.lua: 0 (expected >0)",
                             "RegisterEvent names from wow-ui-source: 0 (expected ≥50)",
                             "FrameXML templates: 0 (expected ≥2000)"}) {
     expected.emplace_back(entry);
   }
   EXPECT_EQ(source_failure_lines(run.first.err), expected);
-  EXPECT_EQ(lines_of(run.first.err).back(), "Error: Stub regeneration aborted — 13" + ABORT_MESSAGE_TAIL);
+  EXPECT_EQ(lines_of(run.first.err).back(), "Error: Stub regeneration aborted — 12" + ABORT_MESSAGE_TAIL);
   EXPECT_EQ(run.first.err.find("Stub count below minimum"), std::string::npos);
   run.regeneration.expect_old_outputs("full run");
   for (const std::string_view branch : RESOURCE_BRANCHES) {
@@ -222,7 +221,7 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
       {"Fetching BlizzardInterfaceResources and computing branch diffs...", 4},
       {"Extracting retail constants and enums from APIDocumentation + FrameXML...", 5},
       {"  Extracted 0 numeric constants, 0 enumerations", 5},
-      {"  Discovered 0 standalone FrameXML global functions", 5},
+      {"  Discovered 1 standalone FrameXML global functions", 5},
       {"Scanning FrameXML utility tables and mixins across 4 branch(es)...", 6},
       {"  Discovered 0 utility tables/mixins with methods", 6},
       {"Generating global stubs...", 7},
@@ -236,7 +235,7 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
       {"Enriching widget stubs with wiki annotations...", 11},
       {"Applying secret-value annotations...", 11},
       {"  Wiki structures: parsed 0 of 0 undefined structure page(s): ", 11},
-      {"  Existing vendor widget methods: 0", 11},
+      {"  Existing vendor widget methods: 27474", 11},
       {"Generating CVar alias from BlizzardInterfaceResources...", 11},
       {"Generating wiki-documented global stubs...", 12},
       {"  Alternate-version pages: 0 giving 0 function(s) overloads", 12},
@@ -248,7 +247,7 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
       {"Scanning stubs...", 14},
       {"Building PreResolvedGlobals (pass 1)...", 16},
       {"Inferring FrameXML function return types via analysis engine...", 17},
-      {"  0 FrameXML global function definitions to analyze", 17},
+      {"  1 FrameXML global function definitions to analyze", 17},
       {"  Inferred return types for 0 functions", 17},
       {"Discovering runtime fields from wow-ui-source...", 18},
       {"Re-scanning stubs with inferred returns (pass 2)...", 19},

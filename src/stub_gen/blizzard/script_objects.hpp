@@ -31,4 +31,8 @@ std::optional<std::pair<std::string_view, std::vector<std::string_view>>> script
 using MethodDefinitions = std::set<std::pair<std::string, std::string>>;
 MethodDefinitions harvest_method_definitions(const std::vector<std::filesystem::path>& folders);
 
+// True when `existing_methods` lacks (class, the method's name).
+bool is_new_widget_method(const MethodDefinitions& existing_methods, std::string_view widget_class,
+                          const ApiFunction& method);
+
 }  // namespace orvane::stub_gen

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/regex.hpp"
 #include "stub_gen/blizzard/constants_enums.hpp"
 #include "stub_gen/lua_file_walk.hpp"
 
@@ -33,5 +34,11 @@ struct FrameXmlGlobals {
 DocEnumerations parse_doc_enumerations(const std::filesystem::path& checkout);
 FrameXmlGlobals scan_framexml_global_functions(const std::filesystem::path& checkout);
 EnumTables parse_lua_enum_categories(std::string_view lua_enum_text);
+
+// Every whole match of `pattern` in the file's text; nothing for an unreadable file.
+NameSet collect_pattern_matches(const platform::Regex& pattern, const std::filesystem::path& path);
+
+// ItemQuality -> ITEM_QUALITY, UIParentFrame -> UI_PARENT_FRAME, Item2Slot -> ITEM2_SLOT.
+std::string to_upper_snake_case(std::string_view name);
 
 }  // namespace orvane::stub_gen

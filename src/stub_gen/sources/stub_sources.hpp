@@ -20,6 +20,10 @@ inline constexpr std::string_view RESOURCE_REPO_URL = "https://github.com/Ketho/
 inline constexpr std::string_view RESOURCE_URL_TEMPLATE =
     "https://raw.githubusercontent.com/Ketho/BlizzardInterfaceResources/{commit}/Resources/{file}";
 inline constexpr std::string_view WIKI_BASE_URL = "https://warcraft.wiki.gg";
+// The host of every documentation link written into stub files. Fixed apart from the
+// fetch address: the vendor stubs carry this host, the widget scan finds them by it,
+// and generated files must not depend on where a run fetched from.
+inline constexpr std::string_view WIKI_LINK_BASE = "https://warcraft.wiki.gg";
 inline constexpr std::string_view GAME_DATA_BASE_URL = "https://wago.tools";
 
 // Names a loopback origin ("http://127.0.0.1:8080") that every download goes to in place
