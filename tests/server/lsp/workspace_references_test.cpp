@@ -6,10 +6,17 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/analysis/support/test_store_builder.hpp"
 #include "server/lsp/handlers/references_cache.hpp"
+#include "server/lsp/handlers/workspace_references.hpp"
 #include "server/lsp/harness_client.hpp"
+#include "syntax/parser.hpp"
+#include "workspace/analysis/file_analysis.hpp"
+#include "workspace/config/config_source.hpp"
+#include "workspace/failure_isolation.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -97,6 +104,25 @@ TEST_F(WorkspaceReferencesSearch, SecondSearchTakesClosedFilesFromTheCache) {
   EXPECT_EQ(files_of(shared_counter()), (Files{"a.lua", "a.lua", "a.lua", "b.lua", "c.lua"}));
 }
 
+TEST_F(WorkspaceReferencesSearch, AGenerationMoveDropsTheKeptResults) {
+  ASSERT_EQ(files_of(shared_counter()), (Files{"a.lua", "a.lua", "a.lua", "b.lua", "c.lua"}));
+  fs::remove(root.path / "c.lua");
+  // The open b.lua declares a new global and is saved: the workspace globals are rebuilt and
+  // the generation moves, with no notification about c.lua or any closed file.
+  client->notify("textDocument/didChange", change_params(root.uri("b.lua"), 1, 0, 0, "AddedGlobal = 1\n"));
+  root.write("b.lua", "print(SharedCounter)\nAddedGlobal = 1\n");
+  client->notify("textDocument/didSave", {{"textDocument", {{"uri", root.uri("b.lua")}}}});
+  wait_published(*client, root.uri("b.lua"));
+  // The rebuilt globals are adopted when the background build ends.
+  Files now;
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    now = files_of(shared_counter());
+    if (now.size() == 4) break;
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(now, (Files{"a.lua", "a.lua", "a.lua", "b.lua"}));
+}
+
 TEST_F(WorkspaceReferencesSearch, BadRequestsAnswerNull) {
   const struct {
     const char* label;
@@ -111,6 +137,122 @@ TEST_F(WorkspaceReferencesSearch, BadRequestsAnswerNull) {
   for (const auto& c : cases) EXPECT_TRUE(client->request("textDocument/references", c.params).is_null()) << c.label;
   // Nothing of it disturbed the next real answer.
   EXPECT_EQ(files_of(shared_counter()).size(), 5u);
+}
+
+// The search called directly, over documents and a store made by hand: the cases the running
+// server cannot be steered into.
+class DirectReferencesSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    (void)workspace::take_internal_errors();
+    engine::analysis::testing::TestStoreBuilder b;
+    b.global("SharedCounter");
+    // A store record that points past the store's symbols: any analysis that reads the
+    // global `Broken` stops.
+    b.fields().scope0_symbols.emplace(engine::analysis::model::SymbolName::name("Broken"),
+                                      engine::analysis::SymbolIndex::global(1u << 30));
+    state.workspace_globals = b.build();
+  }
+  void TearDown() override { (void)workspace::take_internal_errors(); }
+
+  void open(const std::string& name, const std::string& text) {
+    root.write(name, text);
+    auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(text));
+    auto analysis = std::make_shared<DocumentAnalysis>();
+    analysis->tree = tree;
+    analysis->file = std::make_shared<const engine::analysis::FileAnalysis>(workspace::run_file_analysis(
+        root.path / name, state.workspace_globals, workspace::ConfigView::empty_config_set(), tree));
+    OpenDocument document;
+    document.text = text;
+    document.analysis = std::move(analysis);
+    documents[root.uri(name)] = std::move(document);
+    index(name);
+  }
+  void closed(const std::string& name, const std::string& text) {
+    root.write(name, text);
+    index(name);
+  }
+  void index(const std::string& name) { state.globals_by_file[(root.path / name).string()] = {}; }
+  std::string path(const std::string& name) const { return (root.path / name).string(); }
+  std::optional<WorkspaceReferences> search(const std::string& name) {
+    return find_references_across_workspace(root.uri(name), 0, 3, true, false, documents, state);
+  }
+  static std::vector<std::string> files(const std::vector<Location>& locations) {
+    std::vector<std::string> out;
+    for (const Location& l : locations) out.push_back(fs::path(*uri_to_file_path(l.uri)).filename().string());
+    return out;
+  }
+
+  TempDir root;
+  ServerState state;
+  OpenDocuments documents;
+};
+
+TEST_F(DirectReferencesSearch, DocumentsWhoseEditOrAnalysisFailedAreUnsearched) {
+  open("a.lua", "SharedCounter = 0\nprint(SharedCounter)\n");
+  // Edit failed: no analysis, listed whatever its text holds; its disk copy is not read either.
+  open("b.lua", "print(SharedCounter)\n");
+  documents[root.uri("b.lua")].reset_after_failed_edit();
+  documents[root.uri("b.lua")].text = "local unrelated = 1\n";
+  // Analysis failed: listed only when its text holds the name.
+  open("c.lua", "print(SharedCounter)\n");
+  documents[root.uri("c.lua")].analysis.reset();
+  documents[root.uri("c.lua")].analysis_failed = ANALYSIS_FAILED_SET;
+  open("d.lua", "print(1)\n");
+  documents[root.uri("d.lua")].analysis.reset();
+  documents[root.uri("d.lua")].analysis_failed = ANALYSIS_FAILED_SET;
+  closed("e.lua", "SharedCounter = SharedCounter + 1\n");
+
+  const std::optional<WorkspaceReferences> found = search("a.lua");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(files(found->locations), (Files{"a.lua", "a.lua", "e.lua", "e.lua"}));
+  std::vector<std::string> unsearched = found->unsearched;
+  std::sort(unsearched.begin(), unsearched.end());
+  EXPECT_EQ(unsearched, (std::vector<std::string>{path("b.lua"), path("c.lua")}));
+  // An edit-failed request document has nothing to answer from.
+  EXPECT_FALSE(search("b.lua"));
+  EXPECT_FALSE(answer_references(root.uri("b.lua"), 0, 3, true, false, documents, state));
+}
+
+TEST_F(DirectReferencesSearch, AClosedFileWhoseAnalysisFailsIsUnsearchedAndReportedOnce) {
+  open("a.lua", "SharedCounter = 0\n");
+  closed("broken.lua", "print(Broken, SharedCounter)\n");
+  closed("fine.lua", "print(SharedCounter)\n");
+  // Holds the name only inside longer words and a string: never analysed, so never failing.
+  closed("word.lua", "print(Broken, SharedCounterTotal, MySharedCounter, 'x.SharedCounter2')\n");
+
+  const std::optional<WorkspaceReferences> found = search("a.lua");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(files(found->locations), (Files{"a.lua", "fine.lua"}));
+  EXPECT_EQ(found->unsearched, (std::vector<std::string>{path("broken.lua")}));
+  const std::vector<workspace::InternalErrorReport> reports = workspace::take_internal_errors();
+  ASSERT_EQ(reports.size(), 1u) << "one report, for the failing file alone";
+  EXPECT_EQ(reports.front().file, root.path / "broken.lua");
+  EXPECT_EQ(reports.front().phase, workspace::IsolationPhase::analyzing());
+  // The failure is kept with the disk results: the second answer reads nothing and reports nothing.
+  fs::remove(root.path / "fine.lua");
+  const std::optional<WorkspaceReferences> again = search("a.lua");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(files(again->locations), (Files{"a.lua", "fine.lua"}));
+  EXPECT_EQ(again->unsearched, found->unsearched);
+  EXPECT_TRUE(workspace::take_internal_errors().empty());
+  // A generation move drops them: the file gone from disk is no longer found.
+  state.bump_generation();
+  const std::optional<WorkspaceReferences> moved = search("a.lua");
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(files(moved->locations), (Files{"a.lua"}));
+}
+
+TEST_F(DirectReferencesSearch, AFileLevelLocalIsSearchedInItsDocumentOnly) {
+  open("l.lua", "local SharedCounter = 1\nprint(SharedCounter)\n");
+  closed("e.lua", "SharedCounter = SharedCounter + 1\n");
+  for (const bool for_rename : {false, true}) {
+    const std::optional<WorkspaceReferences> found =
+        find_references_across_workspace(root.uri("l.lua"), 0, 8, true, for_rename, documents, state);
+    ASSERT_TRUE(found) << for_rename;
+    EXPECT_EQ(files(found->locations), (Files{"l.lua", "l.lua"})) << "the global of e.lua is another symbol";
+    EXPECT_TRUE(found->unsearched.empty());
+  }
 }
 
 ReferenceKey global_key(std::uint64_t position, bool for_rename = false) {

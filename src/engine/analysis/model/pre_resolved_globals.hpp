@@ -18,6 +18,7 @@
 #include "core/secrets.hpp"
 #include "core/value_type.hpp"
 #include "engine/analysis/model/access_path.hpp"
+#include "engine/analysis/model/class_lens_members.hpp"
 #include "engine/analysis/model/deferred_state_cell.hpp"
 #include "engine/analysis/model/expr.hpp"
 #include "engine/analysis/model/function.hpp"
@@ -248,6 +249,8 @@ struct PreResolvedGlobals {
   OnceCell<IdSet<TableIndex>> class_derived_tables;
   // The paths of the store's unnamed tables, built by the first path-access harvest.
   OnceCell<TablePathMap> store_table_paths;
+  // The store classes' members and parent links, built by the first class-lens request.
+  OnceCell<ClassLensMembers> class_lens_members;
 
   // The store with only `_G` (symbol GLOBAL_ID_BASE, whose value is table GLOBAL_ID_BASE).
   static PreResolvedGlobals empty();

@@ -1,6 +1,6 @@
-// The member maps are built once per request, so each method's override question is a few
-// hash lookups. Hash-ordered maps are walked in a sorted order, so answers never depend on
-// hash order.
+// The file's member maps are built once per request and the store's once per store, so each
+// method's override question is a few hash lookups. Hash-ordered maps are walked in a sorted
+// order, so answers never depend on hash order.
 #include "engine/analysis/queries/code_lens.hpp"
 
 #include <algorithm>
@@ -29,14 +29,6 @@ std::vector<std::pair<std::string_view, SymbolIndex>> root_names_in_id_order(con
   return out;
 }
 
-std::vector<std::pair<std::string, TableIndex>> store_classes_by_name(const FileAnalysis& analysis) {
-  std::vector<std::pair<std::string, TableIndex>> out;
-  if (!analysis.shared) return out;
-  for (const auto& [name, table] : analysis.store().classes) out.emplace_back(name, table);
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 struct ClassMembers {
   StringMap<StringSet> names;
   std::map<std::pair<std::string, std::string>, ExprId> values;
@@ -55,21 +47,73 @@ void own_class_members(const FileAnalysis& analysis, ClassMembers& members) {
   }
 }
 
-void store_class_members(const FileAnalysis& analysis, const std::vector<std::pair<std::string, TableIndex>>& classes,
-                         ClassMembers& members) {
+// Store tables are read through the store alone, so the answer holds for every file over it.
+model::ClassLensMembers build_store_lens_members(const PreResolvedGlobals& store) {
+  model::ClassLensMembers out;
+  std::vector<std::pair<std::string_view, TableIndex>> classes(store.classes.begin(), store.classes.end());
+  std::sort(classes.begin(), classes.end());
   for (const auto& [class_name, table] : classes) {
+    const TableInfo& info = store.tables.get(table.position());
     std::vector<std::pair<std::string_view, const FieldInfo*>> fields;
-    for (const auto& [name, field] : analysis.table(table).fields) fields.emplace_back(name, &field);
+    for (const auto& [name, field] : info.fields) fields.emplace_back(name, &field);
     std::sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [name, field] : fields) {
       const bool function_typed = field->ty && field->ty->kind() == core::TypeKind::Function;
-      const bool function_value =
-          field->value_expr.is_global() && analysis.expr(field->value_expr).as<Expr::FunctionLiteral>();
+      const bool function_value = field->value_expr.is_global() &&
+                                  store.exprs.get(field->value_expr.position()).as<Expr::FunctionLiteral>();
       if (!function_typed && !function_value) continue;
-      members.names[class_name].insert(std::string(name));
-      members.values[{class_name, std::string(name)}] = field->value_expr;
+      out.names[std::string(class_name)].insert(std::string(name));
+      out.values[{std::string(class_name), std::string(name)}] = field->value_expr;
+    }
+    std::vector<std::string>& parents = out.parent_names[std::string(class_name)];
+    for (const TableIndex parent : info.parents) {
+      if (!parent.is_global()) continue;
+      if (const std::optional<std::string>& parent_name = store.tables.get(parent.position()).name) {
+        parents.push_back(*parent_name);
+        ++out.parent_counts[*parent_name];
+      }
     }
   }
+  return out;
+}
+
+const model::ClassLensMembers& store_lens_members(const FileAnalysis& analysis) {
+  static const model::ClassLensMembers no_store;
+  if (!analysis.shared) return no_store;
+  const PreResolvedGlobals& store = analysis.store();
+  return store.class_lens_members.get_or_init([&] { return build_store_lens_members(store); });
+}
+
+// The member names of a class: the file's, then the store's.
+bool class_has_member(const ClassMembers& own, const model::ClassLensMembers& store, const std::string& class_name,
+                      std::string_view name) {
+  if (const auto it = own.names.find(class_name); it != own.names.end() && it->second.contains(name)) return true;
+  const auto it = store.names.find(class_name);
+  return it != store.names.end() && it->second.contains(name);
+}
+
+// The store's value wins over the file's, as the store's members were laid over the file's.
+std::optional<ExprId> class_member_value(const ClassMembers& own, const model::ClassLensMembers& store,
+                                         const std::string& class_name, std::string_view name) {
+  const std::pair<std::string, std::string> key{class_name, std::string(name)};
+  if (const auto it = store.values.find(key); it != store.values.end()) return it->second;
+  if (const auto it = own.values.find(key); it != own.values.end()) return it->second;
+  return std::nullopt;
+}
+
+std::optional<std::string> ancestor_with_member(const FileAnalysis& analysis, TableIndex table, std::string_view name,
+                                                const ClassMembers& own, const model::ClassLensMembers& store,
+                                                std::unordered_set<std::uint64_t>& visited) {
+  for (const TableIndex parent : analysis.table(table).parents) {
+    if (!visited.insert(parent.value()).second) continue;
+    if (const std::optional<std::string>& class_name = analysis.table(parent).name) {
+      if (class_has_member(own, store, *class_name, name)) return *class_name;
+    }
+    std::optional<std::string> deeper =
+        platform::grow_stack([&] { return ancestor_with_member(analysis, parent, name, own, store, visited); });
+    if (deeper) return deeper;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -145,25 +189,24 @@ std::optional<std::string> ancestor_defining_member(const FileAnalysis& analysis
 }
 
 std::vector<CodeLensInfo> code_lenses(const FileAnalysis& analysis) {
-  const std::vector<std::pair<std::string, TableIndex>> store_classes = store_classes_by_name(analysis);
+  const model::ClassLensMembers& store = store_lens_members(analysis);
   ClassMembers members;
   own_class_members(analysis, members);
-  store_class_members(analysis, store_classes, members);
 
-  // Each class name counts once: the file's merged view, then the store classes it lacks.
-  StringMap<std::uint64_t> counts;
-  StringSet counted;
+  // Each class name counts once: a class the file's view replaces counts with the file's
+  // table, the rest of the store's with their own (hidden ones included).
+  StringMap<std::uint64_t> counts = store.parent_counts;
   const auto count_parents = [&](TableIndex table) {
     for (const TableIndex parent : analysis.table(table).parents) {
       if (const std::optional<std::string>& parent_name = analysis.table(parent).name) ++counts[*parent_name];
     }
   };
-  analysis.classes.for_each([&](std::string_view class_name, const TableIndex& table) {
-    counted.insert(std::string(class_name));
-    count_parents(table);
-  });
-  for (const auto& [class_name, table] : store_classes) {
-    if (!counted.contains(class_name)) count_parents(table);
+  for (const auto& [class_name, table] : analysis.classes.overlay()) {
+    if (!table) continue;
+    if (const auto replaced = store.parent_names.find(class_name); replaced != store.parent_names.end()) {
+      for (const std::string& parent_name : replaced->second) --counts[parent_name];
+    }
+    count_parents(*table);
   }
 
   std::vector<CodeLensInfo> out;
@@ -196,11 +239,11 @@ std::vector<CodeLensInfo> code_lenses(const FileAnalysis& analysis) {
       if (!owner_table || analysis.table(*owner_table).parents.empty()) continue;
       std::unordered_set<std::uint64_t> visited;
       const std::optional<std::string> ancestor =
-          ancestor_defining_member(analysis, *owner_table, name, members.names, visited);
+          ancestor_with_member(analysis, *owner_table, name, members, store, visited);
       if (!ancestor) continue;
       std::vector<DefinitionTarget> locations;
-      if (const auto value = members.values.find({*ancestor, std::string(name)}); value != members.values.end()) {
-        if (std::optional<DefinitionTarget> d = expression_definition(analysis, value->second)) locations.push_back(*d);
+      if (const std::optional<ExprId> value = class_member_value(members, store, *ancestor, name)) {
+        if (std::optional<DefinitionTarget> d = expression_definition(analysis, *value)) locations.push_back(*d);
       }
       out.push_back({CodeLensInfo::MethodOverride{*ancestor, std::move(locations), TextRange{def.start, def.end}}});
     }

@@ -7,6 +7,7 @@
 #include "core/path_key.hpp"
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/queries/access_paths/annotation_word.hpp"
+#include "engine/analysis/queries/access_paths/lookup_indexes.hpp"
 #include "engine/analysis/queries/access_paths/name_target.hpp"
 #include "engine/analysis/queries/access_paths/offset_lookups.hpp"
 #include "engine/analysis/queries/display.hpp"
@@ -48,9 +49,9 @@ bool same_place(const ExternalLocation& a, const ExternalLocation& b) {
 
 // Case 1: a field access whose receiver's table shape records where the member is declared.
 std::optional<DefinitionTarget> shape_field_definition(const FileAnalysis& analysis, TextSize offset) {
-  for (std::size_t i = 0; i < analysis.exprs.size(); ++i) {
-    const auto* access = analysis.exprs[i].as<Expr::FieldAccess>();
-    if (!access || !access->name_range || !access->name_range->contains(offset)) continue;
+  std::vector<ExprId> scratch;
+  for (const ExprId id : indexed_field_accesses_at(analysis, offset, scratch)) {
+    const auto* access = analysis.expr(id).as<Expr::FieldAccess>();
     const std::optional<core::ValueType> receiver = expr_display_type(analysis, access->receiver);
     if (!receiver) continue;
     if (const ExternalLocation* def = receiver->unwrapped().find_shape_field_def(access->name)) {

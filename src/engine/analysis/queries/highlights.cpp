@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/analysis/queries/access_paths/field_types_at.hpp"
+#include "engine/analysis/queries/access_paths/lookup_indexes.hpp"
 #include "engine/analysis/queries/access_paths/offset_lookups.hpp"
 #include "engine/analysis/queries/access_paths/syntax_children.hpp"
 #include "engine/analysis/queries/symbol_at_offset.hpp"
@@ -188,9 +189,9 @@ std::optional<DocumentedParam> documented_param_at(const FileAnalysis& analysis,
   while (fn && fn->kind() != SyntaxKind::FunctionDefinition) fn = fn->parent();
   if (!fn) return std::nullopt;
   const TextSize fn_start = nav_syntax::node_range_or_empty(*fn).start;
-  for (std::size_t i = 0; i < analysis.functions.size(); ++i) {
-    const Function& function = analysis.functions[i];
-    if (function.def_node.start != fn_start) continue;
+  std::vector<FunctionIndex> scratch;
+  for (const FunctionIndex i : indexed_functions_starting_at(analysis, fn_start, scratch)) {
+    const Function& function = analysis.function(i);
     if (fn_start == 0 && !function.def_node.node_id && function.def_node.end == 2) continue;
     for (const SymbolIndex arg : function.args) {
       const std::string* name = analysis.symbol(arg).name.text();

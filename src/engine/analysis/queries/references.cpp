@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/path_key.hpp"
+
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/queries/access_paths/field_types_at.hpp"
+#include "engine/analysis/queries/access_paths/lookup_indexes.hpp"
 #include "engine/analysis/queries/access_paths/name_target.hpp"
 #include "engine/analysis/queries/access_paths/offset_lookups.hpp"
 #include "engine/analysis/queries/display.hpp"
@@ -193,6 +196,27 @@ std::vector<TextRange> member_references(const FileAnalysis& analysis, const syn
   if (!target.is_global()) {
     declared_in(target);
   } else {
+    // The file's own definition of a member of the shared table (`function Shared:m()`): a
+    // field the file adds, or one the store records as declared in this very file.
+    if (const auto overlay = analysis.field_overlay.find(target); overlay != analysis.field_overlay.end()) {
+      if (const FieldInfo* field = overlay->second.find(name); field && field->name_range) {
+        if (const auto r = name_token_range_at(tree, field->name_range->start, field->name_range->end, name)) {
+          declared.push_back(*r);
+        }
+      }
+    }
+    if (const StringMap<core::ExternalLocation>* members = analysis.store().field_locations.get(target);
+        members && analysis.current_path) {
+      const auto it = members->find(name);
+      if (it != members->end() && core::path_key_equal(it->second.path.view(), *analysis.current_path)) {
+        // The name's own range when recorded, else the name within the definition.
+        const core::ExternalLocation& at = it->second;
+        const bool named = at.name_start < at.name_end;
+        if (const auto r = name_token_range_at(tree, named ? at.name_start : at.start, named ? at.name_end : at.end, name)) {
+          declared.push_back(*r);
+        }
+      }
+    }
     const auto& shared = analysis.store().classes;
     analysis.classes.for_each([&](std::string_view class_name, const TableIndex& table) {
       if (table.is_global()) return;
@@ -421,6 +445,8 @@ std::optional<TextSize> find_name_token_in_range(const syntax::SyntaxTree& tree,
 std::vector<TextRange> references_to(const FileAnalysis& analysis, const syntax::SyntaxTree& tree,
                                      const ReferenceTarget& target, bool include_declaration, bool strict_globals) {
   if (const ReferenceTarget::Member* member = target.as_member()) {
+    // Each matching token resolves its owner through call and field lookups: index them once.
+    const LookupIndexScope indexes(analysis);
     return member_references(analysis, tree, member->table, member->name, include_declaration);
   }
   const ReferenceTarget::Symbol& symbol = *target.as_symbol();
@@ -432,6 +458,8 @@ std::optional<ReferenceTarget> shared_reference_target(const FileAnalysis& analy
   const PreResolvedGlobals& store = analysis.store();
   if (const ReferenceTarget::Symbol* symbol = target.as_symbol()) {
     if (symbol->symbol.is_global() || analysis.symbol(symbol->symbol).scope != ScopeIndex(0)) return std::nullopt;
+    // A file-level `local` is seen by no other file, whatever global shares its name.
+    if (analysis.local_symbols.contains(symbol->symbol)) return std::nullopt;
     const auto it = store.scope0_symbols.find(SymbolNameRef::name(symbol->name));
     if (it == store.scope0_symbols.end()) return std::nullopt;
     return ReferenceTarget::symbol(it->second, symbol->name);

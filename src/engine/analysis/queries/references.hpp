@@ -41,8 +41,9 @@ struct ReferenceTarget {
 std::vector<TextRange> references_to(const FileAnalysis& analysis, const syntax::SyntaxTree& tree,
                                      const ReferenceTarget& target, bool include_declaration, bool strict_globals);
 
-// The store's counterpart of a file-level symbol (by name) or of a class member (by class
-// name); none for a target that is already shared or has no counterpart.
+// The store's counterpart of a file-level global (by name) or of a class member (by class
+// name); none for a target that is already shared, a file-level `local`, or one without a
+// counterpart.
 std::optional<ReferenceTarget> shared_reference_target(const FileAnalysis& analysis, const ReferenceTarget& target);
 
 // The target table is the candidate, its store class, or a direct parent or child of it.

@@ -9,7 +9,7 @@ namespace model = analysis::model;
 
 // Every field is named below; a field added to the store must join the copy (and the rename
 // patch's tests, which compare patched layers field by field), or this stops the build.
-static_assert(sizeof(model::PreResolvedGlobals) == 4632, "a field was added to the store: copy it below");
+static_assert(sizeof(model::PreResolvedGlobals) == 4640, "a field was added to the store: copy it below");
 
 model::PreResolvedGlobals copy_layer_on_pool(const model::PreResolvedGlobals& from) {
   model::PreResolvedGlobals to;

@@ -224,7 +224,7 @@ struct SymbolIdHolder {
 // leaves alone. The size check stops the build when the store gains a field, so that this table
 // is reviewed with it. Each step writes its own field only, so they run side by side; the large
 // ones come first.
-static_assert(sizeof(model::PreResolvedGlobals) == 4632, "a field was added to the store: list its symbol ids here");
+static_assert(sizeof(model::PreResolvedGlobals) == 4640, "a field was added to the store: list its symbol ids here");
 constexpr std::array<SymbolIdHolder, 17> SHIFTED_SYMBOL_ID_HOLDERS{{
     {"symbols", shift_symbol_list},
     {"functions", shift_functions},

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/analysis/queries/access_paths/lookup_indexes.hpp"
 #include "engine/analysis/queries/code_lens.hpp"
 #include "engine/analysis/queries/highlights.hpp"
 #include "platform/invariant.hpp"
@@ -141,6 +142,7 @@ FileReferenceOutcome search_file_for_references(const std::filesystem::path& pat
     const LineTable lines(text);
     const bool utf8 = utf8_positions();
     std::vector<std::pair<std::size_t, std::vector<Location>>> found;
+    const queries::LookupIndexScope indexes(analysis);  // shared by every key of this file
     for (const std::size_t position : candidates) {
       const ReferenceKey& key = keys[position];
       const auto ranges = queries::references_to(analysis, *tree, key.target, key.include_declaration, key.for_rename);

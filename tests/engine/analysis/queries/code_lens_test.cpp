@@ -64,5 +64,49 @@ TEST(CodeLenses, AStoreClassIsCountedOnce) {
   EXPECT_EQ(impl->count, 1u) << "the store's Leaf derives from Root once";
 }
 
+std::vector<std::string> lens_lines(const FileAnalysis& file) {
+  std::vector<std::string> got;
+  for (const CodeLensInfo& lens : code_lenses(file)) {
+    if (const auto* impl = std::get_if<CodeLensInfo::ClassImplementations>(&lens.lens)) {
+      got.push_back(impl->class_name + " " + std::to_string(impl->count));
+    } else {
+      got.push_back("override " + std::get<CodeLensInfo::MethodOverride>(lens.lens).class_name);
+    }
+  }
+  return got;
+}
+
+TEST(CodeLenses, StoreClassesAgainstTheFilesOwnDeclarations) {
+  // Root has two store children; the file redeclares one of them (it keeps the store's
+  // parent), adds a child of its own, and overrides a store class's method.
+  testing::TestStoreBuilder b;
+  const TableIndex root = b.class_table("Root");
+  TableInfo leaf;
+  leaf.parents.push_back(root);
+  b.class_table("Leaf", leaf);
+  TableInfo other;
+  other.parents.push_back(root);
+  b.class_table("Other", other);
+  TableInfo base;
+  FieldInfo update;
+  update.ty = core::ValueType::function(b.function());
+  base.fields.insert_or_assign("update", std::move(update));
+  b.class_table("Base", base);
+  const StoreRef store = b.build();
+  const char* text =
+      "---@class Root\nlocal Root = {}\n"
+      "---@class Leaf\nlocal Leaf = {}\n"
+      "---@class Twig : Root\nlocal Twig = {}\n"
+      "---@class Kid : Base\nlocal Kid = {}\nfunction Kid:update() end\n";
+  const QuerySnippet s = analyze_snippet(text, store);
+  const std::vector<std::string> expected{"Root 3", "Leaf 0", "Twig 0", "Kid 0", "override Base"};
+  EXPECT_EQ(lens_lines(s.file), expected) << "Leaf (counted once, as the file's), Other and Twig";
+  EXPECT_TRUE(s.file.store().class_lens_members.is_set()) << "the store half is kept with the store";
+  EXPECT_EQ(lens_lines(s.file), expected) << "the kept store half answers the same";
+  // A second file over the same store reuses it, with its own declarations applied.
+  const QuerySnippet plain = analyze_snippet("---@class Root\nlocal Root = {}\n", store);
+  EXPECT_EQ(lens_lines(plain.file), (std::vector<std::string>{"Root 2"}));
+}
+
 }  // namespace
 }  // namespace orvane::engine::analysis::queries

@@ -87,6 +87,17 @@ TEST(ReferencesTo, MembersThroughKeysDotsAndColons) {
   EXPECT_EQ(reference_texts(s, references_to(s.file, *s.tree, target, true, false)), expected_at(s, 0, "count"));
 }
 
+TEST(ReferencesTo, AFilesOwnDefinitionOfASharedMemberIsItsDeclaration) {
+  // The class lives in the store; this file defines one of its methods and calls it.
+  testing::TestStoreBuilder b;
+  const TableIndex box = b.class_table("Box");
+  b.global("Box", {core::ValueType::table(box)});
+  const QuerySnippet s = analyze_snippet("function Box:<|>open() end\nBox:<|>open()\nBox.<|>open(Box)\n", b.build());
+  const ReferenceTarget target = ReferenceTarget::member(box, "open");
+  EXPECT_EQ(reference_texts(s, references_to(s.file, *s.tree, target, true, false)), expected_at(s, 0, "open"));
+  EXPECT_EQ(reference_texts(s, references_to(s.file, *s.tree, target, false, false)), expected_at(s, 1, "open"));
+}
+
 TEST(ReferencesTo, FieldAnnotationsOfTheClassDeclaration) {
   const QuerySnippet s = analyze_snippet(
       "---@class Point\n---@field <|>x number\n---@field private y number\nlocal Point = {}\n"
@@ -177,6 +188,13 @@ TEST(SharedReferenceTarget, FileLevelNamesAndClassMembers) {
   EXPECT_FALSE(at(1)) << "a local inside a function has no counterpart";
   EXPECT_FALSE(at(2)) << "a name the store lacks";
   EXPECT_FALSE(shared_reference_target(s.file, *global)) << "a shared target stays as it is";
+  // A file-level `local` of a shared global's name is that file's own: no other file sees it.
+  const QuerySnippet l = analyze_snippet("local Sh<|>ared = 1\nprint(Sh<|>ared)\n", store);
+  for (const TextSize offset : l.marks) {
+    const std::optional<NameAtOffset> name = symbol_at_offset(l.file, *l.tree, offset);
+    ASSERT_TRUE(name) << offset;
+    EXPECT_FALSE(shared_reference_target(l.file, ReferenceTarget::symbol(name->symbol, name->name))) << offset;
+  }
 }
 
 TEST(ParamAnnotationName, NamesOfParamLines) {

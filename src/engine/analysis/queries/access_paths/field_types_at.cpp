@@ -5,6 +5,7 @@
 
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/names.hpp"
+#include "engine/analysis/queries/access_paths/lookup_indexes.hpp"
 #include "engine/analysis/queries/access_paths/name_target.hpp"
 #include "engine/analysis/queries/access_paths/offset_lookups.hpp"
 #include "engine/analysis/queries/access_paths/syntax_children.hpp"
@@ -16,10 +17,9 @@ namespace orvane::engine::analysis::queries {
 using syntax::SyntaxKind;
 
 std::optional<core::ValueType> field_access_type_at(const FileAnalysis& analysis, TextSize offset) {
-  for (std::size_t i = 0; i < analysis.exprs.size(); ++i) {
-    const auto* access = analysis.exprs[i].as<Expr::FieldAccess>();
-    if (!access || !access->name_range || !access->name_range->contains(offset)) continue;
-    if (std::optional<core::ValueType> type = expr_display_type(analysis, ExprId(i))) return type;
+  std::vector<ExprId> scratch;
+  for (const ExprId id : indexed_field_accesses_at(analysis, offset, scratch)) {
+    if (std::optional<core::ValueType> type = expr_display_type(analysis, id)) return type;
   }
   return std::nullopt;
 }

@@ -3,15 +3,19 @@
 // on a fresh stack segment when the stack runs low.
 #include <algorithm>
 
+#include "core/path_key.hpp"
+
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/queries/access_paths/field_types_at.hpp"
+#include "engine/analysis/queries/access_paths/lookup_indexes.hpp"
 #include "engine/analysis/queries/access_paths/name_target.hpp"
 #include "engine/analysis/queries/access_paths/offset_lookups.hpp"
 #include "engine/analysis/queries/access_paths/syntax_children.hpp"
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/scope_locator.hpp"
 #include "engine/analysis/table_predicates.hpp"
+#include "engine/annotations/alias_types.hpp"
 #include "engine/annotations/name_paths.hpp"
 #include "platform/grow_stack.hpp"
 #include "syntax/ast.hpp"
@@ -80,6 +84,94 @@ std::optional<TableIndex> class_table_named(const FileAnalysis& analysis, std::s
   const auto& shared = analysis.store().classes;
   if (const auto it = shared.find(name); it != shared.end()) return it->second;
   return std::nullopt;
+}
+
+// The generic T a function returns first, when T is one of its generic names.
+std::optional<std::string> returned_generic_name(const Function& function) {
+  if (function.generics.empty()) return std::nullopt;
+  std::optional<std::string> name;
+  if (!function.return_annotations_raw.empty()) {
+    if (const std::string* text = function.return_annotations_raw.front().simple_text()) name = *text;
+  }
+  if (!name && !function.return_annotations.empty() &&
+      function.return_annotations.front().kind() == core::TypeKind::TypeVariable) {
+    name = function.return_annotations.front().text();
+  }
+  if (!name) return std::nullopt;
+  for (const GenericParam& generic : function.generics) {
+    if (generic.name == *name) return name;
+  }
+  return std::nullopt;
+}
+
+// The constraint a function declares for generic `name`, found through the function whose
+// parameter `symbol` is.
+std::optional<core::ValueType> generic_constraint_of_param(const FileAnalysis& analysis, SymbolIndex symbol,
+                                                           std::string_view name) {
+  for (const Function& function : analysis.functions) {
+    if (std::find(function.args.begin(), function.args.end(), symbol) == function.args.end()) continue;
+    for (const GenericParam& generic : function.generics) {
+      if (generic.name == name) return generic.constraint;
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// A generic function whose first return is T, called with a class captured by a `T`
+// parameter: the class the argument names (a string) or the constraint of a generic
+// parameter passed on.
+std::optional<TableIndex> generic_return_table(const FileAnalysis& analysis, const Function& function,
+                                               const SyntaxNode& call) {
+  const std::optional<std::string> generic = returned_generic_name(function);
+  if (!generic) return std::nullopt;
+  std::optional<std::size_t> position;
+  for (std::size_t i = 0; i < function.param_annotations.size(); ++i) {
+    const auto* backtick = function.param_annotations[i].as<annotations::ty::Backtick>();
+    if (backtick && backtick->inner->is_simple(*generic)) {
+      position = i;
+      break;
+    }
+  }
+  if (!position) return std::nullopt;
+  if (!function.args.empty() && *position > 0) {
+    const std::string* first = analysis.symbol(function.args.front()).name.text();
+    if (first && *first == "self") --*position;
+  }
+  const std::optional<SyntaxNode> args = first_child_node_of(call, SyntaxKind::ArgumentList);
+  if (!args) return std::nullopt;
+  std::optional<SyntaxNode> argument;
+  std::size_t seen = 0;
+  for (const syntax::SyntaxElement child : args->children()) {
+    if (!child.is_node()) continue;
+    if (seen++ == *position) {
+      argument = child.as_node();
+      break;
+    }
+  }
+  if (!argument) return std::nullopt;
+  std::optional<SyntaxToken> only_name;
+  std::size_t names = 0;
+  for (const syntax::SyntaxElement e : argument->descendants()) {
+    if (!e.is_token()) continue;
+    const SyntaxToken token = e.as_token();
+    if (token.kind() == SyntaxKind::String) {
+      const std::string_view text = unquoted_text(token.text());
+      if (annotations::builtin_type_by_name(text)) return std::nullopt;
+      return class_table_named(analysis, text);
+    }
+    if (token.kind() == SyntaxKind::Name && names++ == 0) only_name = token;
+  }
+  if (names != 1) return std::nullopt;
+  const TextSize at = only_name->text_range().start;
+  const std::optional<ScopeIndex> scope = innermost_scope_at(analysis, at);
+  if (!scope) return std::nullopt;
+  const std::optional<SymbolIndex> symbol = lookup_name(analysis, model::SymbolNameRef::name(only_name->text()), *scope);
+  if (!symbol) return std::nullopt;
+  const core::ValueType* type = symbol_type_at(analysis, *symbol, at);
+  if (!type || type->kind() != core::TypeKind::TypeVariable) return std::nullopt;
+  const std::optional<core::ValueType> constraint = generic_constraint_of_param(analysis, *symbol, type->text());
+  return constraint ? first_table_id(*constraint) : std::nullopt;
 }
 
 bool is_file_level_select(const SyntaxNode& node) {
@@ -330,14 +422,12 @@ std::optional<TableIndex> function_result_table(const FileAnalysis& analysis, Fu
       }
     }
   }
+  if (const std::optional<TableIndex> generic = generic_return_table(analysis, record, call)) return generic;
   const syntax::TextRange range = node_range_or_empty(call);
-  for (std::size_t i = 0; i < analysis.exprs.size(); ++i) {
-    const auto* expr = analysis.exprs[i].as<Expr::Call>();
-    if (!expr || expr->range != range || expr->result_index != 0) continue;
-    if (const auto type = expr_display_type(analysis, ExprId(i))) {
+  if (const std::optional<ExprId> id = indexed_call_with_range(analysis, range.start, range.end, true)) {
+    if (const auto type = expr_display_type(analysis, *id)) {
       if (const auto t = first_table_id(*type)) return t;
     }
-    break;
   }
   if (!record.rets.empty()) {
     if (const core::ValueType* type = owner_last_type(analysis, record.rets.front())) return first_table_id(*type);
@@ -393,9 +483,25 @@ const core::ExternalLocation* shared_member_location(const FileAnalysis& analysi
     if (ns && *ns != table) {
       if (const core::ExternalLocation* in_ns = entry(*ns)) return in_ns;
     }
+    // The other add-ons' namespace tables, by root path so the answer never follows hash order.
+    std::vector<std::pair<std::string_view, TableIndex>> roots;
+    for (const auto& [root, root_table] : analysis.store().addon_tables_by_root) roots.emplace_back(root, root_table);
+    std::sort(roots.begin(), roots.end(),
+              [](const auto& a, const auto& b) { return core::path_key_compare(a.first, b.first) < 0; });
+    for (const auto& [root, root_table] : roots) {
+      if (root_table == table || (ns && root_table == *ns)) continue;
+      if (const core::ExternalLocation* in_root = entry(root_table)) return in_root;
+    }
   }
   for (const TableIndex parent : info.parents) {
     if (const core::ExternalLocation* inherited = entry(parent)) return inherited;
+  }
+  // The metatable's index chain; a chain that loops ends at the first table seen again.
+  std::vector<TableIndex> seen{table};
+  for (std::optional<TableIndex> next = info.base; next; next = analysis.table(*next).base) {
+    if (std::find(seen.begin(), seen.end(), *next) != seen.end()) break;
+    seen.push_back(*next);
+    if (const core::ExternalLocation* indexed = entry(*next)) return indexed;
   }
   return nullptr;
 }

@@ -1,5 +1,5 @@
 // Member targets from the syntax around a name: a call's receiver, a dotted name's path,
-// the table a call returns. The store's override tables are not consulted here.
+// the table a call returns. The store keeps no override-table set, so no step picks by one.
 #include "engine/analysis/queries/access_paths/name_target.hpp"
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "engine/analysis/queries/access_paths/syntax_children.hpp"
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/scope_locator.hpp"
+#include "engine/analysis/table_hierarchy.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::analysis::queries {
@@ -70,6 +71,8 @@ std::optional<NameTarget> dotted_name_target(const FileAnalysis& analysis, const
   if (!t) return std::nullopt;
   std::vector<TableIndex> owners = all_table_ids(*type);
   for (std::size_t i = 1; i < names.size() && names[i] != token; ++i) {
+    // An accessor name stands for its class's own table, not for a field value.
+    if (nav_field_type_of(analysis, *t, names[i].text())) continue;
     const FieldInfo* field = find_field(analysis, *t, names[i].text());
     const std::optional<core::ValueType> ft = field ? field_display_type(analysis, *field) : std::nullopt;
     owners = ft ? all_table_ids(*ft) : std::vector<TableIndex>{};

@@ -57,8 +57,9 @@ std::optional<TableIndex> expr_table_at(const FileAnalysis& analysis, const synt
 std::vector<TableIndex> receiver_tables(const FileAnalysis& analysis, const syntax::SyntaxNode& node,
                                         TextSize offset);
 
-// The table a call of `function` gives: a class-builder's named class, the call
-// expression's display type, else the function's first return.
+// The table a call of `function` gives: a class-builder's named class, the class a generic
+// return captures from its argument, the call expression's display type, else the
+// function's first return.
 std::optional<TableIndex> function_result_table(const FileAnalysis& analysis, FunctionIndex function,
                                                 const syntax::SyntaxNode& call);
 // The table `table:name(...)` gives (the receiver itself for a self-returning method).
@@ -71,7 +72,8 @@ std::vector<TableIndex> next_owner_tables(const FileAnalysis& analysis, const st
                                           const std::optional<std::pair<TableIndex, std::string>>& step);
 
 // The store's location of a member: the table's own entry, its class of the same name, the
-// add-on namespace table's (for a member the table itself has), then its direct parents'.
+// add-on namespace tables' (for a member the table itself has; the file's own first, then
+// every add-on root's by path), its direct parents', then along its metatable index chain.
 const core::ExternalLocation* shared_member_location(const FileAnalysis& analysis, TableIndex table,
                                                      std::string_view name);
 

@@ -2,6 +2,8 @@
 // Name of two adjacent tokens (else the left) for member targets.
 #include "engine/analysis/queries/access_paths/offset_lookups.hpp"
 
+#include "engine/analysis/queries/access_paths/lookup_indexes.hpp"
+
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/queries/access_paths/syntax_children.hpp"
@@ -129,11 +131,7 @@ std::optional<ExprId> call_expr_of_node(const AnalysisData& data, const syntax::
   const std::optional<syntax::TextRange> range = node.text_range();
   const TextSize start = range ? range->start : 0;
   const TextSize end = range ? range->end : 0;
-  for (std::size_t i = 0; i < data.exprs.size(); ++i) {
-    const auto* call = data.exprs[i].as<Expr::Call>();
-    if (call && call->range.start == start && call->range.end == end) return ExprId(i);
-  }
-  return std::nullopt;
+  return indexed_call_with_range(data, start, end, false);
 }
 
 std::optional<core::ValueType> string_literal_type(const syntax::SyntaxNode& node) {

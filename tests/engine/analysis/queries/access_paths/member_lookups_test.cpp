@@ -224,5 +224,74 @@ TEST(ReceiverTables, StringReceiversReachTheStringLibrary) {
   }
 }
 
+// The function a local holds.
+std::optional<FunctionIndex> function_of_local(const QuerySnippet& s, std::string_view name) {
+  for (std::size_t i = 0; i < s.file.symbols.size(); ++i) {
+    const Symbol& symbol = s.file.symbols[i];
+    if (!symbol.name.text() || *symbol.name.text() != name || symbol.versions.empty() || !symbol.versions.back().resolved) continue;
+    const core::ValueType& type = *symbol.versions.back().resolved;
+    if (type.kind() == core::TypeKind::Function) return type.function_index();
+  }
+  return std::nullopt;
+}
+
+TEST(FunctionResultTable, GenericReturnsTakeTheCapturedClass) {
+  const QuerySnippet s = analyze_snippet(
+      "---@class Widget\nlocal Widget = {}\n"
+      "---@generic T\n---@param name `T`\n---@return T\nlocal function make(name) end\n"
+      "local Factory = {}\n---@generic T\n---@param name `T`\n---@return T\nfunction Factory:create(name) end\n"
+      "local a = make<|>('Widget')\nlocal b = make<|>('string')\nlocal c = make<|>('Nope')\nlocal d = make<|>()\n"
+      "local e = Factory:create<|>(\"Widget\")\n");
+  const TableIndex widget = *table_of_local(s, "Widget");
+  const FunctionIndex make = *function_of_local(s, "make");
+  const auto result_at = [&](std::size_t mark, SyntaxKind kind, FunctionIndex function) {
+    const auto call = node_at_mark(s, kind, mark);
+    EXPECT_TRUE(call) << "mark " << mark;
+    return call ? function_result_table(s.file, function, *call) : std::nullopt;
+  };
+  EXPECT_EQ(result_at(0, SyntaxKind::FunctionCall, make), widget) << "the string names the class";
+  EXPECT_EQ(result_at(1, SyntaxKind::FunctionCall, make), std::nullopt) << "a built-in type name is no class";
+  EXPECT_EQ(result_at(2, SyntaxKind::FunctionCall, make), std::nullopt) << "an unknown class";
+  EXPECT_EQ(result_at(3, SyntaxKind::FunctionCall, make), std::nullopt) << "no argument at the captured position";
+  // A method's `self` is no call argument: the captured parameter moves one place left.
+  const auto method = node_at_mark(s, SyntaxKind::MethodCall, 4);
+  ASSERT_TRUE(method);
+  EXPECT_EQ(expr_table_at(s.file, *method, s.marks[4]), widget);
+  // And the member target of a call on the result follows it.
+  const QuerySnippet t = analyze_snippet(
+      "---@class Widget\nlocal Widget = {}\nfunction Widget:spin() end\n"
+      "---@generic T\n---@param name `T`\n---@return T\nlocal function make(name) end\n"
+      "make('Widget'):sp<|>in()\n");
+  const std::optional<NameTarget> spin = ident_at_offset(t.file, *t.tree, t.marks[0] - 1);
+  ASSERT_TRUE(spin);
+  EXPECT_EQ(spin->owner, *table_of_local(t, "Widget"));
+}
+
+TEST(SharedMemberLocation, NamespaceRootsAndTheMetatableChain) {
+  testing::TestStoreBuilder b;
+  b.setmetatable();
+  const TableIndex proto = b.table();
+  b.global("Proto", {core::ValueType::table(proto)});
+  b.fields().field_locations.get_mut_copy(proto)["spin"] = testing::location("proto.lua");
+  // Two add-on roots, inserted out of path order: the answer follows the paths.
+  const TableIndex second = b.table();
+  const TableIndex first = b.table();
+  b.fields().addon_tables_by_root.insert_or_assign("/w/Zeta", second);
+  b.fields().addon_tables_by_root.insert_or_assign("/w/Alpha", first);
+  b.fields().field_locations.get_mut_copy(second)["count"] = testing::location("zeta.lua");
+  b.fields().field_locations.get_mut_copy(first)["count"] = testing::location("alpha.lua");
+  const QuerySnippet s = analyze_snippet(
+      "local obj = setmetatable({}, { __index = Proto })\nlocal T = {}\nT.count = 1\nlocal U = {}\n", b.build());
+  const auto path_of = [&](std::string_view local, std::string_view member) -> std::string {
+    const std::optional<TableIndex> table = table_of_local(s, local);
+    if (!table) return "no table";
+    const core::ExternalLocation* at = shared_member_location(s.file, *table, member);
+    return at ? std::string(at->path.view()) : "none";
+  };
+  EXPECT_EQ(path_of("obj", "spin"), "proto.lua") << "through the metatable's __index table";
+  EXPECT_EQ(path_of("T", "count"), "alpha.lua") << "the add-on roots in path order";
+  EXPECT_EQ(path_of("U", "count"), "none") << "only for a member the table itself has";
+}
+
 }  // namespace
 }  // namespace orvane::engine::analysis::queries
