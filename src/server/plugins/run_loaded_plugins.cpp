@@ -41,6 +41,8 @@ void log_plugin_run_failure(const LoadedPlugin& plugin, const std::string& file_
   }
 }
 
+std::optional<std::string> no_file_uri(std::string_view) { return std::nullopt; }
+
 }  // namespace
 
 std::vector<PluginDiagnostic> run_loaded_plugins(const std::vector<LoadedPlugin>& loaded,
@@ -49,7 +51,7 @@ std::vector<PluginDiagnostic> run_loaded_plugins(const std::vector<LoadedPlugin>
                                                  const std::vector<std::filesystem::path>& plugin_paths,
                                                  query::PathToUri path_to_uri) {
   std::vector<PluginDiagnostic> out;
-  auto snapshot = std::make_shared<const query::PluginSnapshot>(analysis, path_to_uri);
+  auto snapshot = std::make_shared<const query::PluginSnapshot>(analysis, path_to_uri ? path_to_uri : no_file_uri);
   for (const auto& plugin : loaded) {
     if (plugin.disabled() || !plugin_named_for_file(plugin, plugin_paths)) continue;
     auto run = std::make_shared<bridge::PluginRun>(bridge::PluginRunState{uri, file_name, plugin.code, {}, snapshot, 0});
