@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "cli/check_file.hpp"
+#include "cli/check_plugins.hpp"
+#include "cli/file_uri_writer.hpp"
 #include "cli/check_report.hpp"
 #include "cli/check_summary.hpp"
 #include "cli/check_unused_functions.hpp"
@@ -97,7 +99,8 @@ platform::Result<void> run_check(const std::filesystem::path& directory, Severit
   std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.compare(b) < 0; });
 
   const auto started = std::chrono::steady_clock::now();
-  const std::vector<std::string> plugin_codes;
+  const std::optional<CheckPlugins> plugins = prepare_check_plugins(config, installed_file_uri_writer());
+  const std::vector<std::string> plugin_codes = plugins ? plugins->codes : std::vector<std::string>{};
   const auto definitions = engine::diagnostics::collect_function_definitions(workspace.scan.globals);
 
   // Each file lands in its own slot, so an outcome never depends on which thread made it.
@@ -105,9 +108,12 @@ platform::Result<void> run_check(const std::filesystem::path& directory, Severit
   std::vector<std::size_t> order(files.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   workspace::map_files(order, [&](std::size_t i) -> std::optional<bool> {
-    outcomes[i] = check_file(files[i], directory, workspace.store, definitions, config, show_hints);
+    outcomes[i] = check_file(files[i], directory, workspace.store, definitions, config, show_hints,
+                             plugins ? &*plugins : nullptr);
     return true;
   });
+  // No interpreter outlives its command; a thread skipped here drops its list on its next run.
+  if (plugins) drop_thread_plugins_everywhere();
 
   CheckStats totals;
   engine::diagnostics::WorkspaceReferenceIndex references;

@@ -9,9 +9,13 @@
 #include "core/line_index.hpp"
 #include "engine/analysis/result_stats.hpp"
 #include "engine/annotations/diagnostic_directives.hpp"
+#include "engine/config/path_key.hpp"
 #include "engine/diagnostics/run_diagnostics.hpp"
 #include "platform/guard.hpp"
 #include "platform/log.hpp"
+#include "server/plugins/load_plugins.hpp"
+#include "server/plugins/run_loaded_plugins.hpp"
+#include "server/plugins/sandbox/log_text.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/source_text.hpp"
 #include "workspace/worker_pool.hpp"
@@ -23,10 +27,32 @@ std::uint64_t count_lines(std::string_view text) {
   return newlines + (!text.empty() && text.back() != '\n' ? 1 : 0);
 }
 
+namespace {
+
+// The plug-ins' records among the file's problems. A start past the end of the text is shown
+// at the text's end rather than dropped; a plug-in's text is kept to one line.
+void report_plugin_diagnostics(ReportContext& context, const CheckPlugins& plugins,
+                               const std::vector<server::plugins::LoadedPlugin>& loaded,
+                               const engine::analysis::FileAnalysis& analysis, const std::filesystem::path& path,
+                               const core::LineIndex& line_map) {
+  const std::string uri = plugins.file_uri ? plugins.file_uri(path.string()).value_or("") : "";
+  const std::string file_name = syntax::repair_utf8(std::string(engine::config::path_final_component(path.native())));
+  const auto records = server::plugins::run_loaded_plugins(loaded, analysis, uri, file_name, plugins.config->plugins_for(path),
+                                                          plugins.file_uri);
+  for (const auto& record : records) {
+    const std::uint64_t start = std::min<std::uint64_t>(record.start, line_map.text_length());
+    report_diagnostic(context, server::plugins::escape_control_bytes_in_line(record.code), record.severity, start,
+                      server::plugins::escape_control_bytes_in_line(record.message));
+  }
+}
+
+}  // namespace
+
 CheckOutcome check_file(const std::filesystem::path& path, const std::filesystem::path& folder,
                         const engine::analysis::StoreRef& store,
                         const core::PathMap<engine::diagnostics::FunctionDefinitions>& definitions,
-                        const engine::config::ConfigSet& config, bool show_hints, const FileAnalyser& analyser) {
+                        const engine::config::ConfigSet& config, bool show_hints, const FileAnalyser& analyser,
+                        const CheckPlugins* plugins) {
   CheckOutcome outcome;
   syntax::SourceText read = syntax::read_source_file(path);
   if (!read.ok()) return outcome;
@@ -61,7 +87,12 @@ CheckOutcome check_file(const std::filesystem::path& path, const std::filesystem
   };
   auto guarded = platform::run_guarded("check " + shown, [&] {
     Kept kept;
-    const engine::analysis::FileAnalysis analysis = analyser(tree, store, config, path);
+    engine::analysis::FileAnalysis analysis = analyser(tree, store, config, path);
+    const std::vector<server::plugins::LoadedPlugin>* loaded = plugins ? &thread_plugins(*plugins) : nullptr;
+    if (loaded != nullptr) {
+      analysis.plugin_codes.clear();
+      for (const std::string_view code : server::plugins::plugin_codes(*loaded)) analysis.plugin_codes.emplace_back(code);
+    }
     const engine::analysis::FileStats counts = engine::analysis::count_functions_with_docs(analysis);
     kept.stats.functions = counts.functions;
     kept.stats.annotated_functions = counts.annotated_functions;
@@ -82,6 +113,7 @@ CheckOutcome check_file(const std::filesystem::path& path, const std::filesystem
     for (const engine::diagnostic_codes::Diagnostic& d : diagnostics) {
       report_diagnostic(context, d.code, d.severity, d.start, d.message);
     }
+    if (loaded != nullptr) report_plugin_diagnostics(context, *plugins, *loaded, analysis, path, line_map);
 
     static const engine::diagnostics::FunctionDefinitions no_definitions;
     const auto entry = definitions.find(path.generic_string());
@@ -105,8 +137,8 @@ CheckOutcome check_file(const std::filesystem::path& path, const std::filesystem
 CheckOutcome check_file(const std::filesystem::path& path, const std::filesystem::path& folder,
                         const engine::analysis::StoreRef& store,
                         const core::PathMap<engine::diagnostics::FunctionDefinitions>& definitions,
-                        const engine::config::ConfigSet& config, bool show_hints) {
-  return check_file(path, folder, store, definitions, config, show_hints, analyze_file);
+                        const engine::config::ConfigSet& config, bool show_hints, const CheckPlugins* plugins) {
+  return check_file(path, folder, store, definitions, config, show_hints, analyze_file, plugins);
 }
 
 }  // namespace orvane::cli

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/check_plugins.hpp"
 #include "cli/check_stats.hpp"
 #include "core/path_key.hpp"
 #include "engine/analysis/analysis_context.hpp"
@@ -39,15 +40,18 @@ using FileAnalyser = std::function<engine::analysis::FileAnalysis(
 // Never fails: unreadable and "#!" files give an empty outcome, library files only their
 // count; a failure of the analysis or the rules is logged ("PANIC analyzing: ") and counts
 // one error, and the file keeps its syntax lines but gives no function references.
+// `plugins`: the run's plug-ins (none configured: null); they run on the calling thread's list.
 CheckOutcome check_file(const std::filesystem::path& path, const std::filesystem::path& folder,
                         const engine::analysis::StoreRef& store,
                         const core::PathMap<engine::diagnostics::FunctionDefinitions>& definitions,
-                        const engine::config::ConfigSet& config, bool show_hints, const FileAnalyser& analyser);
+                        const engine::config::ConfigSet& config, bool show_hints, const FileAnalyser& analyser,
+                        const CheckPlugins* plugins = nullptr);
 
 CheckOutcome check_file(const std::filesystem::path& path, const std::filesystem::path& folder,
                         const engine::analysis::StoreRef& store,
                         const core::PathMap<engine::diagnostics::FunctionDefinitions>& definitions,
-                        const engine::config::ConfigSet& config, bool show_hints);
+                        const engine::config::ConfigSet& config, bool show_hints,
+                        const CheckPlugins* plugins = nullptr);
 
 // Newline bytes, plus one for a last line without one; 0 for an empty text.
 std::uint64_t count_lines(std::string_view text);

@@ -30,7 +30,8 @@ bool is_version_request(const std::vector<std::string>& args) {
   return false;
 }
 
-void main_entry(int argc, char** argv, LanguageServer serve) {
+void main_entry(int argc, char** argv, LanguageServer serve, FileUriWriter file_uri) {
+  install_file_uri_writer(file_uri);
   // A closed pipe on standard output shows up as a write error, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
   platform::install_logger(logger_config_from_env());

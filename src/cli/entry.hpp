@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/dispatch.hpp"
+#include "cli/file_uri_writer.hpp"
 #include "platform/log.hpp"
 
 namespace orvane::cli {
@@ -17,7 +18,7 @@ platform::LoggerConfig logger_config_from_env();
 bool is_version_request(const std::vector<std::string>& args);
 
 // Runs the program and ends the process with its exit status; a launch of the language
-// server runs `serve`.
-[[noreturn]] void main_entry(int argc, char** argv, LanguageServer serve);
+// server runs `serve`. `file_uri` names files to plug-ins.
+[[noreturn]] void main_entry(int argc, char** argv, LanguageServer serve, FileUriWriter file_uri = nullptr);
 
 }  // namespace orvane::cli

@@ -110,10 +110,13 @@ TEST(Layering, IncludesPointDownTheComponentOrder) {
 struct Forbidden {
   std::string folder;
   std::vector<std::string> never;
+  // Folders under a forbidden one that stay open: the plug-in host sits below the server and
+  // the commands run plug-ins too.
+  std::vector<std::string> except = {};
 };
 
 TEST(Layering, WorkspaceIncludesNeitherServerNorCommandsAndCommandsNotServer) {
-  const std::vector<Forbidden> rules = {{"workspace/", {"server/", "cli/"}}, {"cli/", {"server/"}}};
+  const std::vector<Forbidden> rules = {{"workspace/", {"server/", "cli/"}}, {"cli/", {"server/"}, {"server/plugins/"}}};
   const fs::path src = fs::path(ORVANE_SOURCE_DIR) / "src";
   std::vector<std::string> violations;
   for (const auto& entry : fs::recursive_directory_iterator(src)) {
@@ -127,8 +130,11 @@ TEST(Layering, WorkspaceIncludesNeitherServerNorCommandsAndCommandsNotServer) {
       while (std::getline(in, line)) {
         ++lineno;
         const std::string header = quoted_include(line);
+        const bool excepted = std::any_of(rule.except.begin(), rule.except.end(),
+                                          [&](const std::string& open) { return header.rfind(open, 0) == 0; });
         for (const auto& never : rule.never) {
-          if (header.rfind(never, 0) == 0) violations.push_back(rel + ":" + std::to_string(lineno) + " includes " + header);
+          if (!excepted && header.rfind(never, 0) == 0)
+            violations.push_back(rel + ":" + std::to_string(lineno) + " includes " + header);
         }
       }
     }

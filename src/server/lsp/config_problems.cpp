@@ -8,6 +8,7 @@
 #include "server/lsp/handshake.hpp"
 #include "server/lsp/position_encoding.hpp"
 #include "server/lsp/positions.hpp"
+#include "workspace/config_file_report.hpp"
 #include "workspace/display_path.hpp"
 
 namespace orvane::server::lsp {
@@ -29,13 +30,32 @@ std::string config_fallback_note(const workspace::ConfigFileReport& report, cons
   return engine::config::config_fallback_sentence(shared, roots).value_or("");
 }
 
+namespace {
+
+// The loader checks codes before any plug-in has loaded; a configuration naming a loaded
+// plug-in's code is checked again with those codes, so that it is no unknown code.
+std::vector<workspace::ConfigFileReport> config_reports_with_plugin_codes(const ServerState& state) {
+  std::vector<workspace::ConfigFileReport> out = state.config->reports();
+  const std::vector<std::string> codes = loaded_plugin_codes(state.plugins);
+  if (codes.empty()) return out;
+  const auto& raw_reports = state.config->config_set().reports();
+  for (auto& report : out) {
+    const auto raw = std::find_if(raw_reports.begin(), raw_reports.end(),
+                                  [&](const auto& r) { return same_path(r.path, report.path); });
+    if (raw != raw_reports.end()) report = workspace::config_file_report(*raw, codes);
+  }
+  return out;
+}
+
+}  // namespace
+
 void report_config_problems(const Connection& connection, ServerState& state) {
   if (!state.config) return;
   std::set<std::string> published;
   std::map<std::string, std::string> shown;
   std::vector<std::filesystem::path> current;
   const bool utf8 = utf8_positions();
-  for (const auto& report : state.config->reports()) {
+  for (const auto& report : config_reports_with_plugin_codes(state)) {
     current.push_back(report.path);
     auto uri = path_to_file_uri(report.path.string());
     if (!uri) continue;

@@ -21,6 +21,7 @@
 #include "engine/annotations/diagnostic_directives.hpp"
 #include "engine/diagnostic_codes/diagnostic.hpp"
 #include "server/lsp/positions.hpp"
+#include "server/plugins/bridge/plugin_diagnostic.hpp"
 #include "syntax/tree.hpp"
 
 namespace orvane::server::lsp {
@@ -28,13 +29,7 @@ namespace orvane::server::lsp {
 inline constexpr std::string_view kDiagnosticSource = "orvane_ls";
 
 // A problem reported by a user plug-in.
-struct PluginDiagnostic {
-  std::string code;
-  std::string message;
-  std::uint64_t start = 0;
-  std::uint64_t end = 0;
-  std::uint32_t severity = engine::diagnostic_codes::SEVERITY_WARNING;
-};
+using PluginDiagnostic = plugins::bridge::PluginDiagnostic;
 
 struct ProtocolRelatedInfo {
   std::string uri;

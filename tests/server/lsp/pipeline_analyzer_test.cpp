@@ -88,7 +88,7 @@ class RecordingPluginHost final : public PluginHost {
     std::vector<std::string> analysis_codes;
   };
   mutable std::vector<Run> runs;
-  std::vector<LoadedPlugin> load_plugins(const std::vector<fs::path>&, bool) const override { return {}; }
+  std::vector<LoadedPlugin> load_plugins(const std::vector<fs::path>&, const engine::config::ConfigSet&, bool) const override { return {}; }
   std::vector<PluginDiagnostic> run_loaded_plugins(const std::vector<LoadedPlugin>&,
                                                    const engine::analysis::FileAnalysis& analysis,
                                                    const std::string& text, const std::string& uri,
@@ -128,7 +128,8 @@ TEST(PipelineAnalyzer, RunsThePluginsOncePerAnalysisWithTheFilesPluginList) {
   scan.folders = {root};
   const auto project = workspace::make_project_config_loader()->load(scan, nullptr);
   RecordingPluginHost host;
-  const std::vector<LoadedPlugin> loaded = {{root / "check.lua", "my-check"}};
+  std::vector<LoadedPlugin> loaded;
+  loaded.emplace_back("my-check", root / "check.lua", nullptr, server::plugins::LuaRef());
   AnalysisPlugins plugins{{"my-check"}, &host, &loaded};
   const fs::path file = root / "a.lua";
 

@@ -15,7 +15,7 @@ class CountingHost final : public PluginHost {
   mutable int runs = 0;
   mutable std::string file_name;
   mutable std::vector<fs::path> plugin_paths;
-  std::vector<LoadedPlugin> load_plugins(const std::vector<fs::path>&, bool) const override { return {}; }
+  std::vector<LoadedPlugin> load_plugins(const std::vector<fs::path>&, const engine::config::ConfigSet&, bool) const override { return {}; }
   std::vector<PluginDiagnostic> run_loaded_plugins(const std::vector<LoadedPlugin>&, const engine::analysis::FileAnalysis&,
                                                    const std::string&, const std::string&, const std::string& name,
                                                    const std::vector<fs::path>& paths) const override {
@@ -32,7 +32,8 @@ TEST(PluginsOnFile, FollowTheFilesRootAndTheLoadedList) {
   engine::config::ConfigSet config;
   ASSERT_TRUE(config.load(dir.path()));
   const engine::analysis::FileAnalysis analysis;
-  const std::vector<LoadedPlugin> loaded = {{dir.path() / "p.lua", "c"}};
+  std::vector<LoadedPlugin> loaded;
+  loaded.emplace_back("c", dir.path() / "p.lua", nullptr, server::plugins::LuaRef());
 
   CountingHost host;
   const auto in_root =
@@ -69,7 +70,9 @@ TEST(PluginsOnFile, FileNameIsTheLastComponentAsText) {
 
 TEST(PluginsOnFile, CodesOfTheLoadedList) {
   EXPECT_TRUE(loaded_plugin_codes(std::nullopt).empty());
-  const std::vector<LoadedPlugin> loaded = {{"/p/b.lua", "b-check"}, {"/p/a.lua", "a-check"}};
+  std::optional<std::vector<LoadedPlugin>> loaded{std::in_place};
+  loaded->emplace_back("b-check", "/p/b.lua", nullptr, server::plugins::LuaRef());
+  loaded->emplace_back("a-check", "/p/a.lua", nullptr, server::plugins::LuaRef());
   EXPECT_EQ(loaded_plugin_codes(loaded), (std::vector<std::string>{"b-check", "a-check"}));
 }
 

@@ -572,9 +572,9 @@ TEST(ServerHarness, AnalysesReadTheLoadedStubStore) {
 class OneProblemPlugins final : public PluginHost {
  public:
   std::shared_ptr<std::atomic<int>> runs = std::make_shared<std::atomic<int>>(0);
-  std::vector<LoadedPlugin> load_plugins(const std::vector<fs::path>& paths, bool) const override {
+  std::vector<LoadedPlugin> load_plugins(const std::vector<fs::path>& paths, const engine::config::ConfigSet&, bool) const override {
     std::vector<LoadedPlugin> out;
-    for (const auto& path : paths) out.push_back({path, "my-check"});
+    for (const auto& path : paths) out.emplace_back("my-check", path, nullptr, server::plugins::LuaRef());
     return out;
   }
   std::vector<PluginDiagnostic> run_loaded_plugins(const std::vector<LoadedPlugin>&, const engine::analysis::FileAnalysis&,

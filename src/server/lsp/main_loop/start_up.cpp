@@ -239,7 +239,7 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   }
   state.workspace_globals = state.stub_store;
   if (auto paths = state.config->plugin_paths(); !paths.empty() && state.services.plugins) {
-    state.plugins = state.services.plugins->load_plugins(paths, true);
+    state.plugins = state.services.plugins->load_plugins(paths, state.config->config_set(), true);
   }
   const auto rebuild_clock = SteadyClock::now();
   state.rebuild_workspace_globals();

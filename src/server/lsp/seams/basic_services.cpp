@@ -8,7 +8,7 @@ ServerServices default_services() {
           workspace::make_workspace_indexer(),
           workspace::make_project_config_loader(),
           workspace::make_packed_stub_provider(),
-          make_inert_plugin_host(),
+          make_sandbox_plugin_host(),
           make_analyzing_warm_runner(),
           make_index_upkeep()};
 }

@@ -6,7 +6,8 @@ namespace {
 
 class InertPluginHost final : public PluginHost {
  public:
-  std::vector<LoadedPlugin> load_plugins(const std::vector<std::filesystem::path>&, bool) const override {
+  std::vector<LoadedPlugin> load_plugins(const std::vector<std::filesystem::path>&, const engine::config::ConfigSet&,
+                                         bool) const override {
     return {};
   }
   std::vector<PluginDiagnostic> run_loaded_plugins(const std::vector<LoadedPlugin>&,

@@ -8,22 +8,21 @@
 #include <vector>
 
 #include "engine/analysis/analysis_context.hpp"
+#include "engine/config/config_set.hpp"
 #include "server/lsp/protocol_diagnostics.hpp"
+#include "server/plugins/loaded_plugin.hpp"
 
 namespace orvane::server::lsp {
 
-struct LoadedPlugin {
-  std::filesystem::path path;
-  // The diagnostic code the plug-in reports under.
-  std::string code;
-};
+using LoadedPlugin = plugins::LoadedPlugin;
 
 class PluginHost {
  public:
   virtual ~PluginHost() = default;
-  // `log`: each plug-in that fails to load is logged.
+  // `log`: each load and each failure to load is logged. Only files inside a root of
+  // `configs` are read.
   virtual std::vector<LoadedPlugin> load_plugins(const std::vector<std::filesystem::path>& paths,
-                                                 bool log) const = 0;
+                                                 const engine::config::ConfigSet& configs, bool log) const = 0;
   // Runs every plug-in of `loaded` whose path is in `plugin_paths` and that is still enabled;
   // their reports in list order. A failing plug-in contributes nothing.
   virtual std::vector<PluginDiagnostic> run_loaded_plugins(const std::vector<LoadedPlugin>& loaded,
@@ -45,7 +44,10 @@ struct AnalysisPlugins {
 // The codes of the loaded plug-ins in list order; none loaded: empty.
 std::vector<std::string> loaded_plugin_codes(const std::optional<std::vector<LoadedPlugin>>& loaded);
 
-// Loads nothing: no plug-in runtime exists yet.
+// Loads nothing and runs nothing.
 std::shared_ptr<const PluginHost> make_inert_plugin_host();
+
+// Each plug-in in its own sandbox; runs on the calling thread.
+std::shared_ptr<const PluginHost> make_sandbox_plugin_host();
 
 }  // namespace orvane::server::lsp

@@ -9,4 +9,7 @@ namespace orvane::server::plugins {
 
 std::string escape_control_bytes(std::string_view text);
 
+// The same with line feeds escaped too, for text that must stay on one output line.
+std::string escape_control_bytes_in_line(std::string_view text);
+
 }  // namespace orvane::server::plugins

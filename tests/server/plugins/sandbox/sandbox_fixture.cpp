@@ -85,7 +85,7 @@ void add_crashing_native(Sandbox& sandbox) {
   lua_pop(L, 1);
 }
 
-std::vector<std::string> take_print_records() {
+std::vector<std::string> take_log_records() {
   std::FILE* sink = print_log_sink();
   std::fflush(sink);
   std::fseek(sink, 0, SEEK_END);
@@ -96,18 +96,23 @@ std::vector<std::string> take_print_records() {
   bytes.resize(got);
   g_print_log_read = end;
   std::vector<std::string> out;
-  const std::string prefix = "[INFO  orvane_lsp::plugins::sandbox] ";
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    std::size_t start = bytes.find(prefix, pos);
-    if (start == std::string::npos) break;
-    start += prefix.size();
-    std::size_t next = bytes.find("\n[", start);
+  std::size_t pos = bytes.find('[');
+  while (pos != std::string::npos && pos < bytes.size()) {
+    const std::size_t next = bytes.find("\n[", pos);
     const std::size_t stop = next == std::string::npos ? bytes.size() : next;
-    std::string record = bytes.substr(start, stop - start);
+    std::string record = bytes.substr(pos, stop - pos);
     if (!record.empty() && record.back() == '\n') record.pop_back();
     out.push_back(std::move(record));
-    pos = stop;
+    pos = next == std::string::npos ? next : next + 1;
+  }
+  return out;
+}
+
+std::vector<std::string> take_print_records() {
+  const std::string prefix = "[INFO  orvane_lsp::plugins::sandbox] ";
+  std::vector<std::string> out;
+  for (auto& record : take_log_records()) {
+    if (record.starts_with(prefix)) out.push_back(record.substr(prefix.size()));
   }
   return out;
 }

@@ -34,6 +34,9 @@ std::string env_global(Sandbox& sandbox, const char* name);
 // with the message "injected failure".
 void add_crashing_native(Sandbox& sandbox);
 
+// Every log record written since the last call of either taker: "[LEVEL  target] message".
+std::vector<std::string> take_log_records();
+
 // The print records logged since the last call (each line without its log prefix).
 std::vector<std::string> take_print_records();
 
