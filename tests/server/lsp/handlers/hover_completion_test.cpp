@@ -36,10 +36,10 @@ std::string hover_value(const Json& hover) {
 
 class HoverAndCompletion : public ::testing::Test {
  protected:
-  void start(Json capabilities = Json::object(), const std::string& name = "purse.lua") {
+  void start(Json capabilities = Json::object(), const std::string& name = "purse.lua", StartOptions options = {}) {
     root.write(name, kPurseText);
     root.write("closed.lua", "local closed = 1\n");
-    client.emplace(std::move(capabilities), root);
+    client.emplace(std::move(capabilities), root, "test-client", std::move(options));
     main = root.uri(name);
     client->notify("textDocument/didOpen", open_params(main, kPurseText));
     (void)next_messages(*client, main);
@@ -74,7 +74,7 @@ TEST_F(HoverAndCompletion, HoverLinksEscapeParenthesesAndTheFirstLineIsLineOne) 
   const std::string value = hover_value(request("textDocument/hover", at_position(main, 7, 12)));
   EXPECT_NE(value.find("%28x%29/purse.lua#L2)"), std::string::npos) << value;
   EXPECT_EQ(value.find("(x)"), std::string::npos) << value;
-  // `Wallet` declared by the first line's `---@class` in a file of its own.
+  // A class declared on the first line of the hovered file links to line 1.
   const std::string top = root.uri("top.lua");
   const std::string top_text = "---@class Top\n---@type Top\nlocal t = {}\nprint(t)\n";
   client->notify("textDocument/didOpen", open_params(top, top_text));
@@ -96,6 +96,21 @@ TEST_F(HoverAndCompletion, HoverAnswersNullWithoutAnAnalysedLuaDocument) {
   EXPECT_EQ(toc_hover["contents"]["value"].get<std::string>().rfind("```orvane-hover", 0), std::string::npos);
   // Nothing under a comment of an analysed document.
   EXPECT_TRUE(request("textDocument/hover", at_position(main, 4, 6)).is_null());
+}
+
+// Hover answers from the last analysis while an edit waits; completion has the edited text
+// analysed first, so its edits land on the lines the editor shows.
+TEST_F(HoverAndCompletion, AWaitingEditHoversTheAnalysedTextAndCompletesTheNewOne) {
+  StartOptions options;
+  options.loop.debounce = 30s;  // no reanalysis by the quiet period during the test
+  start(Json::object(), "purse.lua", options);
+  const Json hover = request("textDocument/hover", at_position(main, 8, 7));
+  client->notify("textDocument/didChange", change_params(main, 0, 0, 0, "-- moved\n-- down\n"));
+  EXPECT_EQ(request("textDocument/hover", at_position(main, 8, 7)), hover);
+  const Json list = request("textDocument/completion", at_position(main, 12, 8));
+  ASSERT_EQ(list["items"].size(), 1u) << list;
+  EXPECT_EQ(list["items"][0]["textEdit"]["range"], Json(Range{{12, 6}, {12, 8}}));
+  EXPECT_EQ(request("textDocument/hover", at_position(main, 10, 7)), hover);
 }
 
 TEST_F(HoverAndCompletion, TypeHoverFallsBackToAnotherAnalysedDocument) {
