@@ -1,10 +1,11 @@
 // The position requests of Lua documents through the real binary: definitions with and
-// without link support, signature help, rename across files and its refusal, inlay hints,
-// code lenses and their resolution, and the errors for bad params and unknown methods.
+// without link support, signature help, hover and the type hover, completion and resolve,
+// rename across files and its refusal, inlay hints, code lenses and their resolution, and
+// the errors for bad params and unknown methods.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -62,7 +63,7 @@ async function startLedgerServer(t, capabilities) {
     connection.sendNotification('exit');
     assert.equal(await exited, 0);
   };
-  return { connection, root, uriOf, format, slash, at, close };
+  return { connection, root, uriOf, open, format, slash, at, close };
 }
 
 test('definition: one Location without link support, links from the cursor token with it', { timeout: 30000 }, async (t) => {
@@ -93,6 +94,75 @@ test('signature help inside a call names the active parameter', { timeout: 30000
   assert.equal(help.signatures[0].parameters.length, 1);
   assert.equal(help.signatures[0].activeParameter, undefined);
   assert.equal(await s.connection.sendRequest('textDocument/signatureHelp', s.at(s.slash, 1, 2)), null);
+  await s.close();
+});
+
+// The "Go to: " links of a hover value as [name, URI, line].
+function hoverLinks(value) {
+  const goTo = value.split('\n\n---\n\nGo to: ')[1] ?? '';
+  return [...goTo.matchAll(/\[`([^`]+)`\]\(([^)#]+)#L(\d+)\)/g)].map((m) => [m[1], m[2], Number(m[3])]);
+}
+
+test('hover: markdown for every client, with links into the stub files', { timeout: 30000 }, async (t) => {
+  const s = await startLedgerServer(t, { textDocument: { hover: { contentFormat: ['plaintext'] } } });
+  const events = await s.open('Events.lua');
+  // `local frame = CreateFrame("Frame")`
+  const hover = await s.connection.sendRequest('textDocument/hover', s.at(events, 3, 8));
+  assert.equal(hover.contents.kind, 'markdown');
+  assert.equal(hover.range, undefined);
+  assert.ok(hover.contents.value.startsWith('```orvane-hover\n(local) frame: Frame'), hover.contents.value.slice(0, 80));
+  const frame = hoverLinks(hover.contents.value).find(([name]) => name === 'Frame');
+  assert.ok(frame, hover.contents.value.slice(-400));
+  // The stub file is written out where the link points, outside the add-on.
+  assert.ok(!frame[1].startsWith(pathToFileURL(s.root).href), frame[1]);
+  assert.ok(existsSync(fileURLToPath(frame[1])), frame[1]);
+  assert.ok(frame[2] >= 1);
+
+  const plain = await s.connection.sendRequest('textDocument/hover', s.at(s.format, 11, 12));
+  assert.equal(plain.contents.value, '```orvane-hover\n(global) function LedgerFormatName(who: string)\n  -> string\n```');
+  assert.equal(await s.connection.sendRequest('textDocument/hover', s.at(s.format, 0, 5)), null);
+  assert.equal(await s.connection.sendRequest('textDocument/hover', s.at(s.uriOf('Ranks.lua'), 0, 5)), null);
+  await s.close();
+});
+
+test('completion: finished items that resolve their detail on demand', { timeout: 30000 }, async (t) => {
+  const s = await startLedgerServer(t, {});
+  const events = await s.open('Events.lua');
+  // After `ns.` in `ns.book:Count()`.
+  const members = await s.connection.sendRequest('textDocument/completion', s.at(events, 9, 55));
+  assert.equal(members.isIncomplete, false);
+  assert.deepEqual(members.items.map((i) => i.label).sort(), ['book', 'title']);
+  for (const item of members.items) {
+    assert.equal(item.data.uri, events);
+    assert.equal(item.insertText, item.label);
+    assert.deepEqual(item.textEdit, { newText: item.label, range: { start: { line: 9, character: 55 }, end: { line: 9, character: 55 } } });
+  }
+  const book = members.items.find((i) => i.label === 'book');
+  const resolved = await s.connection.sendRequest('completionItem/resolve', book);
+  assert.equal(typeof resolved.detail, 'string');
+  assert.deepEqual({ ...resolved, detail: undefined }, { ...book, detail: undefined });
+  // Its document closed: the item comes back as sent.
+  const elsewhere = { ...book, data: { ...book.data, uri: s.uriOf('Ranks.lua') } };
+  assert.deepEqual(await s.connection.sendRequest('completionItem/resolve', elsewhere), elsewhere);
+
+  // Every global at once: cut at 100 and marked for asking again.
+  const names = await s.connection.sendRequest('textDocument/completion', s.at(s.slash, 3, 24));
+  assert.equal(names.isIncomplete, true);
+  assert.equal(names.items.length, 100);
+  assert.deepEqual(await s.connection.sendRequest('textDocument/completion', s.at(s.uriOf('Ranks.lua'), 0, 3)), { isIncomplete: false, items: [] });
+  await s.close();
+});
+
+test('type hover: the class block from the named or another open document', { timeout: 30000 }, async (t) => {
+  const s = await startLedgerServer(t, {});
+  const named = await s.connection.sendRequest('orvane/typeHover', { textDocument: { uri: s.slash }, name: 'LedgerBook' });
+  assert.equal(named.contents.kind, 'markdown');
+  assert.ok(named.contents.value.startsWith('```orvane-hover\n(class) LedgerBook {'), named.contents.value);
+  assert.deepEqual(hoverLinks(named.contents.value), [['LedgerEntry', s.uriOf('Core.lua'), 4]]);
+  // Two arguments go out as the two-element array form.
+  const fallback = await s.connection.sendRequest('orvane/typeHover', { uri: s.uriOf('Ranks.lua') }, 'LedgerBook');
+  assert.deepEqual(fallback, named);
+  assert.equal(await s.connection.sendRequest('orvane/typeHover', { textDocument: { uri: s.slash }, name: 'NoSuchLedgerType' }), null);
   await s.close();
 });
 

@@ -46,28 +46,17 @@ TEST(ServerHarness, HandshakeAnnouncesCapabilitiesAndShutsDown) {
   }
 }
 
-// Announced but not yet answered: until a method's handler lands, the editor gets an empty
-// answer rather than an error. Each row is a stand-in, to be replaced by real checks of the
-// answer when its handler lands.
-TEST(ServerHarness, AnnouncedButNotYetAnsweredRequestsGetEmptyAnswers) {
+// An announced method is answered from its handler once the document is analysed.
+TEST(ServerHarness, AnnouncedHoverIsAnsweredFromTheAnalysis) {
   TempDir root;
   Client client(Json::object(), root);
   const std::string uri = root.uri("a.lua");
   client.notify("textDocument/didOpen", open_params(uri, "local alpha = 1\n"));
   const Json at = {{"textDocument", {{"uri", uri}}}, {"position", {{"line", 0}, {"character", 7}}}};
-  struct Case {
-    const char* capability;
-    const char* method;
-    Json params;
-    Json stand_in;
-  };
-  const Case cases[] = {
-      {"hoverProvider", "textDocument/hover", at, Json()},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(client.init_result["capabilities"][c.capability], true) << c.method;
-    EXPECT_EQ(client.request(c.method, c.params), c.stand_in) << c.method;
-  }
+  EXPECT_EQ(client.init_result["capabilities"]["hoverProvider"], true);
+  (void)next_messages(client, uri);
+  EXPECT_EQ(client.request("textDocument/hover", at),
+            Json({{"contents", {{"kind", "markdown"}, {"value", "```orvane-hover\n(local) alpha: number = 1\n```"}}}}));
   client.shutdown();
 }
 

@@ -6,9 +6,11 @@
 #include "server/lsp/handlers/call_hierarchy.hpp"
 #include "server/lsp/handlers/code_actions/code_action_request.hpp"
 #include "server/lsp/handlers/code_lenses.hpp"
+#include "server/lsp/handlers/completion_answer.hpp"
 #include "server/lsp/handlers/conversions.hpp"
 #include "server/lsp/handlers/dispatch.hpp"
 #include "server/lsp/handlers/document_diagnostics.hpp"
+#include "server/lsp/handlers/hover.hpp"
 #include "server/lsp/handlers/lua_queries.hpp"
 #include "server/lsp/handlers/request_context.hpp"
 #include "server/lsp/handlers/request_preparation.hpp"
@@ -68,7 +70,7 @@ Json hover_row(RequestContext& ctx, const Json& params) {
     return hover_toc_document(ctx.loop.open_documents, document_key(at.uri), at.position.line, at.position.character)
         .value_or(Json());
   }
-  return empty_answers(EmptyAnswer::Null, params);  // the Lua hover answer is connected next
+  return hover_lua_document(ctx, at.uri, at.position).value_or(Json());
 }
 
 Json completion_row(RequestContext& ctx, const Json& params) {
@@ -79,7 +81,12 @@ Json completion_row(RequestContext& ctx, const Json& params) {
                                                  at.position.character, parent_folder(key))
                                .value_or(Json::array()));
   }
-  return completion_list(empty_answers(EmptyAnswer::List, params));  // the Lua completion is connected next
+  const auto switches =
+      completion_switches(request_config(ctx), settings_path(at.uri), ctx.flags.snippet_support);
+  auto items = complete_lua_document(ctx, at.uri, at.position, switches).value_or(Json::array());
+  const std::string key = document_key(at.uri);
+  const OpenDocument* document = open_document(ctx, at.uri);
+  return finish_completion_list(std::move(items), key, document ? &document->text : nullptr, at.position, ctx.utf8);
 }
 
 Json definition_row(RequestContext& ctx, const Json& params) {
@@ -147,8 +154,10 @@ Json inlay_hint_row(RequestContext& ctx, const Json& params) {
 }
 
 Json type_hover_row(RequestContext& ctx, const Json& params) {
-  (void)decode_type_hover_params(params);
-  return empty_answers(EmptyAnswer::Null, params);  // the type hover is connected next
+  auto type_hover = decode_type_hover_params(params);
+  const auto chosen = type_hover_document(ctx, type_hover.uri);
+  if (!chosen) return Json();
+  return answer_type_hover(ctx, type_hover.name, *chosen).value_or(Json());
 }
 
 using RowHandler = Json (*)(RequestContext&, const Json&);
@@ -161,7 +170,7 @@ struct RequestRow {
 constexpr std::array kRequestRows = {
     RequestRow{"textDocument/hover", hover_row},
     RequestRow{"textDocument/completion", completion_row},
-    RequestRow{"completionItem/resolve", [](RequestContext&, const Json& p) { decode_completion_item(p); return empty_answers(EmptyAnswer::Echo, p); }},
+    RequestRow{"completionItem/resolve", [](RequestContext& c, const Json& p) { decode_completion_item(p); return resolve_completion(c, p); }},
     RequestRow{"textDocument/signatureHelp", [](RequestContext& c, const Json& p) { auto a = decode_position_params(p); return signature_help(c, a.uri, a.position).value_or(Json()); }},
     RequestRow{"textDocument/definition", definition_row},
     RequestRow{"textDocument/typeDefinition", [](RequestContext& c, const Json& p) { auto a = decode_position_params(p); return type_definition(c, a.uri, a.position).value_or(Json::array()); }},
