@@ -25,23 +25,6 @@
 namespace orvane::server::lsp {
 namespace {
 
-enum class EmptyAnswer { Null, List, Echo, Tokens };
-
-// Stand-ins for the rows whose queries are still being connected.
-Json empty_answers(EmptyAnswer kind, const Json& params) {
-  switch (kind) {
-    case EmptyAnswer::Null:
-      return Json();
-    case EmptyAnswer::List:
-      return Json::array();
-    case EmptyAnswer::Echo:
-      return params;
-    case EmptyAnswer::Tokens:
-      return Json{{"data", Json::array()}};
-  }
-  return Json();
-}
-
 Json completion_list(Json items) { return {{"isIncomplete", false}, {"items", std::move(items)}}; }
 
 const OpenDocument* open_document(const RequestContext& ctx, const std::string& uri) {
@@ -199,7 +182,7 @@ constexpr std::array kRequestRows = {
     RequestRow{"workspace/diagnostic", [](RequestContext& c, const Json& p) { decode_workspace_diagnostic_params(p); return workspace_diagnostic(c.loop); }},
     RequestRow{"orvane/typeHover", type_hover_row},
     // Answered by the selection thread; reaches here only when it is gone.
-    RequestRow{"textDocument/selectionRange", [](RequestContext&, const Json& p) { decode_document_params(p); return empty_answers(EmptyAnswer::List, p); }},
+    RequestRow{"textDocument/selectionRange", [](RequestContext&, const Json& p) { decode_document_params(p); return Json::array(); }},
 };
 
 }  // namespace
