@@ -113,8 +113,8 @@ DocSymbol nested_function_symbol(const AnalysisData& analysis, const syntax::Syn
     if (first_param_is_self(analysis, f)) symbol.kind = DocSymbolKind::Method;
     symbol.deprecated = f.deprecated;
   }
-  if (const std::optional<syntax::SyntaxNode> body = first_block_child(node))
-    symbol.children = outline_block_symbols(analysis, *body, by_start);
+  // Its body is outlined by `attach_body_outlines`, as every function symbol's is: outlining
+  // it here too would list each level again below it, twice as often per level.
   return symbol;
 }
 
