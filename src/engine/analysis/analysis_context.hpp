@@ -187,6 +187,10 @@ struct FileAnalysis : AnalysisData {
   // and the tables merged into a class table (source to target).
   std::vector<DynamicKeyWrite> indexed_writes;
   IdMap<TableIndex, TableIndex> merged_tables;
+  // Not stored, and no build step fills them yet (the path report reads them): a file table
+  // to the table it stands for, and a value expression to a (kind, expression) link.
+  IdMap<TableIndex, TableIndex> table_redirects;
+  IdMap<ExprId, std::pair<std::uint8_t, ExprId>> expr_links;
 };
 
 // A fresh context over `store`: empty tables, the order counter at 0, no hidden

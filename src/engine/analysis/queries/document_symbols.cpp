@@ -113,8 +113,8 @@ DocSymbol nested_function_symbol(const AnalysisData& analysis, const syntax::Syn
     if (first_param_is_self(analysis, f)) symbol.kind = DocSymbolKind::Method;
     symbol.deprecated = f.deprecated;
   }
-  if (const std::optional<syntax::SyntaxNode> body = first_block_child(node))
-    symbol.children = outline_block_symbols(analysis, *body, by_start);
+  // Its body is outlined by `attach_body_outlines`, as every function symbol's is: outlining
+  // it here too would list each level again below it, twice as often per level.
   return symbol;
 }
 
@@ -305,10 +305,11 @@ std::vector<DocSymbol> document_symbols(const FileAnalysis& analysis, const synt
       if (std::optional<DocSymbol> symbol = root_name_symbol(analysis, name, id)) top.push_back(std::move(*symbol));
   }
 
+  // A file's own class tables live in the view's overlay only: walking the store's classes
+  // (tens of thousands with the game API) to drop them all cost most of the outline.
   std::map<std::string, TableIndex> own_classes;
-  analysis.classes.for_each([&](std::string_view name, TableIndex table) {
-    if (!table.is_global()) own_classes.emplace(std::string(name), table);
-  });
+  for (const auto& [name, table] : analysis.classes.overlay())
+    if (table && !table->is_global()) own_classes.emplace(name, *table);
   std::map<std::string, std::vector<DocSymbol>> collected;
   for (const auto& [name, table] : own_classes) {
     std::vector<DocSymbol>& children = collected[name];

@@ -11,8 +11,10 @@
 #include "engine/analysis/queries/access_paths/access_paths.hpp"
 #include "engine/analysis/queries/access_paths/field_types_at.hpp"
 #include "engine/analysis/queries/access_paths/file_path_maps.hpp"
+#include "engine/analysis/queries/access_paths/lookup_indexes.hpp"
 #include "engine/analysis/queries/access_paths/offset_lookups.hpp"
 #include "engine/analysis/queries/access_paths/path_sites.hpp"
+#include "engine/analysis/queries/call_argument_hover.hpp"
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/queries/path_type_text.hpp"
 #include "engine/analysis/queries/query_context.hpp"
@@ -35,8 +37,7 @@ struct PathReport {
   PathMaps maps;
   // File table id to the element type of the map-like field type it is stored under.
   std::unordered_map<std::uint64_t, core::ValueType> element_overrides;
-  // Start of a written name to the value written there; the read sites in offset order.
-  std::unordered_map<TextSize, ExprId> write_values;
+  // The names read, in offset order.
   std::vector<TextSize> read_sites;
 
   std::string shown(const core::ValueType& type) const {
@@ -55,7 +56,9 @@ void collect_element_overrides(PathReport& r) {
     const std::optional<TableIndex> e = field->ty->table_index();
     if (!e) continue;
     const TableInfo& declared = a.table(*e);
-    if (!declared.key_type || !declared.value_type || declared.key_type->is(core::TypeKind::Number)) continue;
+    // A map-like type: its key is not a number, or its number key is written out (`table<number, T>`).
+    if (!declared.key_type || !declared.value_type) continue;
+    if (declared.key_type->is(core::TypeKind::Number) && !declared.is_map_type) continue;
     const std::optional<TableIndex> x = expr_table_id(a, store.value, false);
     if (x && !x->is_global()) r.element_overrides.insert_or_assign(x->value(), *declared.value_type);
   }
@@ -94,6 +97,42 @@ std::optional<core::ValueType> last_version_type(const AnalysisData& a, SymbolIn
   return s.versions.back().resolved;
 }
 
+// No own name, fields, key or element type, entries, parents or links: a `{}` that says nothing.
+bool table_carries_nothing(const TableInfo& t) {
+  return t.is_bare() && t.items.empty() && !t.extends && t.decl_strings.empty() && t.generic_params.empty();
+}
+
+// The table other files write into the global: what its last version holds, unless that is a
+// table carrying nothing or one whose elements are `any`.
+std::optional<TableIndex> global_writer_table(const AnalysisData& a, SymbolIndex global) {
+  const std::optional<core::ValueType> type = last_version_type(a, global);
+  if (!type || !type->is(core::TypeKind::Table)) return std::nullopt;
+  const std::optional<TableIndex> id = type->table_index();
+  if (!id) return std::nullopt;
+  const TableInfo& table = a.table(*id);
+  if (table_carries_nothing(table)) return std::nullopt;
+  if (table.value_type && table.value_type->is(core::TypeKind::Any)) return std::nullopt;
+  return id;
+}
+
+// A file's own `{}` for a global other files fill is read as the table they fill.
+core::ValueType widened_by_writer(const AnalysisData& a, core::ValueType type, TableIndex writer) {
+  const auto carries_nothing = [&](const core::ValueType& t) {
+    if (!t.is(core::TypeKind::Table)) return false;
+    const std::optional<TableIndex> id = t.table_index();
+    return !id || table_carries_nothing(a.table(*id));
+  };
+  if (type.is(core::TypeKind::Union)) {
+    const std::span<const core::ValueType> listed = type.members();
+    if (std::none_of(listed.begin(), listed.end(), carries_nothing)) return type;
+    std::vector<core::ValueType> members = std::move(type).into_members();
+    for (core::ValueType& m : members)
+      if (carries_nothing(m)) m = core::ValueType::table(writer);
+    return core::ValueType::union_of(std::move(members));
+  }
+  return carries_nothing(type) ? core::ValueType::table(writer) : std::move(type);
+}
+
 std::string global_type_text(const PathReport& r, SymbolIndex s, TextSize offset) {
   const FileAnalysis& a = r.analysis;
   const QueryContextGuard guard(QueryContext::for_offset(a, offset));
@@ -105,6 +144,8 @@ std::string global_type_text(const PathReport& r, SymbolIndex s, TextSize offset
     const std::vector<SymbolVersion>& versions = a.symbol(s).versions;
     for (std::size_t i = 0; i < versions.size(); ++i) {
       if (!versions[i].source) continue;
+      // Versions the analysis made (seeds, reads under narrowing) assign nothing.
+      if (!a.synthetic_versions.empty() && a.synthetic_versions.contains({s, i})) continue;
       const Expr& value = a.expr(unwrapped_assignment(a, *versions[i].source));
       if (value.as<Expr::BranchMerge>()) continue;
       if (const auto* ref = value.as<Expr::SymbolRef>(); ref && ref->symbol == s) continue;
@@ -137,8 +178,14 @@ std::string global_type_text(const PathReport& r, SymbolIndex s, TextSize offset
         if (std::optional<core::ValueType> other = r.deferred_global_type(a, *store_symbol))
           candidates.push_back(std::move(*other));
       }
-      for (const std::size_t i : assigning)
-        if (const auto& resolved = a.symbol(s).versions[i].resolved) candidates.push_back(*resolved);
+      std::optional<TableIndex> writer;
+      if (store_symbol && a.shared->deferred_global_writers.contains(*store_symbol))
+        writer = global_writer_table(a, *store_symbol);
+      for (const std::size_t i : assigning) {
+        const std::optional<core::ValueType>& resolved = a.symbol(s).versions[i].resolved;
+        if (!resolved) continue;
+        candidates.push_back(writer ? widened_by_writer(a, *resolved, *writer) : *resolved);
+      }
       const bool some_known = std::any_of(candidates.begin(), candidates.end(),
                                           [](const core::ValueType& t) { return !t.contains_any(); });
       if (some_known) std::erase_if(candidates, [](const core::ValueType& t) { return t.contains_any(); });
@@ -149,14 +196,16 @@ std::string global_type_text(const PathReport& r, SymbolIndex s, TextSize offset
   return path_type_text(r.shown(*type));
 }
 
-// The type written where a field is assigned: the display type of the value recorded at
-// the offset, unless it has none or is `any`.
-std::optional<core::ValueType> written_field_type(const PathReport& r, TextSize offset) {
-  const auto it = r.write_values.find(offset);
-  if (it == r.write_values.end()) return std::nullopt;
-  std::optional<core::ValueType> type = expr_display_type(r.analysis, it->second);
-  if (!type || type->is(core::TypeKind::Any)) return std::nullopt;
-  return type;
+// The store's override-table set: tables whose fields a call argument's type stands in for.
+// No store build fills it, so no owner is in it.
+bool in_override_tables(const FileAnalysis& a, TableIndex owner) {
+  (void)a;
+  (void)owner;
+  return false;
+}
+
+bool is_callable_argument_type(const core::ValueType& t) {
+  return t.is(core::TypeKind::Function) || t.is(core::TypeKind::FunctionSig);
 }
 
 std::uint32_t token_index_at(const syntax::SyntaxTree& tree, TextSize offset) {
@@ -176,18 +225,31 @@ std::string access_type_text(const PathReport& r, TextSize offset, const PathOut
   const QueryContextGuard guard(QueryContext::for_offset(a, offset));
   std::optional<std::string> text;
   if (const std::optional<NameTarget> target = ident_at_offset(a, r.tree, offset)) {
-    if (const FieldInfo* field = find_field(a, target->owner, target->name)) {
-      std::optional<core::ValueType> written;
-      // A declared field shows its declaration at its writes as at its reads.
-      if (!has_fixed_type_text(*field)) written = written_field_type(r, offset);
-      if (written) {
-        text = r.shown(*written);
+    bool overridden = false;
+    if (in_override_tables(a, target->owner)) {
+      const std::optional<CallArgumentHover> argument = hover_call_argument(a, r.tree, offset);
+      if (argument && argument->applies && !is_callable_argument_type(argument->type)) {
+        text = r.shown(argument->type);
+      } else {
+        overridden = true;
+      }
+    }
+    const FieldInfo* field = text ? nullptr : find_field(a, target->owner, target->name);
+    if (field) {
+      if (std::optional<core::ValueType> value = field_value_type_at(a, offset, *field)) {
+        if (overridden) {
+          if (std::optional<core::ValueType> shape = dot_field_shape_type(a, r.tree, token_index_at(r.tree, offset)))
+            value = core::ValueType::union_of({std::move(*value), std::move(*shape)});
+        }
+        text = r.shown(*value);
       } else if (!has_fixed_type_text(*field) && (!field->ty || field->inferred)) {
         const std::optional<core::ValueType> shown = field_display_type(a, *field);
         text = shown ? r.shown(*shown) : "?";
       } else {
         text = field_type_text(a, *field, 0);
       }
+    } else if (text) {
+      // The call argument's type stands for the place.
     } else if (const std::optional<core::ValueType> value = expr_display_type(a, target->value_expr)) {
       text = r.shown(*value);
     }
@@ -200,22 +262,109 @@ std::string access_type_text(const PathReport& r, TextSize offset, const PathOut
   return *text == "?" ? *text : path_type_text(*text);
 }
 
+// The store keeps no resolved-expression type map: no shared expression is listed in it.
+bool store_lists_resolved_expr(const FileAnalysis& a, ExprId expr) {
+  (void)a;
+  (void)expr;
+  return false;
+}
+
+// A store field that holds only a placeholder: no type and no file writes it.
+bool store_field_is_unknown(const FileAnalysis& a, const FieldInfo& field) {
+  if (field.ty || !a.shared) return false;
+  return !a.shared->expr_writer_records.contains(field.value_expr);
+}
+
+// A record shape (no key or value type) that does not list `key`, or a union with one.
+bool record_shape_lacks(const core::ValueType& type, const std::string& key) {
+  const auto lacks = [&](const core::ValueType& t) {
+    if (!t.is(core::TypeKind::TableShape)) return false;
+    const core::TableShape& shape = t.table_shape();
+    if (shape.key_type || shape.value_type) return false;
+    return std::none_of(shape.fields.begin(), shape.fields.end(),
+                        [&](const core::TableShapeField& f) { return f.name == key; });
+  };
+  if (type.is(core::TypeKind::Union)) {
+    const std::span<const core::ValueType> members = type.members();
+    return std::any_of(members.begin(), members.end(), lacks);
+  }
+  return lacks(type);
+}
+
+// `own` is stored into a place whose declared type is a record shape without `key`.
+bool shape_lacks_key(const FileAnalysis& a, TableIndex own, const std::string& key) {
+  if (a.expr_links.empty()) return false;
+  for (const auto& store : a.ir.field_assignments) {
+    const std::optional<TableIndex> x = expr_table_id(a, store.value, false);
+    if (!x || *x != own) continue;
+    const FieldInfo* field = find_field(a, store.table, store.field);
+    if (!field) continue;
+    const auto link = a.expr_links.find(field->value_expr);
+    if (link == a.expr_links.end() || link->second.first != 1) continue;
+    const std::optional<core::ValueType> declared = expr_display_type(a, link->second.second);
+    if (declared && record_shape_lacks(*declared, key)) return true;
+  }
+  return false;
+}
+
+bool shows_any(const FileAnalysis& a, const FieldInfo* field) {
+  if (!field) return false;
+  const std::optional<core::ValueType> shown = field_display_type(a, *field);
+  return shown && shown->is(core::TypeKind::Any);
+}
+
+// The field record a constructor key's text comes from, first match: the field of the table
+// `own` stands for, the class's declared field, a linked table's, the store class's.
+const FieldInfo* chosen_key_field(const PathReport& r, TableIndex own, const std::string& key,
+                                  const FieldInfo* declared, const std::vector<TableIndex>& tables) {
+  const FileAnalysis& a = r.analysis;
+  const FieldInfo* field = nullptr;
+  if (const auto it = a.table_redirects.find(own); it != a.table_redirects.end()) {
+    const FieldInfo* redirected = find_field(a, it->second, key);
+    if (redirected && redirected->value_expr.is_global() && store_lists_resolved_expr(a, redirected->value_expr))
+      field = redirected;
+  }
+  if (!field) field = declared;
+  if (!field) {
+    for (const TableIndex t : tables) {
+      if (t == own) continue;
+      if (const FieldInfo* linked = find_field(a, t, key)) {
+        if (!store_field_is_unknown(a, *linked)) field = linked;
+        break;
+      }
+    }
+  }
+  if (!field && a.table(own).name && !a.merged_tables.contains(own) && a.shared) {
+    if (const auto it = a.shared->classes.find(*a.table(own).name); it != a.shared->classes.end()) {
+      const FieldInfo* from_class = find_field(a, it->second, key);
+      if (from_class && !store_field_is_unknown(a, *from_class)) field = from_class;
+    }
+  }
+  // A shared value resolved to `any` gives way to a typed own field.
+  if (field && field->value_expr.is_global() && store_lists_resolved_expr(a, field->value_expr) && shows_any(a, field)) {
+    const FieldInfo* own_field = find_field(a, own, key);
+    if (own_field && !shows_any(a, own_field) && field_display_type(a, *own_field)) field = nullptr;
+  }
+  return field;
+}
+
 std::string constructor_key_text(const PathReport& r, TableIndex own, const std::string& key, const FieldInfo* declared,
                                  const std::vector<TableIndex>& tables) {
   const FileAnalysis& a = r.analysis;
   if (const auto it = r.element_overrides.find(own.value()); it != r.element_overrides.end())
     return path_type_text(type_to_text(a, it->second, kAccessTextDepth));
-  const FieldInfo* field = declared;
-  for (std::size_t i = 0; !field && i < tables.size(); ++i)
-    if (tables[i] != own) field = find_field(a, tables[i], key);
-  if (!field && a.table(own).name && !a.merged_tables.contains(own) && a.shared) {
-    if (const auto it = a.shared->classes.find(*a.table(own).name); it != a.shared->classes.end())
-      field = find_field(a, it->second, key);
-  }
+  const FieldInfo* field = chosen_key_field(r, own, key, declared, tables);
+  const bool own_field = !field;
   if (!field) field = find_field(a, own, key);
   if (!field) return "<none>";
   const std::optional<core::ValueType> shown = field_display_type(a, *field);
   if (shown && shown->is(core::TypeKind::TypeVariable)) return "any";
+  if (own_field && shape_lacks_key(a, own, key)) {
+    std::vector<core::ValueType> members;
+    if (shown) members.push_back(shown->widen_literals());
+    members.push_back(core::ValueType::nil());
+    return path_type_text(type_to_text(a, core::ValueType::union_of(std::move(members)), kAccessTextDepth));
+  }
   return path_type_text(field_type_text(a, *field, 0));
 }
 
@@ -339,15 +488,12 @@ void global_name_access(const PathReport& r, const syntax::SyntaxToken& token, s
 std::vector<PathAccess> path_accesses_report(const FileAnalysis& analysis, const syntax::SyntaxTree& tree,
                                              const TablePathMap& store_map,
                                              const DeferredGlobalType& deferred_global_type) {
-  PathReport r{analysis, tree, store_map, deferred_global_type, file_path_maps(analysis, store_map), {}, {}, {}};
+  // Every name asks the member and field-access lookups: index them once for the report.
+  const LookupIndexScope indexes(analysis);
+  PathReport r{analysis, tree, store_map, deferred_global_type, file_path_maps(analysis, store_map), {}, {}};
   collect_element_overrides(r);
-  for (const PathSite& site : path_sites(analysis, tree)) {
-    if (site.value) {
-      r.write_values.try_emplace(site.offset, *site.value);
-    } else {
-      r.read_sites.push_back(site.offset);
-    }
-  }
+  for (const PathSite& site : path_sites(analysis, tree))
+    if (!site.value) r.read_sites.push_back(site.offset);
 
   std::vector<PathAccess> out;
   std::unordered_set<TextSize> covered;

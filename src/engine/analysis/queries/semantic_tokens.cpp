@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "engine/analysis/field_lookup.hpp"
+#include "engine/analysis/queries/access_paths/lookup_indexes.hpp"
 #include "engine/analysis/queries/access_paths/offset_lookups.hpp"
 #include "engine/analysis/queries/stub_deprecation.hpp"
 #include "engine/analysis/queries/symbol_at_offset.hpp"
@@ -120,8 +121,11 @@ std::uint32_t first_token_ending_after(const syntax::SyntaxTree& tree, std::uint
   return static_cast<std::uint32_t>(lo);
 }
 
+// `indexes` is opened at the first name that needs the member lookup and kept for the call:
+// a range without such a name builds none.
 void function_valued_names(const FileAnalysis& analysis, const syntax::SyntaxTree& tree, TokenWindow window,
-                           const std::unordered_set<std::uint32_t>& done, std::vector<SemanticToken>& out) {
+                           const std::unordered_set<std::uint32_t>& done, std::optional<LookupIndexScope>& indexes,
+                           std::vector<SemanticToken>& out) {
   std::unordered_set<std::uint64_t> parameters;
   for (std::size_t i = 0; i < analysis.functions.size(); ++i)
     for (const SymbolIndex arg : analysis.functions[i].args)
@@ -142,6 +146,7 @@ void function_valued_names(const FileAnalysis& analysis, const syntax::SyntaxTre
     if (symbol.versions.empty()) continue;
     const std::optional<core::ValueType>& type = symbol.versions.front().resolved;
     if (!type || !is_function_type(*type)) continue;
+    if (!indexes) indexes.emplace(analysis);
     if (ident_at_offset(analysis, tree, data.start)) continue;
 
     std::uint32_t modifiers = 0;
@@ -254,7 +259,8 @@ std::vector<SemanticToken> classify(const FileAnalysis& analysis, const syntax::
   dotted_definition_names(analysis, tree, window, out);
   std::unordered_set<std::uint32_t> done;
   for (const SemanticToken& token : out) done.insert(token.start);
-  function_valued_names(analysis, tree, window, done, out);
+  std::optional<LookupIndexScope> indexes;
+  function_valued_names(analysis, tree, window, done, indexes, out);
   embedded_string_tokens(analysis, tree, window, out);
   std::erase_if(out, [&](const SemanticToken& t) { return !window.holds(t.start); });
   std::stable_sort(out.begin(), out.end(), [](const SemanticToken& a, const SemanticToken& b) { return a.start < b.start; });

@@ -105,7 +105,7 @@ TEST(PathAccessesReport, WritesReadsAndReasons) {
             (std::vector<std::string>{
                 "2:0 Store W Store Store", "3:0 Store R Store Store", "3:6 prices W <Store>.prices table<string, number>",
                 "3:17 apple W <Store>.prices.apple number", "3:30 pear W <Store>.prices.pear number",
-                "4:0 Store R Store Store", "4:6 a W <Store>.a table", "5:0 Store R Store Store",
+                "4:0 Store R Store Store", "4:6 a W <Store>.a {\u2026}", "5:0 Store R Store Store",
                 "5:6 a R <Store>.a {\u2026}", "5:8 b W <Store>.a.b {\u2026}", "6:0 Store R Store Store",
                 "6:6 a R <Store>.a {\u2026}", "6:8 b R <Store>.a.b {\u2026}", "6:10 c W <Store>.a.b.c number",
                 "7:9 Store R Store Store", "7:15 a R <Store>.a {\u2026}", "7:17 go W <Store>.a.go fun()",
@@ -123,6 +123,26 @@ TEST(PathAccessesReport, BrokenAndDeepInputReportWhatParses) {
   ASSERT_FALSE(broken.empty());
   EXPECT_EQ(broken.front(), "0:0 Foo W Foo ?");
   (void)report_of(ws, "Deep.lua");
+}
+
+TEST(PathAccessesReport, ConstructorKeysTakeTheElementTypeOfMapLikeFields) {
+  // A number key written out (`table<number, T>`) is map-like too; an array type is not, so
+  // its constructor keys keep their own values' types.
+  const ScannedWorkspace ws(std::vector<LuaSource>{
+      {"Inv.lua",
+       "---@class Inv\n---@field byName table<string, string>\n---@field byId table<number, string>\n"
+       "---@field list string[]\nInv = {}\n"
+       "Inv.byName = { a = 1 }\nInv.byId = { b = 2 }\nInv.list = { c = 3 }\n"},
+  });
+  std::vector<std::string> keys;
+  for (const std::string& line : report_of(ws, "Inv.lua"))
+    if (line.find(" W <Inv>.by") != std::string::npos || line.find(" W <Inv>.list") != std::string::npos)
+      keys.push_back(line);
+  EXPECT_EQ(keys, (std::vector<std::string>{"5:4 byName W <Inv>.byName table<string, string>",
+                                            "5:15 a W <Inv>.byName.a string",
+                                            "6:4 byId W <Inv>.byId table<number, string>",
+                                            "6:13 b W <Inv>.byId.b string", "7:4 list W <Inv>.list string[]",
+                                            "7:13 c W <Inv>.list.c number"}));
 }
 
 }  // namespace

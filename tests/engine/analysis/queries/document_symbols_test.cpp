@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/analysis/queries/support/query_snippet.hpp"
+#include "support/addon_folder.hpp"
 
 namespace orvane::engine::analysis::queries {
 namespace {
@@ -117,6 +118,27 @@ TEST(DocumentSymbols, DeepNestingIsOutlinedWhole) {
   EXPECT_GT(depth, 0) << "depth " << depth;
 }
 
+std::size_t symbol_count(const std::vector<DocSymbol>& list) {
+  std::size_t n = list.size();
+  for (const DocSymbol& s : list) n += symbol_count(s.children);
+  return n;
+}
+
+TEST(DocumentSymbols, NestedFunctionBodiesAreOutlinedOnce) {
+  EXPECT_EQ(outline("local function a()\n  local function b()\n    if x then\n      y()\n    end\n  end\nend\n"),
+            (std::vector<std::string>{"Function a [function a()] 0:0-6:3 sel 0:0-6:3",
+                                      "  Function b [function b()] 1:2-5:5 sel 1:2-5:5",
+                                      "    Struct if x 2:4-3:9 sel 2:4-2:6"}));
+  // A chain of nested functions gives one symbol per function, however deep.
+  constexpr int kDepth = 200;
+  std::string source;
+  for (int i = 0; i < kDepth; ++i) source += "local function f" + std::to_string(i) + "()\n";
+  source += "if x then\n  y()\nend\n";
+  for (int i = 0; i < kDepth; ++i) source += "end\n";
+  const QuerySnippet s = analyze_snippet(source);
+  EXPECT_EQ(symbol_count(document_symbols(s.file, *s.tree)), static_cast<std::size_t>(kDepth + 1));
+}
+
 // Children inside their parents, lists ordered by start, at every level.
 void expect_well_formed(const std::vector<DocSymbol>& list, const DocSymbol* parent, const std::string& label) {
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -142,6 +164,16 @@ TEST(DocumentSymbols, WellFormedOnEveryFixture) {
     ++files;
   }
   EXPECT_GT(files, 10u);
+  bench::AddonFolderShape shape;
+  shape.modules = 6;
+  shape.min_lines = 150;
+  shape.max_lines = 400;
+  shape.cross_file = true;
+  shape.syntax_error_every = 3;
+  for (std::size_t i = 0; i < shape.modules; ++i) {
+    const QuerySnippet s = analyze_snippet(bench::addon_module_text(shape, i));
+    expect_well_formed(document_symbols(s.file, *s.tree), nullptr, "module " + std::to_string(i));
+  }
 }
 
 }  // namespace

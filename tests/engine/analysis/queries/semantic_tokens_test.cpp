@@ -14,6 +14,7 @@
 
 #include "engine/analysis/queries/support/query_snippet.hpp"
 #include "engine/analysis/support/test_store_builder.hpp"
+#include "support/addon_folder.hpp"
 
 namespace orvane::engine::analysis::queries {
 namespace {
@@ -166,6 +167,19 @@ TEST(SemanticTokens, RangeFormMatchesTheFullListOnEveryFixture) {
   EXPECT_GT(files, 10u);
   expect_range_answers_agree(analyze_snippet(std::string(kEnv) + "run(\"x and go\")\nlocal function f() end\nf()\n"),
                              "embedded");
+}
+
+TEST(SemanticTokens, RangeFormMatchesTheFullListOnGeneratedModules) {
+  // The benchmarks' cross-file modules: classes, methods, namespace tables, game-API calls
+  // and now and then a syntax error.
+  bench::AddonFolderShape shape;
+  shape.modules = 6;
+  shape.min_lines = 150;
+  shape.max_lines = 400;
+  shape.cross_file = true;
+  shape.syntax_error_every = 3;
+  for (std::size_t i = 0; i < shape.modules; ++i)
+    expect_range_answers_agree(analyze_snippet(bench::addon_module_text(shape, i)), "module " + std::to_string(i));
 }
 
 }  // namespace
