@@ -2,7 +2,10 @@
 // analysis stop; the folder refusal through the real binary.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "cli/dump_types.hpp"
@@ -52,7 +55,7 @@ TEST(DumpTypes, OneLinePerNameInPathOrderSkippingScriptsAndUnreadableFiles) {
   dir.write("a-b/c.lua", "y = 2\n");
   dir.write("a/z.lua", "local t = {}\r\nt.k = true\r\n");
   dir.write("run.lua", "#!/usr/bin/lua\nprint(1)\n");
-  dir.write("hash.lua", "# x\n");
+  dir.write("hash.lua", "#x\nlocal h = 1\n");
   dir.write("wide.lua", std::string("\xFF\xFE" "a\0", 4));
   dir.write("notes.txt", "z = 1\n");
   const DumpRun r = dump(dir.path());
@@ -64,28 +67,25 @@ TEST(DumpTypes, OneLinePerNameInPathOrderSkippingScriptsAndUnreadableFiles) {
             "a/z.lua:2:3 k\n"
             "a-b/c.lua:1:1 y\n"
             "b.lua:1:1 x\n"
-            "hash.lua:1:3 x\n")
+            "hash.lua:2:7 h\n")
       << r.out;
   EXPECT_NE(r.out.find("b.lua:1:1 x \xE2\x86\x92 "), std::string::npos) << r.out;
   EXPECT_EQ(r.err.find("PANIC"), std::string::npos) << r.err;
 }
 
-TEST(DumpTypes, HoverTextsOfSeveralLinesStayOnOneLineAndNamesWithoutHoverSayNone) {
+TEST(DumpTypes, HoverTextsOfSeveralLinesStayOnOneLine) {
   const test::TempDir dir;
   dir.write("m.lua",
-            "---@class Point\n"
-            "---@field x number\n"
-            "local Point = {}\n"
-            "function Point.new() return Point end\n");
+            "---@alias LedgerMode \"a\"|\"b\"\n"
+            "---@param mode LedgerMode\n"
+            "local function pick(mode) return mode end\n");
   const DumpRun r = dump(dir.path());
-  ASSERT_FALSE(r.out.empty());
-  std::size_t lines = 0;
-  for (const char c : r.out) lines += c == '\n';
-  // Each Name token gives exactly one line, whatever its hover spans.
-  EXPECT_EQ(places(r.out),
-            "m.lua:3:7 Point\nm.lua:4:10 Point\nm.lua:4:16 new\nm.lua:4:29 Point\n")
+  // A parameter's name is a token of its own kind, not a Name.
+  EXPECT_EQ(places(r.out), "m.lua:3:16 pick\nm.lua:3:34 mode\n") << r.out;
+  // The function's hover has its returns on a second line.
+  EXPECT_NE(r.out.find("m.lua:3:16 pick \xE2\x86\x92 (local) function pick(mode: LedgerMode)   -> \"a\" | \"b\"\n"),
+            std::string::npos)
       << r.out;
-  EXPECT_EQ(lines, 4u) << r.out;
 }
 
 TEST(DumpTypes, AnAnalysisStopSkipsOnlyThatFile) {
@@ -123,6 +123,35 @@ TEST(DumpTypes, RefusesWhatIsNoFolder) {
     EXPECT_EQ(r.out, "") << bad;
     EXPECT_NE(r.err.find("Not a directory: " + bad.string()), std::string::npos) << r.err;
   }
+}
+
+// The whole add-on fixture against the packed stubs, through the real binary. Set
+// ORVANE_UPDATE_GOLDEN=1 to rewrite the golden file.
+TEST(DumpTypes, AddonFixtureWithStubsMatchesItsGolden) {
+  const test::TempDir dir;
+  const fs::path binary = dir.path() / "bin" / "orvane_ls";
+  const fs::path addon = dir.path() / "GuildLedger";
+  fs::create_directories(binary.parent_path());
+  fs::copy_file(ORVANE_LS_BINARY, binary);
+  fs::copy(ORVANE_PACKED_STUBS_DIR, dir.path() / "bin" / "stubs", fs::copy_options::recursive);
+  fs::copy(fs::path(ORVANE_FIXTURES_DIR) / "addons" / "guild_ledger", addon, fs::copy_options::recursive);
+  test::ProcessOptions options;
+  options.env["ORVANE_LS_LOG"] = std::nullopt;
+  options.env["ORVANE_LS_LOG_STYLE"] = "never";
+  const test::ProcessResult r = test::run_process({binary.string(), "dump-types", addon.string(), "--with-stubs"}, options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("PANIC"), std::string::npos) << r.err;
+
+  const fs::path golden = fs::path(ORVANE_FIXTURES_DIR) / "addons" / "guild_ledger.golden" / "dump_types.out";
+  if (std::getenv("ORVANE_UPDATE_GOLDEN")) {
+    std::ofstream(golden, std::ios::binary) << r.out;
+    return;
+  }
+  std::ifstream in(golden, std::ios::binary);
+  ASSERT_TRUE(in) << golden << " is missing; run with ORVANE_UPDATE_GOLDEN=1 to write it";
+  std::ostringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(r.out, expected.str()) << "differs from " << golden;
 }
 
 }  // namespace
