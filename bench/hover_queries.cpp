@@ -1,7 +1,8 @@
 // Hover on the generated cross-file add-on over the game API's packed stubs, every file
 // analysed once in the workspace first (warm): hover at every name token of 50 sampled files
-// (p50, p99, max per query; goal p99 at most 30 ms), the same on one 10,000-line module, the
-// type links of a 200-field class block; allocations per hover.
+// (p50, p99, max per query; goal p99 at most 30 ms), the same on one 10,000-line module (also
+// with the expression lookups done by scans), the type links of a 200-field class block;
+// allocations per hover.
 //
 // ORVANE_BENCH_ADDON_FILES sets the module count (default 500: about 500 files and 200,000 lines).
 #include <benchmark/benchmark.h>
@@ -58,6 +59,12 @@ struct AnalysedAddon {
   std::string error;
 
   AnalysedAddon() {
+    // Without the build's stubs every API name would hover as unknown: refuse rather than
+    // measure that.
+    if (auto missing = bench::packed_stubs_missing()) {
+      error = *missing;
+      return;
+    }
     try {
       state = bench::start_indexed_state(addon.root, bench::packed_stub_provider());
     } catch (const std::exception& e) {
@@ -84,7 +91,8 @@ AnalysedAddon& analysed() {
   return made;
 }
 
-void hover_every_name(benchmark::State& state, const std::vector<const lsp::DocumentAnalysis*>& docs) {
+void hover_every_name(benchmark::State& state, const std::vector<const lsp::DocumentAnalysis*>& docs,
+                      bool by_scans = false) {
   std::vector<double> ms;
   std::size_t answered = 0;
   std::size_t allocations = 0;
@@ -95,7 +103,9 @@ void hover_every_name(benchmark::State& state, const std::vector<const lsp::Docu
     for (const lsp::DocumentAnalysis* doc : docs) {
       for (const engine::analysis::TextSize offset : name_offsets(*doc->tree)) {
         const auto start = Clock::now();
-        const std::optional<queries::HoverResult> hover = queries::hover_at(*doc->file, *doc->tree, offset);
+        const std::optional<queries::HoverResult> hover = by_scans
+                                                              ? queries::hover_at_by_scans(*doc->file, *doc->tree, offset)
+                                                              : queries::hover_at(*doc->file, *doc->tree, offset);
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         if (hover) ++answered;
         benchmark::DoNotOptimize(hover);
@@ -127,7 +137,9 @@ void BM_HoverAtNameTokens(benchmark::State& state) {
 }
 BENCHMARK(BM_HoverAtNameTokens)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_HoverAtNameTokensLargeFile(benchmark::State& state) {
+// The 10,000-line module; with `by_scans`, every expression lookup scans the file instead of
+// reading the indexes one hover builds, for comparison.
+void hover_large_file(benchmark::State& state, bool by_scans) {
   AnalysedAddon& a = analysed();
   if (!a.state) {
     state.SkipWithError(a.error.c_str());
@@ -139,10 +151,15 @@ void BM_HoverAtNameTokensLargeFile(benchmark::State& state) {
   shape.max_lines = 10'000;
   const std::string text = bench::addon_module_text(shape, 1);
   const std::shared_ptr<const lsp::DocumentAnalysis> doc = a.analyse_extra("Large.lua", text);
-  hover_every_name(state, {doc.get()});
+  hover_every_name(state, {doc.get()}, by_scans);
   state.counters["file_lines"] = static_cast<double>(std::count(text.begin(), text.end(), '\n'));
 }
+
+void BM_HoverAtNameTokensLargeFile(benchmark::State& state) { hover_large_file(state, false); }
 BENCHMARK(BM_HoverAtNameTokensLargeFile)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HoverAtNameTokensLargeFileByScans(benchmark::State& state) { hover_large_file(state, true); }
+BENCHMARK(BM_HoverAtNameTokensLargeFileByScans)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_HoverTypeLinksOf200FieldClass(benchmark::State& state) {
   AnalysedAddon& a = analysed();

@@ -5,6 +5,7 @@
 
 #include "engine/analysis/expr_queries.hpp"
 #include "engine/analysis/field_lookup.hpp"
+#include "engine/analysis/queries/access_paths/lookup_indexes.hpp"
 #include "engine/analysis/queries/access_paths/offset_lookups.hpp"
 #include "engine/analysis/queries/declaration_header.hpp"
 #include "engine/analysis/queries/display.hpp"
@@ -56,9 +57,10 @@ ValueType unwrapped_receiver(ValueType type) {
 
 // A keyed read of a map-like table that declares no field of that name.
 std::optional<HoverResult> map_field_hover(const FileAnalysis& file, TextSize offset) {
-  for (std::size_t i = 0; i < file.exprs.size(); ++i) {
-    const auto* access = file.exprs[i].as<Expr::FieldAccess>();
-    if (!access || !access->name_range || !access->name_range->contains(offset)) continue;
+  std::vector<ExprId> scratch;
+  for (const ExprId id : indexed_field_accesses_at(file, offset, scratch)) {
+    const auto* access = file.expr(id).as<Expr::FieldAccess>();
+    if (!access) continue;
     std::optional<ValueType> receiver = expr_display_type(file, access->receiver);
     if (!receiver) continue;
     const ValueType bare = unwrapped_receiver(std::move(*receiver));
@@ -115,21 +117,29 @@ std::optional<HoverResult> hover_steps(const FileAnalysis& file, const syntax::S
 }
 
 std::optional<HoverResult> guarded_hover(const FileAnalysis& file, const syntax::SyntaxTree& tree, TextSize offset,
-                                         const HoverStep* first) {
+                                         const HoverStep* first, bool indexed) {
   if (offset > tree.source().size()) return std::nullopt;
   const QueryContextGuard guard(QueryContext::for_offset(file, offset));
+  // Several steps look up the expressions at the offset; one set of indexes serves them all.
+  std::optional<LookupIndexScope> indexes;
+  if (indexed) indexes.emplace(file);
   return hover_steps(file, tree, offset, first);
 }
 
 }  // namespace
 
 std::optional<HoverResult> hover_at(const FileAnalysis& file, const syntax::SyntaxTree& tree, TextSize offset) {
-  return guarded_hover(file, tree, offset, nullptr);
+  return guarded_hover(file, tree, offset, nullptr, true);
 }
 
 std::optional<HoverResult> hover_at(const FileAnalysis& file, const syntax::SyntaxTree& tree, TextSize offset,
                                     const HoverStep& first) {
-  return guarded_hover(file, tree, offset, &first);
+  return guarded_hover(file, tree, offset, &first, true);
+}
+
+std::optional<HoverResult> hover_at_by_scans(const FileAnalysis& file, const syntax::SyntaxTree& tree,
+                                             TextSize offset) {
+  return guarded_hover(file, tree, offset, nullptr, false);
 }
 
 }  // namespace orvane::engine::analysis::queries

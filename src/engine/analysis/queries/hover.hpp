@@ -20,4 +20,9 @@ using HoverStep = std::function<std::optional<HoverResult>()>;
 std::optional<HoverResult> hover_at(const FileAnalysis& file, const syntax::SyntaxTree& tree, TextSize offset,
                                     const HoverStep& first);
 
+// hover_at with every expression lookup done by a scan of the analysis instead of the
+// indexes hover_at builds: the answer the indexed form must give.
+std::optional<HoverResult> hover_at_by_scans(const FileAnalysis& file, const syntax::SyntaxTree& tree,
+                                             TextSize offset);
+
 }  // namespace orvane::engine::analysis::queries

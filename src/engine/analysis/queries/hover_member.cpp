@@ -6,6 +6,7 @@
 
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/queries/access_paths/field_types_at.hpp"
+#include "engine/analysis/queries/access_paths/lookup_indexes.hpp"
 #include "engine/analysis/queries/access_paths/offset_lookups.hpp"
 #include "engine/analysis/queries/call_operator_text.hpp"
 #include "engine/analysis/queries/display.hpp"
@@ -222,11 +223,9 @@ struct MemberWork {
 
   // The list of the first field access holding the offset that has a non-empty one.
   std::optional<std::vector<ValueType>> first_access_type_args() const {
-    for (std::size_t i = 0; i < file.exprs.size(); ++i) {
-      const auto* fa = file.exprs[i].as<Expr::FieldAccess>();
-      if (!fa || !fa->name_range || !fa->name_range->contains(offset)) continue;
-      if (std::optional<std::vector<ValueType>> args = access_type_args(file, ExprId(i))) return args;
-    }
+    std::vector<ExprId> scratch;
+    for (const ExprId id : indexed_field_accesses_at(file, offset, scratch))
+      if (std::optional<std::vector<ValueType>> args = access_type_args(file, id)) return args;
     return std::nullopt;
   }
 
@@ -245,11 +244,10 @@ struct MemberWork {
 }  // namespace
 
 std::optional<ExprId> first_field_access_at(const AnalysisData& data, TextSize offset) {
-  for (std::size_t i = 0; i < data.exprs.size(); ++i) {
-    const auto* access = data.exprs[i].as<Expr::FieldAccess>();
-    if (access && access->name_range && access->name_range->contains(offset)) return ExprId(i);
-  }
-  return std::nullopt;
+  std::vector<ExprId> scratch;
+  const std::span<const ExprId> found = indexed_field_accesses_at(data, offset, scratch);
+  if (found.empty()) return std::nullopt;
+  return found.front();
 }
 
 std::optional<std::string> member_field_docs(const AnalysisData& data, TableIndex table, std::string_view name) {

@@ -8,6 +8,7 @@
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/queries/hover.hpp"
 #include "engine/analysis/queries/support/query_snippet.hpp"
+#include "engine/analysis/support/test_store_builder.hpp"
 
 namespace orvane::engine::analysis::queries {
 namespace {
@@ -61,6 +62,37 @@ TEST(HoverFlags, FieldsWrittenFromTheirRecord) {
   EXPECT_EQ(hover_text(s, s.offset), "(field) c: Cls {\n  a: number\n}");
   field->record_display = true;
   EXPECT_EQ(hover_text(s, s.offset), "(field) c: Cls");
+}
+
+// A store global that is either a nameless table or a class: the function read through it is
+// the nameless table's, whose header shows an owner name only when the table borrows one.
+struct BorrowingStore {
+  testing::TestStoreBuilder builder;
+  TableIndex nameless;
+
+  BorrowingStore() {
+    model::TableInfo anon;
+    model::FieldInfo refresh;
+    const FunctionIndex function = builder.function();
+    refresh.value_expr = builder.expr(Expr::FunctionLiteral{function});
+    refresh.ty = core::ValueType::function(function);
+    anon.fields.insert_or_assign("Refresh", std::move(refresh));
+    nameless = builder.table(std::move(anon));
+    const TableIndex named = builder.class_table("Widget");
+    builder.global("Either", {core::ValueType::union_of({core::ValueType::table(nameless), core::ValueType::table(named)})});
+  }
+};
+
+TEST(HoverFlags, NamelessStoreTablesBorrowTheirNameOnlyWhenFlagged) {
+  const char* text = "print(Either.Ref<|>resh())\n";
+  BorrowingStore plain;
+  const QuerySnippet without = analyze_snippet(text, plain.builder.build());
+  EXPECT_EQ(hover_text(without, without.offset), "(field) function Refresh()");
+
+  BorrowingStore borrowing;
+  borrowing.builder.table_at(borrowing.nameless).borrows_name = true;
+  const QuerySnippet with = analyze_snippet(text, borrowing.builder.build());
+  EXPECT_EQ(hover_text(with, with.offset), "(field) function Widget.Refresh()");
 }
 
 }  // namespace

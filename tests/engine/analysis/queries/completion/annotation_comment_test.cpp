@@ -155,11 +155,24 @@ TEST(AnnotationComment, NameArguments) {
   };
   for (const Case& c : cases) EXPECT_EQ(complete_labels(c.lua), c.expected) << c.what;
 
-  // "enable:" offers the whole list, in its order.
+  // "enable:" offers the whole list in the code table's order: the rule codes as their
+  // descriptors stand, "syntax", the aliases, the foreign codes; never re-sorted.
   const std::vector<CompletionItem> all = complete_in_comment(analyze_snippet("---@diagnostic enable:<|>\n"), true);
-  const std::vector<std::string_view> codes = diagnostic_codes::known_diagnostic_codes();
-  ASSERT_EQ(all.size(), codes.size());
-  for (std::size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(all[i].label, codes[i]);
+  std::vector<std::string_view> expected;
+  for (const diagnostic_codes::DiagnosticCode& code : diagnostic_codes::DIAGNOSTIC_CODES) expected.push_back(code.code);
+  ASSERT_EQ(expected.size(), 82u);
+  expected.push_back("syntax");
+  for (const diagnostic_codes::DiagnosticCodeAlias& alias : diagnostic_codes::DIAGNOSTIC_CODE_ALIASES)
+    expected.push_back(alias.alias);
+  expected.insert(expected.end(), diagnostic_codes::FOREIGN_DIAGNOSTIC_CODES.begin(),
+                  diagnostic_codes::FOREIGN_DIAGNOSTIC_CODES.end());
+  std::vector<std::string_view> labels;
+  for (const CompletionItem& item : all) labels.push_back(item.label);
+  EXPECT_EQ(labels, expected);
+  EXPECT_EQ(labels.front(), "deprecated");
+  EXPECT_EQ(labels[82], "syntax");
+  EXPECT_EQ(labels[83], "invisible");
+  EXPECT_EQ(labels.back(), "unused-label");
 }
 
 TEST(AnnotationComment, TypePositions) {

@@ -33,6 +33,31 @@ TEST(CompletionEntry, RoutesByWhatPrecedesTheCursor) {
   expect_completion_cases(cases, testing::empty_store());
 }
 
+// A doc comment the tag completion has nothing for goes on to the names in scope, also on the
+// file's trailing lines, past its last statement, where no scope of the file reaches.
+TEST(CompletionEntry, DocCommentsWithNothingToOfferFallToNames) {
+  const CompletionCase cases[] = {
+      {"last line, no function below", "local value = 1\n--- val<|>", ItemLines{{"value 6 0value {s o23 r20}"}},
+       {false, false}},
+      {"trailing blank lines", "local value = 1\n--- val<|>\n\n\n", ItemLines{{"value 6 0value {s o23 r20}"}},
+       {false, false}},
+      {"two dashes on the last line", "local value = 1\n-- val<|>", ItemLines{{"value 6 0value {s o22 r19}"}},
+       {false, false}},
+      {"a function below with nothing to document", "local value = 1\n--- val<|>\nlocal function f() end\n",
+       ItemLines{{"value 6 0value {s o23 r20}"}}, {false, false}},
+      {"inside a function body", "local value = 1\nlocal function f()\n  --- val<|>\nend\n",
+       ItemLines{{"value 6 0value {s o44 r41}"}}, {false, false}},
+      {"no name matches either", "local other = 1\n--- val<|>", kNoList, {false, false}},
+  };
+  expect_completion_cases(cases, testing::empty_store());
+  // A skeleton to offer is an answer: the names are not added to it.
+  const testing::QuerySnippet s = testing::analyze_snippet("local value = 1\n---<|>\nlocal function f(a) end\n");
+  const ItemLines skeleton = complete_lines(s, {true, true});
+  ASSERT_TRUE(skeleton);
+  ASSERT_EQ(skeleton->size(), 1u);
+  EXPECT_TRUE(skeleton->front().starts_with("Annotate function ")) << skeleton->front();
+}
+
 TEST(CompletionEntry, CallSnippetsOnlyWhereNoCallIsBeingWritten) {
   const char* lua = "local function fn(a, b) end\n";
   const std::string followed[] = {"fn<|>(", "fn<|>  \t(", "fn<|> x", "fn<|>"};
