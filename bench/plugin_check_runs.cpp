@@ -6,9 +6,11 @@
 //
 // ORVANE_BENCH_ADDON_FILES sets the module count (default 200).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -50,9 +52,17 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// User and system time of every thread of the process so far.
+double process_cpu_s() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 constexpr const char* kIdlePlugin = "return { code = 'bench-idle-%d', run = function(ctx) end }\n";
 
-// Reaches every member of every object a file gives, and reports nothing.
+// Reaches every member of every object a file gives, and reports once: the count shows it ran.
 constexpr const char* kQueryingPlugin = R"lua(return { code = 'bench-querying', run = function(ctx)
   local sum = 0
   local function range(r) sum = sum + r.start + r['end'] end
@@ -85,6 +95,7 @@ constexpr const char* kQueryingPlugin = R"lua(return { code = 'bench-querying', 
     end
   end
   for _, e in ipairs(ctx:find_event_declarations()) do _ = e.type_name end
+  ctx:info({ start = 0, ['end'] = 0 }, 'members reached')
 end }
 )lua";
 
@@ -143,9 +154,11 @@ struct CheckFigures {
   double wall_s = 0;      // the fastest run: the whole command's steps
   double median_s = 0;    // the median run
   double files_s = 0;     // the fastest run's check_file over the pool
+  double files_cpu_s = 0; // the least processor time check_file over the pool took in a run
   double prepare_s = 0;   // the fastest run's plug-in load on the calling thread
   std::size_t files = 0;  // files the plug-ins ran on (library files excluded)
   std::size_t codes = 0;
+  std::size_t plugin_lines = 0;  // lines that name a plug-in code
   std::size_t peak_rss_kib = 0;
 };
 
@@ -166,6 +179,7 @@ CheckFigures run_check_once(const fs::path& folder) {
   const auto definitions = engine::diagnostics::collect_function_definitions(workspace.scan.globals);
 
   const auto files_start = Clock::now();
+  const double cpu_start = process_cpu_s();
   std::vector<cli::CheckOutcome> outcomes(files.size());
   std::vector<std::size_t> order(files.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
@@ -176,11 +190,13 @@ CheckFigures run_check_once(const fs::path& folder) {
   });
   if (plugins) cli::drop_thread_plugins_everywhere();
   run.files_s = seconds_since(files_start);
+  run.files_cpu_s = process_cpu_s() - cpu_start;
 
   engine::diagnostics::WorkspaceReferenceIndex references;
   cli::CheckStats totals;
   for (cli::CheckOutcome& outcome : outcomes) {
     totals += outcome.stats;
+    for (const std::string& line : outcome.lines) run.plugin_lines += line.find("bench-") != std::string::npos;
     if (outcome.function_refs) {
       engine::diagnostics::update_file_references(references, outcome.function_refs->path.generic_string(),
                                                   std::move(outcome.function_refs->references));
@@ -194,28 +210,60 @@ CheckFigures run_check_once(const fs::path& folder) {
   return run;
 }
 
-constexpr int kCheckRuns = 5;
+constexpr int kKinds = 4;
+constexpr int kRounds = 12;
 
-// A warm-up run, then `kCheckRuns` timed ones, in a child of its own so the peak resident set
-// is this configuration's.
-std::optional<CheckFigures> check_in_child(int kind) {
+// The peak resident set of one configuration: a warm-up run and one more, in a child of its own.
+std::optional<CheckFigures> peak_in_child(int kind) {
   const PluginAddon& a = plugin_addon();
   a.configure(plugins_of(kind));
   return bench::measure_in_child<CheckFigures>([&]() -> std::optional<CheckFigures> {
     (void)run_check_once(a.addon.root);
-    std::vector<CheckFigures> runs;
-    for (int i = 0; i < kCheckRuns; ++i) runs.push_back(run_check_once(a.addon.root));
-    std::sort(runs.begin(), runs.end(), [](const auto& x, const auto& y) { return x.wall_s < y.wall_s; });
-    CheckFigures out = runs.front();
-    out.median_s = runs[runs.size() / 2].wall_s;
+    CheckFigures out = run_check_once(a.addon.root);
     out.peak_rss_kib = bench::peak_rss_kib();
     return out;
   });
 }
 
-std::optional<CheckFigures>& no_plugin_figures() {
-  static std::optional<CheckFigures> figures = check_in_child(0);
-  return figures;
+struct TimedKinds {
+  std::array<CheckFigures, kKinds> fastest{};
+};
+
+// Every configuration in turn, `kRounds` times, in one child: the machine's drift falls on all
+// of them alike. Per configuration the fastest run and the median wall time.
+std::optional<TimedKinds> interleaved_timings() {
+  const PluginAddon& a = plugin_addon();
+  return bench::measure_in_child<TimedKinds>([&]() -> std::optional<TimedKinds> {
+    a.configure({});
+    (void)run_check_once(a.addon.root);
+    std::array<std::vector<CheckFigures>, kKinds> runs;
+    for (int round = 0; round < kRounds; ++round) {
+      for (int kind = 0; kind < kKinds; ++kind) {
+        a.configure(plugins_of(kind));
+        runs[kind].push_back(run_check_once(a.addon.root));
+      }
+    }
+    TimedKinds out;
+    for (int kind = 0; kind < kKinds; ++kind) {
+      auto& list = runs[kind];
+      std::sort(list.begin(), list.end(), [](const auto& x, const auto& y) { return x.wall_s < y.wall_s; });
+      out.fastest[kind] = list.front();
+      out.fastest[kind].median_s = list[list.size() / 2].wall_s;
+      // The pool's share on its own: its fastest run, which need not be the fastest whole run.
+      out.fastest[kind].files_s =
+          std::min_element(list.begin(), list.end(), [](const auto& x, const auto& y) { return x.files_s < y.files_s; })
+              ->files_s;
+      out.fastest[kind].files_cpu_s = std::min_element(list.begin(), list.end(), [](const auto& x, const auto& y) {
+                                        return x.files_cpu_s < y.files_cpu_s;
+                                      })->files_cpu_s;
+    }
+    return out;
+  });
+}
+
+const std::optional<TimedKinds>& timings() {
+  static const std::optional<TimedKinds> made = interleaved_timings();
+  return made;
 }
 
 // Argument: 0 no plug-in, 1 one idle, 2 one querying, 3 five idle. Goals against none at eight
@@ -227,27 +275,31 @@ void BM_CheckWithPlugins(benchmark::State& state) {
   }
   const int kind = static_cast<int>(state.range(0));
   const std::size_t plugin_count = plugins_of(kind).size();
-  std::optional<CheckFigures> figures;
-  for (auto _ : state) figures = kind == 0 ? no_plugin_figures() : check_in_child(kind);
-  const std::optional<CheckFigures>& none = no_plugin_figures();
-  if (!figures || !none || figures->codes != plugin_count) {
+  std::optional<CheckFigures> peak;
+  for (auto _ : state) peak = peak_in_child(kind);
+  const std::optional<TimedKinds>& timed = timings();
+  if (!peak || !timed || peak->codes != plugin_count) {
     state.SkipWithError("a check run failed or its plug-ins did not load");
     return;
   }
+  const CheckFigures& figures = timed->fastest[kind];
+  const CheckFigures& none = timed->fastest[0];
   state.counters["plugins"] = static_cast<double>(plugin_count);
-  state.counters["files"] = static_cast<double>(figures->files);
-  state.counters["wall_ms"] = figures->wall_s * 1000;
-  state.counters["median_ms"] = figures->median_s * 1000;
-  state.counters["check_files_ms"] = figures->files_s * 1000;
-  state.counters["plugin_load_ms"] = figures->prepare_s * 1000;
-  state.counters["peak_rss_MB"] = static_cast<double>(figures->peak_rss_kib) / 1024.0;
+  state.counters["files"] = static_cast<double>(figures.files);
+  state.counters["plugin_lines"] = static_cast<double>(figures.plugin_lines);
+  state.counters["wall_ms"] = figures.wall_s * 1000;
+  state.counters["median_ms"] = figures.median_s * 1000;
+  state.counters["check_files_ms"] = figures.files_s * 1000;
+  state.counters["check_files_cpu_ms"] = figures.files_cpu_s * 1000;
+  state.counters["plugin_load_ms"] = figures.prepare_s * 1000;
+  state.counters["peak_rss_MB"] = static_cast<double>(peak->peak_rss_kib) / 1024.0;
   if (kind == 0) return;
-  state.counters["overhead_pct"] = (figures->wall_s / none->wall_s - 1) * 100;
-  state.counters["median_overhead_pct"] = (figures->median_s / none->median_s - 1) * 100;
-  // The pool's extra time spread back over its eight threads: what one plug-in costs one file.
-  const double extra_thread_s = (figures->files_s - none->files_s) * 8;
-  state.counters["us_per_plugin_file"] =
-      extra_thread_s * 1e6 / (static_cast<double>(plugin_count) * static_cast<double>(figures->files));
+  state.counters["overhead_pct"] = (figures.wall_s / none.wall_s - 1) * 100;
+  state.counters["median_overhead_pct"] = (figures.median_s / none.median_s - 1) * 100;
+  // The pool's extra processor time (waits for a core left out): what one plug-in costs one
+  // file, the loads of each thread's list included.
+  state.counters["us_per_plugin_file"] = (figures.files_cpu_s - none.files_cpu_s) * 1e6 /
+                                         (static_cast<double>(plugin_count) * static_cast<double>(figures.files));
 }
 BENCHMARK(BM_CheckWithPlugins)
     ->ArgName("plugins")
