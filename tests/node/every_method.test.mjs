@@ -102,7 +102,8 @@ function methodCases(d) {
     ['textDocument/hover', () => at(d.format, 11, 12), (a) => a.contents.kind === 'markdown' && a.contents.value.includes('LedgerFormatName')],
     // After `ns.` in `ns.book:Count()`.
     ['textDocument/completion', () => at(d.events, 9, 55), (a) => nonEmptyArray(a.items) && a.items.every((i) => typeof i.label === 'string')],
-    ['completionItem/resolve', (got) => got['textDocument/completion'].items.find((i) => i.label === 'book'), (a) => a.label === 'book' && typeof a.detail === 'string'],
+    // `ns.book` is written in Core.lua: the detail is the field's type, not `any`.
+    ['completionItem/resolve', (got) => got['textDocument/completion'].items.find((i) => i.label === 'book'), (a) => a.label === 'book' && a.detail.startsWith('LedgerBook')],
     ['textDocument/signatureHelp', () => at(d.slash, 4, 25), (a) => nonEmptyArray(a.signatures) && Number.isInteger(a.activeParameter)],
     ['textDocument/definition', () => at(d.slash, 4, 10), (a) => isLocation(a) && a.uri === d.format],
     // `local frame = CreateFrame("Frame")`: the Frame class in its stub file.
