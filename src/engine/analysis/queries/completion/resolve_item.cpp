@@ -75,7 +75,9 @@ std::optional<std::string> resolve_member(const FileAnalysis& file, const syntax
   if (!owner) return std::nullopt;
   const FieldInfo* field = find_field(file, *owner, label);
   if (!field) return std::nullopt;
-  const std::optional<core::ValueType> type = expr_display_type(file, field->value_expr);
+  // The field's shown type, not its value's: a field another file writes has its type here and
+  // no value expression of this file.
+  const std::optional<core::ValueType> type = field_display_type(file, *field);
   if (!type) return std::nullopt;
   if (const auto function = known_function(*type)) {
     const QueryContextGuard restore(QueryContext::for_call(file, *function, std::nullopt));
