@@ -78,8 +78,8 @@ void rescan_workspace_and_publish(LoopContext& ctx, const std::optional<Json>& p
       ctx.state.scan, ctx.state.config.get(),
       workspace::IndexBuildInputs{&ctx.state.stub_index, &ctx.state.global_creators, open_texts});
   adopt_workspace_index(ctx.state, std::move(index), std::move(earlier));
-  // Nothing recorded before the rescan describes the new index.
-  ctx.state.file_hashes.clear();
+  // The content hashes now come from the texts this build indexed, so a later change of line
+  // endings alone is still seen as no change; the trigger fingerprints start over.
   ctx.state.known_file_hashes.clear();
   ctx.state.rebuild_workspace_globals();
 

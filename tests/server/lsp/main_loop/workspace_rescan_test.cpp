@@ -48,5 +48,17 @@ TEST(WorkspaceRescan, ABrokenConfigurationKeepsTheRootsLastSettings) {
   EXPECT_FALSE(f.state.config->is_excluded_path(a));
 }
 
+TEST(WorkspaceRescan, LineEndingsAloneAreNoChangeAfterARescan) {
+  RescanFixture f;
+  f.dir.write("a.lua", "function A()\n  return 1\nend\n");
+  f.dir.write("b.lua", "function B() end\n");
+  f.rescan();
+  f.dir.write("a.lua", "function A()\r\n  return 1\r\nend\r\n");
+  EXPECT_FALSE(reparse_changed_file(f.state, f.dir.path() / "a.lua", f.uri("a.lua")));
+  // A real change is still read.
+  f.dir.write("b.lua", "function B2() end\n");
+  EXPECT_TRUE(reparse_changed_file(f.state, f.dir.path() / "b.lua", f.uri("b.lua")));
+}
+
 }  // namespace
 }  // namespace orvane::server::lsp
