@@ -1,5 +1,5 @@
 // Every kind of document the editor can open, taken through one life (open, edit, closes,
-// reopens, a broken edit), as a pushing and as a pulling client see it.
+// reopens, edits that do not read or land between units), as a pushing and a pulling client see it.
 #include <gtest/gtest.h>
 
 #include <string>
