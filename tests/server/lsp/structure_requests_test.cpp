@@ -93,12 +93,13 @@ TEST(StructureRequests, PendingEditsAndBadInput) {
   const std::string other = s.root.uri("closed.lua");
   for (const char* method : {"textDocument/documentSymbol", "textDocument/foldingRange", "textDocument/semanticTokens/full"}) {
     EXPECT_TRUE(s.client->request(method, doc_params(other)).is_null()) << method;
-    EXPECT_TRUE(s.client->request(method, Json::array({1})).is_null()) << method;
+    // Params that do not decode are refused with an error, not answered with null.
+    EXPECT_TRUE(s.client->request(method, Json::array({1})).contains("error")) << method;
   }
   EXPECT_TRUE(s.client->request("textDocument/onTypeFormatting", on_type_params(other, 1)).is_null());
   EXPECT_TRUE(s.client->request("textDocument/onTypeFormatting", on_type_params(s.uri, 0)).is_null());
   EXPECT_TRUE(s.client->request("textDocument/onTypeFormatting", on_type_params(s.uri, 500)).is_null());
-  EXPECT_TRUE(s.client->request("textDocument/semanticTokens/range", doc_params(s.uri)).is_null());
+  EXPECT_TRUE(s.client->request("textDocument/semanticTokens/range", doc_params(s.uri)).contains("error"));
 
   // Once analysed, a range past the end is clamped and a reversed one is empty.
   for (int tries = 0; tries < 200; ++tries) {
