@@ -47,6 +47,10 @@ class ConfigLoader {
   // `previous` seeds the last good settings of roots whose file broke.
   virtual std::shared_ptr<const ConfigView> load(const WorkspaceScan& scan,
                                                  const std::shared_ptr<const ConfigView>& previous) const = 0;
+  // Loads every scanned folder into `fresh`, whose root entries (copies of the set being
+  // replaced) stand in for a root whose file broke.
+  virtual std::shared_ptr<const ConfigView> load_into(const WorkspaceScan& scan,
+                                                      engine::config::ConfigSet fresh) const = 0;
 };
 
 // The project configuration: every visited folder's `.orvanerc.json` and TOC files.

@@ -36,9 +36,15 @@ class ProjectConfigLoader final : public ConfigLoader {
  public:
   std::shared_ptr<const ConfigView> load(const WorkspaceScan& scan,
                                          const std::shared_ptr<const ConfigView>& previous) const override {
-    auto out = std::make_shared<ProjectConfig>();
+    config::ConfigSet fresh;
     const ConfigView* loaded = previous ? previous->loaded_view() : nullptr;
-    if (auto* old = dynamic_cast<const ProjectConfig*>(loaded)) out->set.seed_last_good_from(old->set);
+    if (auto* old = dynamic_cast<const ProjectConfig*>(loaded)) fresh.seed_last_good_from(old->set);
+    return load_into(scan, std::move(fresh));
+  }
+
+  std::shared_ptr<const ConfigView> load_into(const WorkspaceScan& scan, config::ConfigSet fresh) const override {
+    auto out = std::make_shared<ProjectConfig>();
+    out->set = std::move(fresh);
     for (const auto& folder : scan.folders) {
       out->set.load(folder);
       out->set.add_addon_folder(folder);

@@ -70,13 +70,16 @@ void rescan_workspace_and_publish(LoopContext& ctx, const std::optional<Json>& p
     open_texts->texts = ctx.state.open_texts->texts;
   }
   ctx.state.scan = ctx.state.services.indexer->collect_workspace_files(ctx.state.roots);
-  ctx.state.config = ctx.state.services.config_loader->load(ctx.state.scan, ctx.state.config);
+  // A fresh set that knows the current root entries: a root whose file broke keeps them.
+  engine::config::ConfigSet fresh;
+  fresh.seed_last_good_from(*ctx.state.shared_config_set());
+  ctx.state.config = ctx.state.services.config_loader->load_into(ctx.state.scan, std::move(fresh));
   auto index = ctx.state.services.indexer->build_workspace_index(
       ctx.state.scan, ctx.state.config.get(),
       workspace::IndexBuildInputs{&ctx.state.stub_index, &ctx.state.global_creators, open_texts});
   adopt_workspace_index(ctx.state, std::move(index), std::move(earlier));
-  // Nothing recorded before the rescan describes the new index.
-  ctx.state.file_hashes.clear();
+  // The content hashes now come from the texts this build indexed, so a later change of line
+  // endings alone is still seen as no change; the trigger fingerprints start over.
   ctx.state.known_file_hashes.clear();
   ctx.state.rebuild_workspace_globals();
 
