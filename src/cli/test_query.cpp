@@ -5,6 +5,8 @@
 #include <set>
 #include <system_error>
 
+#include "cli/file_uri_writer.hpp"
+#include "cli/test_query/loaded_plugins.hpp"
 #include "cli/test_query/location.hpp"
 #include "cli/test_query/report.hpp"
 #include "cli/dispatch.hpp"
@@ -143,7 +145,7 @@ platform::Result<void> run_test_query(const std::string& location, bool with_stu
 
 platform::Result<void> run_test_query(const std::string& location, bool with_stubs,
                                       const std::optional<fs::path>& scan_dir) {
-  const std::unique_ptr<QueryPlugins> plugins = make_inert_query_plugins();
+  const std::unique_ptr<QueryPlugins> plugins = make_loaded_query_plugins(installed_file_uri_writer());
   return run_test_query(location, with_stubs, scan_dir, *plugins, analyze_file);
 }
 

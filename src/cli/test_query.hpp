@@ -19,7 +19,7 @@ platform::Result<void> run_test_query(const std::string& location, bool with_stu
                                       const std::optional<std::filesystem::path>& scan_dir, QueryPlugins& plugins,
                                       const FileAnalyser& analyser);
 
-// The same with no plug-in runtime and the usual pipeline.
+// The same with the configured plug-ins loaded for real and the usual pipeline.
 platform::Result<void> run_test_query(const std::string& location, bool with_stubs,
                                       const std::optional<std::filesystem::path>& scan_dir);
 

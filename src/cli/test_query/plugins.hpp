@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,7 @@ struct QueryPluginReport {
   std::uint64_t start = 0;  // byte offset; may lie past the text
 };
 
-// The plug-in runtime sits above the commands, so the executable hands one in.
+// The command takes its plug-ins through this seam so that tests can hand in their own.
 class QueryPlugins {
  public:
   virtual ~QueryPlugins() = default;
@@ -31,8 +30,5 @@ class QueryPlugins {
                                              const std::filesystem::path& path, const std::string& file_name,
                                              const std::vector<std::filesystem::path>& plugin_paths) = 0;
 };
-
-// Loads nothing: for builds without a plug-in runtime.
-std::unique_ptr<QueryPlugins> make_inert_query_plugins();
 
 }  // namespace orvane::cli
