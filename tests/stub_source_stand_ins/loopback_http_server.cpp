@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cctype>
 #include <stdexcept>
 
@@ -153,6 +154,9 @@ std::string gzip_text(std::string_view text) {
 }
 
 LoopbackHttpServer::LoopbackHttpServer(std::optional<LoopbackTls> tls) {
+  // SSL_write has no MSG_NOSIGNAL: a client that hangs up mid-reply would kill the test process
+  // with SIGPIPE. The real binary ignores SIGPIPE at start-up the same way.
+  std::signal(SIGPIPE, SIG_IGN);
   if (tls) {
     SSL_CTX* context = SSL_CTX_new(TLS_server_method());
     if (context == nullptr || SSL_CTX_use_certificate_chain_file(context, tls->certificate_file.c_str()) != 1 ||
