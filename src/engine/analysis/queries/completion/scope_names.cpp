@@ -176,8 +176,12 @@ std::optional<std::vector<CompletionItem>> complete_scope(const FileAnalysis& fi
   for (std::optional<ScopeIndex> s = scope; s; s = file.scope(*s).parent) {
     for (const auto& [key, symbol] : file.scope(*s).symbols) {
       const std::string* name = key.text();
-      if (!name || !builder.admit(*name)) continue;
+      if (!name) continue;
       const Symbol& record = file.symbol(symbol);
+      // A local declared further down is not in scope yet: Lua reads the outer name or the global
+      // there, so that one stays on offer.
+      if (file.local_symbols.contains(symbol) && record.versions.front().def.start >= offset) continue;
+      if (!builder.admit(*name)) continue;
       if (declared_at_cursor(record, offset, block_start)) continue;
       builder.add(*name, last_typed_version(record), false);
     }

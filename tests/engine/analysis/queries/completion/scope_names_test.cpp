@@ -40,6 +40,12 @@ TEST(ScopeCompletion, NamesAndKeywords) {
       {"no keywords with an empty prefix", "local abc = 1\n<|>", ItemLines{{"abc 6 0abc {s o14 r14}", "_G 9 3_G {s o14 r14}"}}},
       {"keywords by prefix beside names", "local fun_x = 1\nfu<|>",
        ItemLines{{"fun_x 6 0fun_x {s o18 r16}", "function 14 0function {s o18 r16}"}}},
+      {"a local declared further down is not offered yet", "local alpha = 1\nprint(al<|>)\nlocal always = 2",
+       ItemLines{{"alpha 6 0alpha {s o24 r22}"}}},
+      {"a global function defined further down is offered", "local function f() return al<|> end\nfunction always() end",
+       ItemLines{{"always 3 0always {s o28 r26}"}}},
+      {"a later local leaves the outer name of its name on offer", "local abc = 1\ndo\n  x = ab<|>\n  local abc = 2\nend",
+       ItemLines{{"abc 6 0abc {s o25 r23}"}}},
       {"prefix case is ignored; names differing in case are both kept", "local Abc, abd, ABX = 1, 2, 3\nAB<|>",
        ItemLines{{"ABX 6 0ABX {s o32 r30}", "Abc 6 0Abc {s o32 r30}", "abd 6 0abd {s o32 r30}"}}},
   };
