@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "stub_source_stand_ins/generated_sources.hpp"
 #include "stub_source_stand_ins/http_source_routes.hpp"
 
 #ifndef ORVANE_STAND_INS_SOURCE_DIR
@@ -87,8 +88,13 @@ StubSourceStandIns::StubSourceStandIns(fs::path root, AnnotationsSize size) : ro
                                 std::string("https://") + ORIGIN_HOST + "/Ketho/vscode-wow-api-framexml.git",
                                 submodule_->head("live"));
   }
-  ui_source_ = std::make_unique<GitFixtureRepo>(origin / "Gethe" / "wow-ui-source.git",
-                                                four_branches(stand_in_fixtures() / "ui_source"));
+  // The hand-made files and the seeded bulk, staged and committed, then dropped.
+  const fs::path staged_ui_source = root_ / "staging" / "ui_source";
+  fs::create_directories(staged_ui_source.parent_path());
+  fs::copy(stand_in_fixtures() / "ui_source", staged_ui_source, fs::copy_options::recursive);
+  for (const auto& [branch, tree] : four_branches(staged_ui_source)) add_generated_ui_source(tree, branch);
+  ui_source_ = std::make_unique<GitFixtureRepo>(origin / "Gethe" / "wow-ui-source.git", four_branches(staged_ui_source));
+  fs::remove_all(root_ / "staging");
   resources_ = std::make_unique<GitFixtureRepo>(origin / "Ketho" / "BlizzardInterfaceResources.git",
                                                 four_branches(stand_in_fixtures() / "resources"));
   http_ = std::make_unique<LoopbackHttpServer>();

@@ -1,0 +1,12 @@
+// The seeded generators of the stand-in UI source, one call per kind of bulk.
+#include "stub_source_stand_ins/generated_sources.hpp"
+
+namespace orvane::stand_ins {
+
+void add_generated_ui_source(const std::filesystem::path& tree, std::string_view branch) {
+  // Each kind of bulk adds its call here, writing only below `tree`.
+  (void)tree;
+  (void)branch;
+}
+
+}  // namespace orvane::stand_ins
