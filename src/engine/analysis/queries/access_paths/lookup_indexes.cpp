@@ -16,15 +16,16 @@ bool range_before(const TextRange& a, const TextRange& b) {
 
 }  // namespace
 
-LookupIndexes::LookupIndexes(const AnalysisData& data) : data_(&data) {
+LookupIndexes::LookupIndexes(const AnalysisData& data) : data_(&data) {}
+
+void LookupIndexes::build_access_index() const {
+  accesses_built_ = true;
+  const AnalysisData& data = *data_;
   std::vector<std::pair<TextRange, ExprId>> accesses;
   for (std::size_t i = 0; i < data.exprs.size(); ++i) {
-    const Expr& expr = data.exprs[i];
-    if (const auto* access = expr.as<Expr::FieldAccess>()) {
-      if (access->name_range && access->name_range->start < access->name_range->end) accesses.emplace_back(*access->name_range, ExprId(i));
-    } else if (const auto* call = expr.as<Expr::Call>()) {
-      calls_.push_back(CallEntry{call->range, ExprId(i), std::nullopt});
-      if (call->result_index == 0) calls_.back().first_result = ExprId(i);
+    const auto* access = data.exprs[i].as<Expr::FieldAccess>();
+    if (access && access->name_range && access->name_range->start < access->name_range->end) {
+      accesses.emplace_back(*access->name_range, ExprId(i));
     }
   }
   // Stable sorts keep id order among equal ranges.
@@ -39,7 +40,17 @@ LookupIndexes::LookupIndexes(const AnalysisData& data) : data_(&data) {
     access_ids_.push_back(id);
     ++access_ranges_.back().count;
   }
+}
 
+void LookupIndexes::build_call_index() const {
+  calls_built_ = true;
+  const AnalysisData& data = *data_;
+  for (std::size_t i = 0; i < data.exprs.size(); ++i) {
+    if (const auto* call = data.exprs[i].as<Expr::Call>()) {
+      calls_.push_back(CallEntry{call->range, ExprId(i), std::nullopt});
+      if (call->result_index == 0) calls_.back().first_result = ExprId(i);
+    }
+  }
   std::stable_sort(calls_.begin(), calls_.end(),
                    [](const CallEntry& a, const CallEntry& b) { return range_before(a.range, b.range); });
   // One entry per range: the first call, and the first read for its first result.
@@ -52,7 +63,11 @@ LookupIndexes::LookupIndexes(const AnalysisData& data) : data_(&data) {
     merged.push_back(entry);
   }
   calls_ = std::move(merged);
+}
 
+void LookupIndexes::build_function_index() const {
+  functions_built_ = true;
+  const AnalysisData& data = *data_;
   for (std::size_t i = 0; i < data.functions.size(); ++i) {
     function_starts_.emplace_back(data.functions[i].def_node.start, FunctionIndex(i));
   }
@@ -62,7 +77,13 @@ LookupIndexes::LookupIndexes(const AnalysisData& data) : data_(&data) {
   for (const auto& [start, id] : function_starts_) function_ids_.push_back(id);
 }
 
+bool LookupIndexes::field_accesses_indexed() const {
+  if (!accesses_built_) build_access_index();
+  return access_ranges_disjoint_;
+}
+
 std::span<const ExprId> LookupIndexes::field_accesses_at(TextSize offset) const {
+  if (!accesses_built_) build_access_index();
   const auto after = std::upper_bound(access_ranges_.begin(), access_ranges_.end(), offset,
                                       [](TextSize o, const RangeIds& r) { return o < r.range.start; });
   if (after == access_ranges_.begin()) return {};
@@ -72,6 +93,7 @@ std::span<const ExprId> LookupIndexes::field_accesses_at(TextSize offset) const 
 }
 
 std::optional<ExprId> LookupIndexes::call_with_range(TextSize start, TextSize end, bool first_result) const {
+  if (!calls_built_) build_call_index();
   const TextRange wanted{start, end};
   const auto it = std::lower_bound(calls_.begin(), calls_.end(), wanted,
                                    [](const CallEntry& e, const TextRange& r) { return range_before(e.range, r); });
@@ -80,6 +102,7 @@ std::optional<ExprId> LookupIndexes::call_with_range(TextSize start, TextSize en
 }
 
 std::span<const FunctionIndex> LookupIndexes::functions_starting_at(TextSize start) const {
+  if (!functions_built_) build_function_index();
   const auto lo = std::lower_bound(function_starts_.begin(), function_starts_.end(), start,
                                    [](const auto& e, TextSize s) { return e.first < s; });
   const auto hi = std::upper_bound(lo, function_starts_.end(), start,

@@ -1,5 +1,6 @@
 // Sorted indexes over one analysis's expressions and functions, built by a query that asks
 // per token and dropped when it ends, so that nothing more is kept with an open document.
+// Each index is built on its first lookup: a hover that asks one kind pays for that one.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,7 @@ class LookupIndexes {
 
   // Overlapping name ranges would need several groups merged; no parse makes them, so such
   // an analysis keeps the scan for this lookup.
-  bool field_accesses_indexed() const { return access_ranges_disjoint_; }
+  bool field_accesses_indexed() const;
   // The field-access expressions, in id order, whose name range holds the offset (with
   // disjoint name ranges).
   std::span<const ExprId> field_accesses_at(TextSize offset) const;
@@ -42,13 +43,21 @@ class LookupIndexes {
     std::optional<ExprId> first_result;
   };
 
+  // Used from one thread only (the scope's), so the lazy builds need no lock.
+  void build_access_index() const;
+  void build_call_index() const;
+  void build_function_index() const;
+
   const AnalysisData* data_;
-  std::vector<RangeIds> access_ranges_;  // distinct, non-empty, sorted by start
-  std::vector<ExprId> access_ids_;
-  bool access_ranges_disjoint_ = true;
-  std::vector<CallEntry> calls_;  // sorted by (start, end)
-  std::vector<std::pair<TextSize, FunctionIndex>> function_starts_;  // sorted by (start, index)
-  std::vector<FunctionIndex> function_ids_;
+  mutable bool accesses_built_ = false;
+  mutable bool calls_built_ = false;
+  mutable bool functions_built_ = false;
+  mutable std::vector<RangeIds> access_ranges_;  // distinct, non-empty, sorted by start
+  mutable std::vector<ExprId> access_ids_;
+  mutable bool access_ranges_disjoint_ = true;
+  mutable std::vector<CallEntry> calls_;  // sorted by (start, end)
+  mutable std::vector<std::pair<TextSize, FunctionIndex>> function_starts_;  // sorted by (start, index)
+  mutable std::vector<FunctionIndex> function_ids_;
 };
 
 // While alive, the lookups below answer from indexes over `data` on this thread; a scope
