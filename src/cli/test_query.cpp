@@ -21,6 +21,7 @@
 #include "engine/config/path_key.hpp"
 #include "engine/diagnostics/run_diagnostics.hpp"
 #include "platform/guard.hpp"
+#include "server/plugins/sandbox/log_text.hpp"
 #include "platform/log.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/source_text.hpp"
@@ -97,7 +98,7 @@ std::string test_query_report(const TestQueryInputs& in, QueryPlugins& plugins, 
     for (const QueryPluginReport& report :
          plugins.run(analysis, in.text, in.path, file_name, in.config.plugins_for(in.path))) {
       if (const auto line = kept(report.code, report.start)) {
-        write_diagnostic_line(out, *line, escape_plugin_text(report.code));
+        write_diagnostic_line(out, *line, server::plugins::escape_control_bytes_in_line(report.code));
       }
     }
   }

@@ -118,12 +118,6 @@ TEST(TestQueryReport, SignaturesMarkTheActiveOne) {
   EXPECT_EQ(out, "signature[0]: function f(a: number)\nsignature[1]: function f(a: string)\n");
 }
 
-TEST(TestQueryReport, PluginTextStaysOnOneLine) {
-  EXPECT_EQ(escape_plugin_text("ok-code\tx"), "ok-code\tx");
-  EXPECT_EQ(escape_plugin_text("a\nb\x1b[31m\x7f"), "a\\x0ab\\x1b[31m\\x7f");
-  EXPECT_EQ(escape_plugin_text("caf\xC3\xA9"), "caf\xC3\xA9");
-}
-
 TEST(TestQueryReport, PlacesPastTheTextLandOnItsEnd) {
   const core::LineIndex lines("ab\ncd");
   EXPECT_EQ(query_line_col(lines, 4), (core::LineCol{2, 2}));

@@ -2,7 +2,6 @@
 #include "cli/test_query/report.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 #include "engine/config/path_key.hpp"
@@ -121,22 +120,6 @@ void write_references_section(std::string& out, const std::optional<std::vector<
     out += places[i];
   }
   out += '\n';
-}
-
-std::string escape_plugin_text(std::string_view text) {
-  std::string escaped;
-  escaped.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && byte != '\t') || byte == 0x7f) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-      escaped += hex;
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
 }
 
 }  // namespace orvane::cli

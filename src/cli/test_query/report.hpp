@@ -31,7 +31,4 @@ void write_diagnostic_line(std::string& out, std::uint32_t line, std::string_vie
 void write_references_section(std::string& out, const std::optional<std::vector<syntax::TextRange>>& ranges,
                               const core::LineIndex& lines);
 
-// Plug-in text on one line: C0 control bytes but tab, line feed among them, and byte 127 as \xNN.
-std::string escape_plugin_text(std::string_view text);
-
 }  // namespace orvane::cli
