@@ -50,7 +50,7 @@ ApiFunction tooltip_test_getter(std::string name, std::vector<ApiField> argument
   return function;
 }
 
-std::vector<std::string> setter_names(const TooltipAccessors& accessors) {
+std::vector<std::string> tooltip_test_setter_names(const TooltipAccessors& accessors) {
   std::vector<std::string> names;
   for (const TooltipAccessor& accessor : accessors) names.push_back(accessor.method_name + "->" + accessor.getter->Name);
   return names;
@@ -78,7 +78,7 @@ TEST(ReadTooltipDataHandler, KeepsDocumentedGettersInFileOrderEachSetterOnce) {
             "\t-- SetCommented = \"GetUnit\",\n"
             "}\n");
   const TooltipAccessors accessors = read_tooltip_data_handler(dir.path(), docs);
-  EXPECT_EQ(setter_names(accessors),
+  EXPECT_EQ(tooltip_test_setter_names(accessors),
             (std::vector<std::string>{"SetUnit->GetUnit", "SetBagItem->GetBagItem", "SetHyperlink->GetHyperlink"}));
   ASSERT_EQ(accessors.size(), 3u);
   EXPECT_EQ(accessors[2].getter, &docs.functions[5]);
