@@ -15,8 +15,8 @@ inline constexpr std::string_view STUB_GEN_CASE_INSENSITIVE_LOG_TARGET = "orvane
 
 // The aliases whose values the game compares without regard to letter case.
 inline constexpr std::array<std::string_view, 11> CASE_INSENSITIVE_ALIAS_NAMES = {
-    "FramePoint",        "InventorySlotName", "FrameType",   "DrawLayer", "FrameStrata", "JustifyHorizontal",
-    "JustifyVertical",   "Orientation",       "LoopType",    "ClickButton", "AnimationType"};
+    "FramePoint", "InventorySlotName", "FrameType", "DrawLayer", "FrameStrata", "JustifyHorizontal",
+    "JustifyVertical", "Orientation", "LoopType", "ClickButton", "AnimationType"};
 
 // Edits the stub files under `core_dir` in place; the failure text goes to the data-source failures unchanged.
 platform::Result<void> write_case_insensitive_aliases(const std::filesystem::path& core_dir);
