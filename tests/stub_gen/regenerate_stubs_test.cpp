@@ -163,8 +163,8 @@ TEST(RegenerateStubs, FullRunEndsInTheAbortRuleListingTheSourcesStillMissing) {
   const FullRun& run = full_run();
   StubSourceStandIns& sources = *run.regeneration.sources;
   EXPECT_EQ(run.first.status, 101) << run.first.err;
-  std::vector<std::string> expected = {"Blizzard API functions: 0 (expected ≥500)",
-                                       "Tooltip data accessors: 0 (expected ≥50)",
+  // The stand-in retail documentation holds only the tooltip getters so far.
+  std::vector<std::string> expected = {"Blizzard API functions: 63 (expected ≥500)",
                                        "wiki pages: empty (export fetch failed)"};
   for (const char* branch : {"classic_era", "live", "forever"}) {
     expected.push_back(std::string("LuaEnum.lua (") + branch + "): fetch failed — " +
@@ -180,7 +180,7 @@ TEST(RegenerateStubs, FullRunEndsInTheAbortRuleListingTheSourcesStillMissing) {
     expected.emplace_back(entry);
   }
   EXPECT_EQ(source_failure_lines(run.first.err), expected);
-  EXPECT_EQ(lines_of(run.first.err).back(), "Error: Stub regeneration aborted — 12" + ABORT_MESSAGE_TAIL);
+  EXPECT_EQ(lines_of(run.first.err).back(), "Error: Stub regeneration aborted — 11" + ABORT_MESSAGE_TAIL);
   EXPECT_EQ(run.first.err.find("Stub count below minimum"), std::string::npos);
   run.regeneration.expect_old_outputs("full run");
   for (const std::string_view branch : RESOURCE_BRANCHES) {
@@ -205,6 +205,31 @@ TEST(RegenerateStubs, FullRunLeavesEveryGeneratedFileInItsWorkFolder) {
                                       "InferredReturns.lua", "ScriptObjectMethods.lua", "WikiGlobals.lua"}));
 }
 
+// The in-place editors of the annotations clone: the stand-in accessors on GameTooltip
+// and the case-insensitive aliases.
+TEST(RegenerateStubs, FullRunEditsTheAnnotationsCloneInPlace) {
+  const FullRun& run = full_run();
+  const fs::path core = run.regeneration.sources->clones_dir() / "vscode-wow-api" / "Annotations" / "Core";
+  const std::string tooltip = read_text(core / "Widget" / "Frame" / "GameTooltip.lua");
+  EXPECT_NE(tooltip.find("\n-- Tooltip data accessors: each forwards its arguments to C_TooltipInfo's same-named "
+                         "getter (Set → Get)\n"),
+            std::string::npos);
+  EXPECT_NE(tooltip.find("\n---@param itemLocation ItemLocationMixin\nfunction "
+                         "GameTooltip:SetItemLocationStandIn(itemLocation) end\n"),
+            std::string::npos);
+  EXPECT_NE(tooltip.find("function GameTooltip:SetHyperlink(itemString_or_itemLink, optionalArg1, optionalArg2, "
+                         "hideVendorPrice) end"),
+            std::string::npos);
+  EXPECT_NE(tooltip.find("function GameTooltip:SetStandIn"), std::string::npos);
+  EXPECT_EQ(tooltip.find("SetUndocumentedStandIn"), std::string::npos);
+  EXPECT_TRUE(has_line(run.first.err, "[INFO  orvane_stub_gen::stub_gen::case_insensitive]   Case-insensitive "
+                                      "aliases: marked 11"));
+  const std::string ui_type = read_text(core / "Widget" / "UIType" / "UIType.lua");
+  for (const char* name : {"FramePoint", "DrawLayer", "ClickButton", "Orientation"}) {
+    EXPECT_NE(ui_type.find(std::string("---@alias (case-insensitive) ") + name), std::string::npos) << name;
+  }
+}
+
 // Each row's first progress line, in run order, against the timing lines that close the rows.
 TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt) {
   const FullRun& run = full_run();
@@ -217,7 +242,7 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
   };
   const std::vector<Case> cases = {
       {"Parsing Blizzard APIDocumentationGenerated (retail)...", 3},
-      {"  Tooltip data accessors: 0 documented", 4},
+      {"  Tooltip data accessors: 63 documented", 4},
       {"Fetching BlizzardInterfaceResources and computing branch diffs...", 4},
       {"Extracting retail constants and enums from APIDocumentation + FrameXML...", 5},
       {"  Extracted 0 numeric constants, 0 enumerations", 5},
@@ -235,7 +260,7 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
       {"Enriching widget stubs with wiki annotations...", 11},
       {"Applying secret-value annotations...", 11},
       {"  Wiki structures: parsed 0 of 0 undefined structure page(s): ", 11},
-      {"  Existing vendor widget methods: 27474", 11},
+      {"  Existing vendor widget methods: 27532", 11},
       {"Generating CVar alias from BlizzardInterfaceResources...", 11},
       {"Generating wiki-documented global stubs...", 12},
       {"  Alternate-version pages: 0 giving 0 function(s) overloads", 12},
