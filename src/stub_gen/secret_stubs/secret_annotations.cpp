@@ -135,7 +135,8 @@ class SecretFilePass {
     return std::find(out_.begin() + static_cast<std::ptrdiff_t>(block_start_), out_.end(), wanted) != out_.end();
   }
 
-  // Appends the lines not already there; true when there was nothing to add or one was added.
+  // Appends the lines not already there; true when one was added. A file whose lines stay
+  // as they were is not written, so a second run leaves every file alone.
   template <typename Present>
   bool append_missing(std::vector<std::string> lines, Present present) {
     bool added = false;
@@ -144,7 +145,7 @@ class SecretFilePass {
       out_.push_back(std::move(line));
       added = true;
     }
-    return added || lines.empty();
+    return added;
   }
 
   void dispatch(const std::string& line) {
