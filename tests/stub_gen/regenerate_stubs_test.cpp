@@ -163,7 +163,8 @@ TEST(RegenerateStubs, FullRunEndsInTheAbortRuleListingTheSourcesStillMissing) {
   const FullRun& run = full_run();
   StubSourceStandIns& sources = *run.regeneration.sources;
   EXPECT_EQ(run.first.status, 101) << run.first.err;
-  std::vector<std::string> expected = {"Blizzard API functions: 0 (expected ≥500)",
+  // The twelve functions are those of the stand-in documentation's secret-value examples.
+  std::vector<std::string> expected = {"Blizzard API functions: 12 (expected ≥500)",
                                        "Tooltip data accessors: 0 (expected ≥50)",
                                        "wiki pages: empty (export fetch failed)"};
   for (const char* branch : {"classic_era", "live", "forever"}) {
@@ -172,15 +173,14 @@ TEST(RegenerateStubs, FullRunEndsInTheAbortRuleListingTheSourcesStillMissing) {
                                           "/Resources/LuaEnum.lua") +
                        ": http status: 404");
   }
-  for (const char* entry : {"Secret-value index: empty (expected secrecy keys in retail APIDocumentation)",
-                            "CVar alias: empty (fetch failed)", "Enum.* stubs: 0 (expected ≥500)",
+  for (const char* entry : {"CVar alias: empty (fetch failed)", "Enum.* stubs: 0 (expected ≥500)",
                             "Constants sub-tables: 0 (expected ≥20)",
                             "RegisterEvent names from wow-ui-source: 0 (expected ≥50)",
                             "FrameXML templates: 0 (expected ≥2000)"}) {
     expected.emplace_back(entry);
   }
   EXPECT_EQ(source_failure_lines(run.first.err), expected);
-  EXPECT_EQ(lines_of(run.first.err).back(), "Error: Stub regeneration aborted — 12" + ABORT_MESSAGE_TAIL);
+  EXPECT_EQ(lines_of(run.first.err).back(), "Error: Stub regeneration aborted — 11" + ABORT_MESSAGE_TAIL);
   EXPECT_EQ(run.first.err.find("Stub count below minimum"), std::string::npos);
   run.regeneration.expect_old_outputs("full run");
   for (const std::string_view branch : RESOURCE_BRANCHES) {
