@@ -77,7 +77,10 @@ ApiDocs generated_model() {
   return docs;
 }
 
+void quiet_logs();
+
 void BM_CollectSecretValueRules(benchmark::State& state) {
+  quiet_logs();
   const ApiDocs docs = generated_model();
   std::size_t functions = 0;
   for (auto _ : state) {
@@ -183,3 +186,5 @@ BENCHMARK(BM_ApplySecretAnnotationsSecondRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteLuaLibrarySecretArgsFirstRun)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
+
+BENCHMARK_MAIN();
