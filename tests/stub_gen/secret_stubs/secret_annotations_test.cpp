@@ -181,6 +181,29 @@ TEST(SecretAnnotationPass, AFileThatCannotBeWrittenIsWarnedAboutAndThePassGoesOn
   EXPECT_NE(log.find("annotated 1 stub file(s)"), std::string::npos) << log;
 }
 
+// The events file writes the type first and the event's own name second.
+TEST(SecretAnnotationPass, EventLinesFindTheirRuleByTheEventsOwnName) {
+  SecretValueRules rules;
+  rules.events["UNIT_HEALTH"].when = {{"SecretWhenInCombat", std::nullopt}};
+  const struct {
+    const char* event_line;
+    bool annotated;
+  } cases[] = {
+      {"---@event FrameEvent \"UNIT_HEALTH\"", true}, {"---@event \"UNIT_HEALTH\"", true},
+      {"---@event UNIT_HEALTH", true},               {"---@event   UNIT_HEALTH  trailing words", false},
+      {"---@event UNIT_HEALTH_X", false},
+  };
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    const std::string text = std::string(c.event_line) + "\nlocal _ = nil\n";
+    const auto path = dir.write("events.lua", text);
+    annotate(dir.path(), rules);
+    const std::string expected =
+        c.annotated ? std::string(c.event_line) + "\n---@secret-when SecretWhenInCombat\nlocal _ = nil\n" : text;
+    EXPECT_EQ(file_text(path), expected) << c.event_line;
+  }
+}
+
 TEST(SecretAnnotationPass, WrapSecretType) {
   const struct {
     const char* type;
