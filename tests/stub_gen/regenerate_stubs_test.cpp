@@ -163,8 +163,8 @@ TEST(RegenerateStubs, FullRunEndsInTheAbortRuleListingTheSourcesStillMissing) {
   const FullRun& run = full_run();
   StubSourceStandIns& sources = *run.regeneration.sources;
   EXPECT_EQ(run.first.status, 101) << run.first.err;
-  // The stand-in retail documentation holds only the tooltip getters so far.
-  std::vector<std::string> expected = {"Blizzard API functions: 63 (expected ≥500)",
+  // The stand-in retail documentation holds the tooltip getters and the secret-value examples so far.
+  std::vector<std::string> expected = {"Blizzard API functions: 75 (expected ≥500)",
                                        "wiki pages: empty (export fetch failed)"};
   for (const char* branch : {"classic_era", "live", "forever"}) {
     expected.push_back(std::string("LuaEnum.lua (") + branch + "): fetch failed — " +
@@ -172,15 +172,15 @@ TEST(RegenerateStubs, FullRunEndsInTheAbortRuleListingTheSourcesStillMissing) {
                                           "/Resources/LuaEnum.lua") +
                        ": http status: 404");
   }
-  for (const char* entry : {"Secret-value index: empty (expected secrecy keys in retail APIDocumentation)",
-                            "CVar alias: empty (fetch failed)", "Enum.* stubs: 0 (expected ≥500)",
+  for (const char* entry : {"CVar alias: empty (fetch failed)", "Enum.* stubs: 0 (expected ≥500)",
                             "Constants sub-tables: 0 (expected ≥20)",
                             "RegisterEvent names from wow-ui-source: 0 (expected ≥50)",
                             "FrameXML templates: 0 (expected ≥2000)"}) {
     expected.emplace_back(entry);
   }
   EXPECT_EQ(source_failure_lines(run.first.err), expected);
-  EXPECT_EQ(lines_of(run.first.err).back(), "Error: Stub regeneration aborted — 11" + ABORT_MESSAGE_TAIL);
+  EXPECT_EQ(lines_of(run.first.err).back(),
+            "Error: Stub regeneration aborted — " + std::to_string(expected.size()) + ABORT_MESSAGE_TAIL);
   EXPECT_EQ(run.first.err.find("Stub count below minimum"), std::string::npos);
   run.regeneration.expect_old_outputs("full run");
   for (const std::string_view branch : RESOURCE_BRANCHES) {

@@ -3,20 +3,12 @@
 
 #include "platform/regex.hpp"
 #include "stub_gen/line_transforms.hpp"
+#include "stub_gen/secret_stubs/secret_value_rules.hpp"
 #include "syntax/unicode.hpp"
 
 namespace orvane::stub_gen {
 
 namespace {
-
-// Sets the secret-value flag named exactly `key`; any other key changes nothing.
-void set_structure_field_secret_flag(ApiField& field, std::string_view key) {
-  if (key == "NeverSecret") field.NeverSecret = true;
-  if (key == "ConditionalSecret") field.ConditionalSecret = true;
-  if (key == "SecretValue") field.SecretValue = true;
-  if (key == "NeverSecretContents") field.NeverSecretContents = true;
-  if (key == "ConditionalSecretContents") field.ConditionalSecretContents = true;
-}
 
 // The caption's name: after the last "|", trimmed, without trailing "}".
 std::string_view structure_caption_name(std::string_view caption) {
@@ -47,7 +39,7 @@ ApiField structure_row_field(std::string_view name, std::string_view specificati
     const std::string_view part = syntax::unicode::trim_white_space(
         specification.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     if (part.starts_with("secret=")) {
-      set_structure_field_secret_flag(field, syntax::unicode::trim_white_space(part.substr(7)));
+      set_secret_flag(field, syntax::unicode::trim_white_space(part.substr(7)));
     }
   }
   return field;
