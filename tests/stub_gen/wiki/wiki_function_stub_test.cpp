@@ -11,9 +11,9 @@
 namespace orvane::stub_gen {
 namespace {
 
-const std::string LINK = "---[Documentation](https://warcraft.wiki.gg/wiki/";
+const std::string STUB_LINK = "---[Documentation](https://warcraft.wiki.gg/wiki/";
 
-std::optional<std::string> render(const std::string& name, const std::string& page,
+std::optional<std::string> render_page(const std::string& name, const std::string& page,
                                   const std::optional<std::string>& title = std::nullopt) {
   return render_wiki_function_stub(name, page, name, title);
 }
@@ -82,16 +82,16 @@ TEST(WikiFunctionStub, PagesAndTheirStubs) {
   };
   for (const PageCase& c : cases) {
     std::optional<std::string> expected;
-    if (c.stub) expected = LINK + "API_" + c.name + ")\n" + *c.stub;
-    EXPECT_EQ(render(c.name, c.page), expected) << c.label;
+    if (c.stub) expected = STUB_LINK + "API_" + c.name + ")\n" + *c.stub;
+    EXPECT_EQ(render_page(c.name, c.page), expected) << c.label;
   }
 }
 
 TEST(WikiFunctionStub, LinkUsesTheTitleOrTheLinkName) {
   EXPECT_EQ(render_wiki_function_stub("Foo", "{{apisig|Foo()}}", "Bar", std::string("API_Baz")),
-            LINK + "API_Baz)\nfunction Foo() end");
+            STUB_LINK + "API_Baz)\nfunction Foo() end");
   EXPECT_EQ(render_wiki_function_stub("Foo", "{{apisig|Foo()}}", "Bar", std::nullopt),
-            LINK + "API_Bar)\nfunction Foo() end");
+            STUB_LINK + "API_Bar)\nfunction Foo() end");
 }
 
 // Stubs of many pages share one file: a page whose stub would not parse on its own
@@ -104,9 +104,9 @@ TEST(WikiFunctionStub, StubsThatDoNotParseAloneGiveNothing) {
       {"a comment in the parameters", "{{apisig|GetFoo(a --b)}}"},
       {"keyword as a parameter", "{{apisig|GetFoo(end)}}"},
   };
-  for (const auto& [label, page] : broken) EXPECT_EQ(render("GetFoo", page), std::nullopt) << label;
-  EXPECT_EQ(render("GetFoo", "{{apisig|GetFoo()}}", std::string("API_Get\nFoo = (")), std::nullopt);
-  EXPECT_TRUE(render("GetFoo", "<!-- luals\n--[[ closed ]]\nfunction GetFoo() end\n-->"));
+  for (const auto& [label, page] : broken) EXPECT_EQ(render_page("GetFoo", page), std::nullopt) << label;
+  EXPECT_EQ(render_page("GetFoo", "{{apisig|GetFoo()}}", std::string("API_Get\nFoo = (")), std::nullopt);
+  EXPECT_TRUE(render_page("GetFoo", "<!-- luals\n--[[ closed ]]\nfunction GetFoo() end\n-->"));
 }
 
 TEST(WikiFunctionStub, StripNowikiTags) {
