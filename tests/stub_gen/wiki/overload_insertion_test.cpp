@@ -10,13 +10,13 @@
 namespace orvane::stub_gen {
 namespace {
 
-using Lines = std::vector<std::string>;
+using InsertedLines = std::vector<std::string>;
 
 struct InsertionCase {
   std::string label;
   std::string text;
   std::string name;
-  Lines overloads;
+  InsertedLines overloads;
   std::optional<std::string> expected;
 };
 

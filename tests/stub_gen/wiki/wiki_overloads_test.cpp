@@ -11,7 +11,7 @@ namespace orvane::stub_gen {
 namespace {
 
 using Subpages = std::vector<std::pair<std::string, std::string>>;
-using Lines = std::vector<std::string>;
+using OverloadLines = std::vector<std::string>;
 
 TEST(WikiOverloads, SubpagesGiveOverloadLinesOfTheirBase) {
   const TextMap pages{
@@ -34,10 +34,10 @@ TEST(WikiOverloads, SubpagesGiveOverloadLinesOfTheirBase) {
   const WikiOverloads overloads = parse_wiki_overloads(subpages, pages, {}, {});
   EXPECT_EQ(overloads, (WikiOverloads{
                            {"GetFoo",
-                            Lines{"---@overload fun(unit: string, index: number): number", "---@overload fun()",
+                            OverloadLines{"---@overload fun(unit: string, index: number): number", "---@overload fun()",
                                   "---@overload fun(x: any): any, any",
                                   "---@overload fun(x: any, y: any, ...: any): any, any"}},
-                           {"Bar", Lines{"---@overload fun(b: string)"}},
+                           {"Bar", OverloadLines{"---@overload fun(b: string)"}},
                        }));
 }
 
