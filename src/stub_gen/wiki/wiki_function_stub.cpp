@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 
 #include "platform/regex.hpp"
 #include "stub_gen/line_transforms.hpp"
@@ -187,12 +188,11 @@ std::optional<std::string> render_signature_stub(std::string_view name, std::str
   }
   if (has_return_ellipsis && return_names.empty()) lines.emplace_back("---@return ...any");
 
-  std::vector<std::vector<std::string>> seen_param_lists{primary.names};
+  std::set<std::vector<std::string>> seen_param_lists{primary.names};
   for (std::size_t i = 1; i < calls.size(); ++i) {
     if (*calls[i].group(1) != sig_name) continue;
     const SignatureParams params = parse_signature_params(stub_page_trim(*calls[i].group(2)));
-    if (std::find(seen_param_lists.begin(), seen_param_lists.end(), params.names) != seen_param_lists.end()) continue;
-    seen_param_lists.push_back(params.names);
+    if (!seen_param_lists.insert(params.names).second) continue;
     std::vector<std::string> items;
     for (const std::string& param : params.names) {
       const StubPageValue value = stub_page_param(param, params, arg_docs);

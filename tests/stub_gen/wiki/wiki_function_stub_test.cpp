@@ -109,6 +109,26 @@ TEST(WikiFunctionStub, StubsThatDoNotParseAloneGiveNothing) {
   EXPECT_TRUE(render_page("GetFoo", "<!-- luals\n--[[ closed ]]\nfunction GetFoo() end\n-->"));
 }
 
+TEST(WikiFunctionStub, LargeCrLfAndUnfinishedPages) {
+  EXPECT_EQ(render_page("GetFoo", "{{apisig|x = GetFoo(a)}}\r\n==Arguments==\r\n:;a : {{apitype|number}}\r\n"),
+            STUB_LINK + "API_GetFoo)\n---@param a number\n---@return any x\nfunction GetFoo(a) end");
+  EXPECT_EQ(render_page("GetFoo", "{{apisig|GetFoo(a"), std::nullopt);
+  EXPECT_EQ(render_page("GetFoo", "{{apisig|"), std::nullopt);
+
+  std::string body;
+  while (body.size() < (1u << 20)) body += "---@param a number A parameter with a long description.\n";
+  body += "function GetFoo(a) end";
+  EXPECT_EQ(render_page("GetFoo", "<!-- luals\n" + body + "\n-->"), STUB_LINK + "API_GetFoo)\n" + body);
+
+  std::string page = "{{apisig|GetFoo(a0)";
+  for (int i = 1; i < 3000; ++i) page += " or GetFoo(a" + std::to_string(i) + ")";
+  page += "}}\n==Arguments==\n";
+  for (int i = 0; i < 10000; ++i) page += ":;a" + std::to_string(i % 3000) + " : {{apitype|number}}\n";
+  const std::optional<std::string> stub = render_page("GetFoo", page);
+  ASSERT_TRUE(stub);
+  EXPECT_NE(stub->find("\n---@overload fun(a2999: number)\nfunction GetFoo(a0) end"), std::string::npos);
+}
+
 TEST(WikiFunctionStub, StripNowikiTags) {
   EXPECT_EQ(strip_nowiki_tags("a<nowiki>b</nowiki>c<NoWiki />d<nowiki/>e</nowiki  >f<nowikix>"), "abcdef<nowikix>");
 }
