@@ -392,6 +392,16 @@ TEST(WikiExport, AReplyCutShortFourTimesFailsTheExportAndStoresNothing) {
             std::string::npos)
       << log;
   EXPECT_FALSE(fs::exists(fixture.cache() / wiki_cache_file_name("wiki-export", wiki_cache_key({"A"}))));
+
+  TextMap structures;
+  const std::string structure_log =
+      fixture.logged([&] { structures = fetch_wiki_structures(fixture.sources, {"ExampleInfo"}, fixture.settings); });
+  EXPECT_TRUE(structures.empty());
+  EXPECT_NE(structure_log.find(SOURCES_ERROR + "Wiki structure export failed: " + url +
+                               ": wiki export cut short after 37 bytes (no closing </mediawiki>) (tried 4 times) — "
+                               "wiki structure pages will be empty\n"),
+            std::string::npos)
+      << structure_log;
 }
 
 TEST(WikiExport, ALaterBatchFailingEndsTheDownloadAndANotFoundIsNotRetried) {

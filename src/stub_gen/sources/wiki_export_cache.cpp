@@ -85,7 +85,7 @@ std::optional<std::string> read_wiki_cache(const fs::path& path) {
 }
 
 // Creates the missing folders of `folder` one by one, each private to the user.
-std::error_code make_private_folders(const fs::path& folder) {
+std::error_code make_private_wiki_cache_folders(const fs::path& folder) {
   std::error_code ec;
   if (fs::is_directory(folder, ec)) return {};
   std::vector<fs::path> missing;
@@ -125,7 +125,7 @@ std::error_code write_wiki_cache(const fs::path& path, std::string_view document
 }
 
 void store_wiki_cache(const fs::path& folder, const fs::path& path, std::string_view document) {
-  if (const std::error_code made = make_private_folders(folder)) {
+  if (const std::error_code made = make_private_wiki_cache_folders(folder)) {
     platform::log_warn(STUB_GEN_SOURCES_LOG_TARGET, "Could not create wiki cache dir {}: {}", folder.string(),
                        made.message());
     return;

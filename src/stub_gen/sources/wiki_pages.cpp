@@ -19,7 +19,7 @@ constexpr std::string_view STRUCTURE_TITLE_LEAD = "Structure ";
 // Hops followed beyond a redirect's own target.
 constexpr int WIKI_REDIRECT_FURTHER_HOPS = 5;
 
-std::string spaces_to_underscores(std::string_view text) {
+std::string wiki_title_underscored(std::string_view text) {
   std::string out(text);
   std::replace(out.begin(), out.end(), ' ', '_');
   return out;
@@ -46,7 +46,7 @@ std::vector<WikiExportPage> cut_wiki_export(std::string_view document) {
 
 std::string wiki_page_name(std::string_view title) {
   if (title.size() >= 4 && (title.starts_with("API:") || title.starts_with("API "))) title.remove_prefix(4);
-  return spaces_to_underscores(title);
+  return wiki_title_underscored(title);
 }
 
 WikiPages fetch_wiki_pages(const StubSources& sources, const std::vector<std::string>& page_names,
@@ -69,7 +69,7 @@ WikiPages fetch_wiki_pages(const StubSources& sources, const std::vector<std::st
     if (page.redirect) {
       if (page.redirect_target) raw_redirects.insert_or_assign(std::move(name), wiki_page_name(*page.redirect_target));
     } else if (page.text) {
-      wiki.titles.insert_or_assign(name, spaces_to_underscores(page.title));
+      wiki.titles.insert_or_assign(name, wiki_title_underscored(page.title));
       wiki.pages.insert_or_assign(std::move(name), std::move(*page.text));
     }
   }
@@ -114,7 +114,7 @@ TextMap fetch_wiki_structures(const StubSources& sources, const std::vector<std:
   TextMap structures;
   for (WikiExportPage& page : cut_wiki_export(document.value())) {
     if (page.redirect || !page.text || !page.title.starts_with(STRUCTURE_TITLE_LEAD)) continue;
-    structures.insert_or_assign(spaces_to_underscores(std::string_view(page.title).substr(STRUCTURE_TITLE_LEAD.size())),
+    structures.insert_or_assign(wiki_title_underscored(std::string_view(page.title).substr(STRUCTURE_TITLE_LEAD.size())),
                                 std::move(*page.text));
   }
   return structures;
