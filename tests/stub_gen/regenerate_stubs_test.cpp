@@ -62,6 +62,7 @@ std::size_t line_index(const std::vector<std::string>& lines, const std::string&
 const std::string ORCHESTRATE = "orvane_stub_gen::stub_gen::orchestrate] ";
 const std::string ERROR_LINE = "[ERROR " + ORCHESTRATE;
 const std::string INFO_LINE = "[INFO  " + ORCHESTRATE;
+const std::string SOURCES_INFO_LINE = "[INFO  orvane_stub_gen::stub_gen::sources] ";
 
 std::vector<std::string> work_folders_in(const fs::path& temp) {
   std::vector<std::string> names;
@@ -164,8 +165,7 @@ TEST(RegenerateStubs, FullRunEndsInTheAbortRuleListingTheSourcesStillMissing) {
   StubSourceStandIns& sources = *run.regeneration.sources;
   EXPECT_EQ(run.first.status, 101) << run.first.err;
   // The stand-in retail documentation holds the tooltip getters and the secret-value examples so far.
-  std::vector<std::string> expected = {"Blizzard API functions: 75 (expected ≥500)",
-                                       "wiki pages: empty (export fetch failed)"};
+  std::vector<std::string> expected = {"Blizzard API functions: 75 (expected ≥500)"};
   for (const char* branch : {"classic_era", "live", "forever"}) {
     expected.push_back(std::string("LuaEnum.lua (") + branch + "): fetch failed — " +
                        sources.http().url("/Ketho/BlizzardInterfaceResources/" + sources.resources().head(branch) +
@@ -254,7 +254,8 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
       {"  Widget methods needing enrichment: 0", 9},
       {"  Annotated widget methods with required params: 0", 9},
       {"Batch-fetching 1205 wiki pages...", 9},
-      {"  Got 0 wiki pages, 0 redirects", 9},
+      // The stand-in pages and one reached through a redirect; two redirects point at each other.
+      {"  Got 31 wiki pages, 3 redirects", 9},
       {"Fetching LuaEnum.lua (classic_era + live + forever)...", 10},
       {"Generating classic stubs...", 10},
       {"Enriching widget stubs with wiki annotations...", 11},
@@ -359,10 +360,11 @@ TEST(RegenerateStubs, FullRunListsTheWikiCategoriesAndFetchesTheGameDataFromTheO
   const std::string host = run.regeneration.sources->http().origin().substr(std::string("http://").size());
   EXPECT_TRUE(has_line(run.first.err, sources_info + "Fetching GlobalStrings from " + host + "..."));
 
-  // Exactly the listing pages and the three game-data requests, each with the generator's user agent.
+  // Exactly the listing pages, the three game-data requests and the one export POST, each with
+  // the generator's user agent.
   std::vector<std::string> targets;
   for (const auto& request : run.http_requests_after_first) {
-    EXPECT_EQ(request.method, "GET") << request.target;
+    EXPECT_EQ(request.method, request.target == "/wiki/Special:Export" ? "POST" : "GET") << request.target;
     EXPECT_EQ(request.header("user-agent"), "orvane-ls-stub-generator/1.0") << request.target;
     targets.push_back(request.target);
   }
@@ -376,6 +378,7 @@ TEST(RegenerateStubs, FullRunListsTheWikiCategoriesAndFetchesTheGameDataFromTheO
       "/api/builds/wow/latest",
       "/db2/GlobalStrings/csv?build=11.0.2.56421&locale=enUS",
       "/db2/GlobalColor/csv",
+      "/wiki/Special:Export",
   };
   for (const char* branch : {"classic_era", "live", "forever"}) {
     expected.push_back("/Ketho/BlizzardInterfaceResources/" + run.regeneration.sources->resources().head(branch) +
@@ -455,6 +458,14 @@ TEST(RegenerateStubs, SecondRunAtInfoUpdatesTheCachedClonesInPlace) {
   EXPECT_EQ(second.err.find("could not update cached clone"), std::string::npos) << second.err;
   EXPECT_TRUE(fs::exists(live / ".git" / "orvane-marker"));
   EXPECT_TRUE(fs::exists(live / "Interface" / "FrameXML" / "Added.lua"));
+  // Within a day the same names read the wiki export from the cache.
+  const std::vector<std::string> second_lines = lines_of(second.err);
+  const std::string cached = SOURCES_INFO_LINE + "  Using cached wiki export: " +
+                             (sources.root() / "cache" / "orvane-ls" / "wiki-export-").string();
+  const std::size_t cached_at = line_index(second_lines, cached);
+  ASSERT_LT(cached_at, second_lines.size()) << second.err;
+  EXPECT_TRUE(second_lines[cached_at].ends_with(" MB; set ORVANE_LS_REFRESH_WIKI to force refresh)"));
+  EXPECT_EQ(second.err.find("  Fetching wiki export "), std::string::npos);
   if (second.status != 0) return;
   EXPECT_TRUE(has_line(second.err, INFO_LINE + "Cleaning up temp dir..."));
   EXPECT_TRUE(has_line(second.err, INFO_LINE + "Done!"));
@@ -462,6 +473,16 @@ TEST(RegenerateStubs, SecondRunAtInfoUpdatesTheCachedClonesInPlace) {
   EXPECT_NE(provenance.find("@ " + sources.ui_source().head("live").substr(0, 12) + " (branch: live)"),
             std::string::npos)
       << provenance;
+}
+
+TEST(RegenerateStubs, FullRunExportsTheWikiPagesAndARefreshExportsThemAgain) {
+  const FullRun& run = full_run();
+  const std::string fetching = SOURCES_INFO_LINE + "  Fetching wiki export 1/1 (2406 titles)...";
+  EXPECT_TRUE(has_line(run.first.err, fetching)) << run.first.err;
+  const test::ProcessResult refreshed = run.regeneration.run({{"ORVANE_LS_REFRESH_WIKI", ""}});
+  EXPECT_EQ(refreshed.status, run.first.status) << refreshed.err;
+  EXPECT_TRUE(has_line(refreshed.err, fetching)) << refreshed.err;
+  EXPECT_EQ(refreshed.err.find("  Using cached wiki export: "), std::string::npos);
 }
 
 // The main blob's write fails after the files blob and the provenance are in place: the

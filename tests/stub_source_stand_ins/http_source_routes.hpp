@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "stub_source_stand_ins/loopback_http_server.hpp"
+#include "stub_source_stand_ins/wiki_export_pages.hpp"
 
 namespace orvane::stand_ins {
 
@@ -28,13 +29,32 @@ void route_wiki_listing(LoopbackHttpServer& server, std::string_view category, c
 // `count` distinct "API <name>" titles made from `seed`, in a shuffled order.
 std::vector<std::string> generated_wiki_titles(std::uint32_t seed, std::size_t count);
 
+// The seed of the default listing's generated function titles.
+inline constexpr std::uint32_t STAND_IN_WIKI_LISTING_SEED = 20240101;
+
+// The export document the wiki answers for `pages`: its header and site information,
+// the pages in the order given, and the closing tag.
+std::string wiki_export_document(const std::vector<const StandInWikiPage*>& pages);
+
+// The export page "/wiki/Special:Export": answers a POST of the form "pages" (titles
+// joined by line feeds, underscores read as spaces) and "curonly=1" with the pages of
+// `pages` that were asked for, each once, in the order asked. The first
+// `cut_short_replies` answers lose their closing tag; a form without "curonly=1" gets 400.
+void route_wiki_export(LoopbackHttpServer& server, std::vector<StandInWikiPage> pages,
+                       std::size_t cut_short_replies = 0);
+
 // The build record and both tables for `build`.
 void route_game_data(LoopbackHttpServer& server, std::string_view build = STAND_IN_BUILD);
 
 // The default answers of a stand-in run: the four categories, 1,200 generated
 // functions in the first (three pages) with the wiki stub pages' own titles after
-// them, some repeated in another, a few titles that are no function, and the game data.
+// them, some repeated in another, a few titles that are no function, the game data,
+// and the wiki export of all_stand_in_wiki_pages().
 void route_stand_in_http_sources(LoopbackHttpServer& server);
+
+// The export's pages: stand_in_wiki_pages(), with the wiki stub pages and the structure
+// pages replacing a page of the same title or added after them.
+std::vector<StandInWikiPage> all_stand_in_wiki_pages();
 
 // The distinct names the default listing yields.
 inline constexpr std::size_t STAND_IN_WIKI_NAME_COUNT = 1205;

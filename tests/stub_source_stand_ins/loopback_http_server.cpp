@@ -207,6 +207,11 @@ void LoopbackHttpServer::route(std::string target, std::vector<HttpReply> replie
   routes_[std::move(target)] = std::move(route);
 }
 
+void LoopbackHttpServer::respond(std::string target, Responder responder) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  responders_[std::move(target)] = std::make_shared<const Responder>(std::move(responder));
+}
+
 void LoopbackHttpServer::redirect_chain(const std::string& path, int hops, HttpReply last) {
   for (int hop = 0; hop < hops; ++hop) {
     HttpReply redirect;
@@ -227,8 +232,17 @@ void LoopbackHttpServer::clear_requests() {
   requests_.clear();
 }
 
-std::shared_ptr<const HttpReply> LoopbackHttpServer::reply_for(const std::string& target) {
-  std::lock_guard<std::mutex> lock(mutex_);
+std::shared_ptr<const HttpReply> LoopbackHttpServer::reply_for(const RecordedRequest& request) {
+  const std::string& target = request.target;
+  std::unique_lock<std::mutex> lock(mutex_);
+  auto responder = responders_.find(target);
+  if (responder == responders_.end()) responder = responders_.find(target.substr(0, target.find('?')));
+  if (responder != responders_.end()) {
+    // Made outside the lock: a responder may take long over a large reply.
+    const std::shared_ptr<const Responder> make = responder->second;
+    lock.unlock();
+    return std::make_shared<const HttpReply>((*make)(request));
+  }
   auto found = routes_.find(target);
   if (found == routes_.end()) found = routes_.find(target.substr(0, target.find('?')));
   if (found == routes_.end() || found->second.replies.empty()) return nullptr;
@@ -319,12 +333,12 @@ void LoopbackHttpServer::serve_connection(int socket) {
     request.body = pending.substr(0, content_length);
     pending.erase(0, content_length);
     const std::string target = request.target;
+    std::shared_ptr<const HttpReply> scripted = reply_for(request);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       requests_.push_back(std::move(request));
     }
 
-    std::shared_ptr<const HttpReply> scripted = reply_for(target);
     if (!scripted) {
       auto missing = std::make_shared<HttpReply>();
       missing->status = 404;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -73,6 +74,10 @@ class LoopbackHttpServer {
     one.push_back(std::move(reply));
     route(std::move(target), std::move(one));
   }
+  // A reply made from each request of `target` (path and query, or a path alone), in
+  // place of scripted replies: for answers that depend on what was asked.
+  using Responder = std::function<HttpReply(const RecordedRequest&)>;
+  void respond(std::string target, Responder responder);
   // `path` redirects (302) through `hops` further paths "<path>/1" ... before `last` answers.
   void redirect_chain(const std::string& path, int hops, HttpReply last);
 
@@ -88,7 +93,7 @@ class LoopbackHttpServer {
   };
   void accept_loop();
   void serve_connection(int socket);
-  std::shared_ptr<const HttpReply> reply_for(const std::string& target);
+  std::shared_ptr<const HttpReply> reply_for(const RecordedRequest& request);
 
   int listener_ = -1;
   void* tls_context_ = nullptr;  // SSL_CTX when serving TLS
@@ -97,6 +102,7 @@ class LoopbackHttpServer {
   std::atomic<std::size_t> accepted_{0};
   mutable std::mutex mutex_;
   std::map<std::string, Route> routes_;
+  std::map<std::string, std::shared_ptr<const Responder>> responders_;
   std::vector<RecordedRequest> requests_;
   std::vector<std::thread> connections_;
   std::thread acceptor_;

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "stub_gen/sources/http_settings.hpp"
 #include "stub_gen/sources/stub_sources.hpp"
 
 namespace orvane::stub_gen {
@@ -18,9 +21,26 @@ struct WikiPages {
   TextMap titles;
 };
 
+// One "<page>" of an export document, its fields decoded.
+struct WikiExportPage {
+  // Empty when the page has no title element.
+  std::string title;
+  bool redirect = false;
+  std::optional<std::string> redirect_target;
+  std::optional<std::string> text;
+};
+
+// The pages of an export document in document order; what precedes the first "<page>" is dropped.
+std::vector<WikiExportPage> cut_wiki_export(std::string_view document);
+
+// A title without a leading "API:" or "API ", spaces replaced by underscores.
+std::string wiki_page_name(std::string_view title);
+
 // Exports "API {name}" and "API:{name}" of every page name; a failed export gives empty maps.
-WikiPages fetch_wiki_pages(const StubSources& sources, const std::vector<std::string>& page_names);
+WikiPages fetch_wiki_pages(const StubSources& sources, const std::vector<std::string>& page_names,
+                           const HttpSettings& settings = default_http_settings());
 // Structure name to page text for the "Structure {name}" pages; empty when the export failed.
-TextMap fetch_wiki_structures(const StubSources& sources, const std::vector<std::string>& structure_names);
+TextMap fetch_wiki_structures(const StubSources& sources, const std::vector<std::string>& structure_names,
+                              const HttpSettings& settings = default_http_settings());
 
 }  // namespace orvane::stub_gen
