@@ -255,7 +255,7 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
       {"  Annotated widget methods with required params: 0", 9},
       {"Batch-fetching 1205 wiki pages...", 9},
       // The stand-in pages and one reached through a redirect; two redirects point at each other.
-      {"  Got 31 wiki pages, 3 redirects", 9},
+      {"  Got 37 wiki pages, 3 redirects", 9},
       {"Fetching LuaEnum.lua (classic_era + live + forever)...", 10},
       {"Generating classic stubs...", 10},
       {"Enriching widget stubs with wiki annotations...", 11},
@@ -477,7 +477,7 @@ TEST(RegenerateStubs, SecondRunAtInfoUpdatesTheCachedClonesInPlace) {
 
 TEST(RegenerateStubs, FullRunExportsTheWikiPagesAndARefreshExportsThemAgain) {
   const FullRun& run = full_run();
-  const std::string fetching = SOURCES_INFO_LINE + "  Fetching wiki export 1/1 (2406 titles)...";
+  const std::string fetching = SOURCES_INFO_LINE + "  Fetching wiki export 1/1 (2410 titles)...";
   EXPECT_TRUE(has_line(run.first.err, fetching)) << run.first.err;
   const test::ProcessResult refreshed = run.regeneration.run({{"ORVANE_LS_REFRESH_WIKI", ""}});
   EXPECT_EQ(refreshed.status, run.first.status) << refreshed.err;
