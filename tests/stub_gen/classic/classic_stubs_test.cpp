@@ -36,7 +36,7 @@ ClassicRun run_classic(const BranchResources& resources, const WikiPages& wiki,
   return {std::move(stubs), testing::internal::GetCapturedStderr()};
 }
 
-const std::string CLASSIC_LOG = "[INFO orvane_stub_gen::stub_gen::classic] ";
+const std::string CLASSIC_LOG = "[INFO  orvane_stub_gen::stub_gen::classic] ";
 
 TEST(ClassicStubs, EmptyInputsGiveThePreambleOnly) {
   ClassicRun run = run_classic({}, {});

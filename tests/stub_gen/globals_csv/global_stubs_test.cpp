@@ -164,7 +164,7 @@ TEST(GlobalStubs, ThreeFilesWithTheirPrecedenceAndCounts) {
                                      "---@type colorRGBA\nSMALL = nil\n---@type string\nSMALL_CODE = \"|cff000000\"\n"
                                      "---@type colorRGBA\nTAKEN = nil\n"
                                      "---@type colorRGBA\nWHITE = nil\n---@type string\nWHITE_CODE = \"|cffffffff\"\n");
-  const std::string target = "[INFO orvane_stub_gen::stub_gen::globals_csv] ";
+  const std::string target = "[INFO  orvane_stub_gen::stub_gen::globals_csv] ";
   const std::string expected_log = target + "  GlobalColors: 9 emitted (10 total in DB2)\n" + target +
                                    "  GlobalStrings: 7 constants\n" + target + "  GlobalVariables: 5 globals\n";
   EXPECT_NE(run.log.find(expected_log), std::string::npos) << run.log;
