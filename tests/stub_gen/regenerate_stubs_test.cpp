@@ -230,6 +230,35 @@ TEST(RegenerateStubs, FullRunEditsTheAnnotationsCloneInPlace) {
   }
 }
 
+// The game-data stand-in's tables: a CR LF line, an empty line, a name starting with a
+// digit, a repeated name; colours beyond 32 bits or in hexadecimal left out.
+TEST(RegenerateStubs, FullRunWritesTheGameDataAndClassicStubsFromTheStandIns) {
+  const FullRun& run = full_run();
+  const fs::path generated = only_work_folder(*run.regeneration.sources) / "scan-stubs" / "generated";
+  EXPECT_EQ(read_text(generated / "GlobalStrings.lua"),
+            "---@meta _\n-- WoW global string constants (auto-generated from wago.tools build 11.0.2.56421)\n\n"
+            "ACCEPT = \"Accept\"\n"
+            "CANCEL = \"Cancel Order\"\n"
+            "ERR_TOO_FAR = \"You are too far away, \\\"friend\\\".\"\n");
+  EXPECT_EQ(read_text(generated / "GlobalColors.lua"),
+            "---@meta _\n-- WoW global color constants (auto-generated from wago.tools GlobalColor DB2)\n\n"
+            "---@type colorRGBA\nGREEN_FONT_COLOR = nil\n---@type string\nGREEN_FONT_COLOR_CODE = \"|cff190100\"\n"
+            "---@type colorRGBA\nRED_FONT_COLOR = nil\n---@type string\nRED_FONT_COLOR_CODE = \"|cffff4040\"\n"
+            "---@type colorRGBA\nSTAND_IN_BLUE = nil\n---@type string\nSTAND_IN_BLUE_CODE = \"|cff0000ff\"\n"
+            "---@type colorRGBA\nSTAND_IN_RED = nil\n---@type string\nSTAND_IN_RED_CODE = \"|cffff0000\"\n"
+            "---@type colorRGBA\nSTAND_IN_WHITE = nil\n---@type string\nSTAND_IN_WHITE_CODE = \"|cffffffff\"\n");
+  EXPECT_TRUE(read_text(generated / "GlobalVariables.lua")
+                  .starts_with("---@meta _\n-- WoW global variables (auto-generated from BlizzardInterfaceResources)\n\n"));
+  EXPECT_TRUE(read_text(generated / "ClassicGlobals.lua")
+                  .starts_with("---@meta _\n-- WoW API stubs missing from retail: Classic, Classic Era, Forever "
+                               "(auto-generated from warcraft.wiki.gg)\n"));
+  const std::string classic_info = "[INFO  orvane_stub_gen::stub_gen::classic] ";
+  const std::string globals_info = "[INFO  orvane_stub_gen::stub_gen::globals_csv] ";
+  EXPECT_TRUE(has_line(run.first.err, globals_info + "  GlobalColors: 5 emitted (5 total in DB2)")) << run.first.err;
+  EXPECT_TRUE(has_line(run.first.err, globals_info + "  GlobalStrings: 3 constants"));
+  EXPECT_NE(run.first.err.find(classic_info + "  Documented: "), std::string::npos);
+}
+
 // Each row's first progress line, in run order, against the timing lines that close the rows.
 TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt) {
   const FullRun& run = full_run();
@@ -753,6 +782,19 @@ TEST(RegenerateStubs, FatalStopsEndWithOneErrorLineAndStatusOne) {
                 "/db2/GlobalColor/csv: http status: 410";
        }},
   };
+  cases.push_back({"a GlobalStrings table without its name column",
+                   [](Regeneration& r) {
+                     stand_ins::HttpReply changed;
+                     changed.body = "ID,Tag\n1,ACCEPT\n";
+                     r.sources->http().route("/db2/GlobalStrings/csv?build=" + std::string(stand_ins::STAND_IN_BUILD) +
+                                                 "&locale=enUS",
+                                             changed);
+                     return std::map<std::string, std::optional<std::string>>{};
+                   },
+                   [](const Regeneration&) {
+                     return std::string(R"(Error: GlobalStrings CSV missing 'BaseTag' column (got: ["ID", "Tag"]))");
+                   },
+                   101});
   for (const char* origin : {"http://example.com:80", "https://127.0.0.1:1", "http://127.0.0.1:1/path"}) {
     cases.push_back({origin,
                      [origin](Regeneration&) {

@@ -211,11 +211,25 @@ void route_game_data(LoopbackHttpServer& server, std::string_view build) {
   server.route("/api/builds/wow/latest",
                ok_reply("{\"product\":\"wow\",\"version\":" + json_string(build) + "}", "application/json"));
   server.route("/db2/GlobalStrings/csv?build=" + stand_in_percent_encode(build) + "&locale=enUS",
-               ok_reply("ID,BaseTag,TagText_lang,Flags\n1,ACCEPT,Accept,0\n2,CANCEL,Cancel,0\n"
-                        "3,ERR_TOO_FAR,\"You are too far away, \"\"friend\"\".\",0\n",
+               ok_reply("ID,BaseTag,TagText_lang,Flags\n"
+                        "1,ACCEPT,Accept,0\n"
+                        "2,CANCEL,Cancel,0\r\n"
+                        "3,ERR_TOO_FAR,\"You are too far away, \"\"friend\"\".\",0\n"
+                        "\n"
+                        "4,2H_STAND_IN,Two-Handed,0\n"
+                        "5,CANCEL,Cancel Order,0\n",
                         "text/csv"));
+  // Rows that read as colours and rows that do not (hexadecimal, beyond 32 bits).
   server.route("/db2/GlobalColor/csv",
-               ok_reply("ID,LuaConstantName,Color\n1,RED_FONT_COLOR,-49088\n2,GREEN_FONT_COLOR,-15138560\n", "text/csv"));
+               ok_reply("ID,LuaConstantName,Color\n"
+                        "1,RED_FONT_COLOR,-49088\n"
+                        "2,GREEN_FONT_COLOR,-15138560\n"
+                        "3,STAND_IN_WHITE,-1\n"
+                        "4,STAND_IN_RED,16711680\n"
+                        "5,STAND_IN_BLUE,+255\n"
+                        "6,STAND_IN_HEX,0xff\n"
+                        "7,STAND_IN_TOO_BIG,2147483648\n",
+                        "text/csv"));
 }
 
 std::vector<StandInWikiPage> all_stand_in_wiki_pages() {

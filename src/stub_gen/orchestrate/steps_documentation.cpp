@@ -12,6 +12,7 @@
 #include "stub_gen/globals_csv/global_stubs.hpp"
 #include "stub_gen/orchestrate/regeneration_steps.hpp"
 #include "stub_gen/orchestrate/row_computations.hpp"
+#include "stub_gen/orchestrate/run_endings.hpp"
 #include "stub_gen/override_scan.hpp"
 #include "stub_gen/shared_pieces.hpp"
 #include "stub_gen/stub_checks.hpp"
@@ -137,8 +138,11 @@ void RegenerationSteps::generate_global_stubs(RegenerationRun& run, GlobalCsvDat
   data.utility_stub_text = std::move(utilities.text);
   NameSet variable_names = data.global_names;
   variable_names.insert(utilities.declared_names.begin(), utilities.declared_names.end());
-  data.global_stub_texts =
+  platform::Result<GlobalStubTexts> texts =
       stub_gen::generate_global_stubs(variable_names, data.numeric_constants, run.combined_dir, dedup_dirs, csv);
+  // A changed upstream table format must not ship an empty GlobalStrings.lua.
+  if (!texts.ok()) internal_error(texts.failure().message);
+  data.global_stub_texts = std::move(texts).value();
 }
 
 }  // namespace orvane::stub_gen
