@@ -164,17 +164,14 @@ TEST(RegenerateStubs, FullRunEndsInTheAbortRuleListingTheSourcesStillMissing) {
   const FullRun& run = full_run();
   StubSourceStandIns& sources = *run.regeneration.sources;
   EXPECT_EQ(run.first.status, 101) << run.first.err;
-  // The stand-in retail documentation holds the tooltip getters and the secret-value examples so far.
-  std::vector<std::string> expected = {"Blizzard API functions: 75 (expected ≥500)"};
+  std::vector<std::string> expected;
   for (const char* branch : {"classic_era", "live", "forever"}) {
     expected.push_back(std::string("LuaEnum.lua (") + branch + "): fetch failed — " +
                        sources.http().url("/Ketho/BlizzardInterfaceResources/" + sources.resources().head(branch) +
                                           "/Resources/LuaEnum.lua") +
                        ": http status: 404");
   }
-  for (const char* entry : {"CVar alias: empty (fetch failed)", "Enum.* stubs: 0 (expected ≥500)",
-                            "Constants sub-tables: 0 (expected ≥20)",
-                            "RegisterEvent names from wow-ui-source: 0 (expected ≥50)",
+  for (const char* entry : {"CVar alias: empty (fetch failed)", "Constants sub-tables: 0 (expected ≥20)",
                             "FrameXML templates: 0 (expected ≥2000)"}) {
     expected.emplace_back(entry);
   }
@@ -259,6 +256,84 @@ TEST(RegenerateStubs, FullRunWritesTheGameDataAndClassicStubsFromTheStandIns) {
   EXPECT_NE(run.first.err.find(classic_info + "  Documented: "), std::string::npos);
 }
 
+bool has_block(const std::string& text, const std::string& block) { return text.find(block) != std::string::npos; }
+
+// The documentation, FrameXML Lua and event files of the stand-in live branch, through the
+// six files the documentation converters write: the hand-made entries' exact text, the
+// near misses left out, and the seeded bulk present.
+TEST(RegenerateStubs, FullRunWritesTheDocumentationStubsFromTheStandInSources) {
+  const FullRun& run = full_run();
+  const fs::path generated = only_work_folder(*run.regeneration.sources) / "scan-stubs" / "generated";
+  ASSERT_FALSE(generated.empty());
+  const std::string link = "---[Documentation](https://warcraft.wiki.gg/wiki/";
+  // The .LUA file, the sub-folder's file, the header with its brace and the entry without a
+  // type add nothing to the 600 seeded functions and the two hand-made ones.
+  EXPECT_TRUE(has_line(run.first.err, "[INFO  orvane_stub_gen::stub_gen::blizzard]   Parsed Blizzard API docs: 602 "
+                                      "functions, 121 events, 121 structures, 2 script objects, 2 predicates"));
+
+  const std::string api = read_text(generated / "BlizzardAPI.lua");
+  EXPECT_TRUE(api.starts_with(
+      "---@meta _\n-- WoW API function stubs (auto-generated from Blizzard_APIDocumentationGenerated)\n\n"));
+  EXPECT_TRUE(has_line(api, "C_ExampleSystem = {}"));
+  EXPECT_TRUE(has_line(api, "C_Generated001 = {}"));
+  EXPECT_TRUE(has_block(api, link + "API_C_ExampleSystem.GetExampleInfo)\n---@param exampleID number\n"
+                                    "---@return ExampleInfo? info\n"
+                                    "function C_ExampleSystem.GetExampleInfo(exampleID) end\n\n"));
+  // Secret-value lines may join this entry; its own lines stay.
+  for (const char* line : {"---@param filter? string", "---@param kind Enum.ExampleKind",
+                           "---@return Enum.ExampleKind[] kinds", "---@return boolean? isComplete",
+                           "function C_ExampleSystem.GetExampleKinds(filter, kind) end"}) {
+    EXPECT_TRUE(has_line(api, line)) << line;
+  }
+  for (const char* absent : {"ExampleEntryWithoutType", "UpperExtensionFunction", "NestedExampleFunction",
+                             "SameLineBraceFunction", "SpinExampleGadget", "NavigateToExamplePage"}) {
+    EXPECT_EQ(api.find(absent), std::string::npos) << absent;
+  }
+
+  const std::string structures = read_text(generated / "BlizzardStructures.lua");
+  EXPECT_TRUE(has_block(structures, "---@class ExampleInfo\n---@field exampleID number\n---@field name string\n"
+                                    "---@field kind Enum.ExampleKind\n---@field color ColorMixin?\n"
+                                    "---@field childIDs number[]\n\n"));
+  EXPECT_TRUE(has_line(structures, "---@class Generated001Record1"));
+
+  const std::string methods = read_text(generated / "ScriptObjectMethods.lua");
+  // The stand-in annotations declare no Browser class, so the file declares it.
+  EXPECT_TRUE(has_block(methods, "-- Browser methods from Blizzard ScriptObject API (SimpleBrowserAPI)\n"
+                                 "---@class Browser : Frame\nlocal Browser = {}\n\n"
+                                 "---@param pageName string\n---@return boolean navigated\n"
+                                 "function Browser:NavigateToExamplePage(pageName) end\n\n"
+                                 "function Browser:ClearExampleHistory(...) end\n\n"));
+  EXPECT_EQ(methods.find("SpinExampleGadget"), std::string::npos);
+  EXPECT_TRUE(has_line(run.first.err,
+                       "[DEBUG orvane_stub_gen::stub_gen::blizzard] Unmapped ScriptObject API: ExampleGadgetAPI"));
+
+  const std::string enums = read_text(generated / "BlizzardEnums.lua");
+  EXPECT_TRUE(has_block(enums, "---@enum Enum.ExampleKind\nEnum.ExampleKind = {None = 0, Small = 1, Large = 2}\n\n"));
+  EXPECT_TRUE(has_line(enums, "---@alias ExampleKind Enum.ExampleKind"));
+  EXPECT_TRUE(has_line(enums, "---@enum Enum.Generated060Kind10"));
+
+  // Its sub-tables come with the live LuaEnum.lua download; the header is written either way.
+  const std::string constants = read_text(generated / "Constants.lua");
+  EXPECT_TRUE(constants.starts_with("---@meta _\n\n---@class Constants\n"));
+  if (run.first.err.find("LuaEnum.lua (live): fetch failed") == std::string::npos) {
+    // A field without its comma is left out; a comma inside a string ends the value.
+    EXPECT_TRUE(has_block(constants, "---@field ExampleTexts Constants.ExampleTexts\nConstants = {}\n\n"));
+    EXPECT_TRUE(has_block(constants, "---@class Constants.ExampleLimits\n---@field MAX_EXAMPLES number\n"
+                                     "---@field MIN_EXAMPLES number\n\n---@class Constants.ExampleTexts\n"
+                                     "---@field GREETING string\n\n"));
+    EXPECT_TRUE(has_block(enums, "---@enum Enum.ExampleLuaEnumKind\n"
+                                 "Enum.ExampleLuaEnumKind = {First = 0, Second = -1}\n\n"));
+  }
+
+  const std::string events = read_text(generated / "BlizzardEvents.lua");
+  EXPECT_TRUE(has_block(events, link + "EXAMPLE_UPDATED)\n---@event FrameEvent \"EXAMPLE_UPDATED\"\n"
+                                       "---@param exampleID number\n---@param position? Vector2DMixin\n\n"));
+  for (const char* name : {"PLAYER_LOGIN", "UNIT_HEALTH", "GENERATED_EVENT_001", "GENERATED_001_EVENT_1"}) {
+    EXPECT_TRUE(has_line(events, std::string("---@event FrameEvent \"") + name + "\"")) << name;
+  }
+  EXPECT_EQ(events.find("eventName"), std::string::npos);
+}
+
 // Each row's first progress line, in run order, against the timing lines that close the rows.
 TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt) {
   const FullRun& run = full_run();
@@ -274,8 +349,8 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
       {"  Tooltip data accessors: 63 documented", 4},
       {"Fetching BlizzardInterfaceResources and computing branch diffs...", 4},
       {"Extracting retail constants and enums from APIDocumentation + FrameXML...", 5},
-      {"  Extracted 0 numeric constants, 0 enumerations", 5},
-      {"  Discovered 1 standalone FrameXML global functions", 5},
+      {"  Extracted 2 numeric constants, 601 enumerations", 5},
+      {"  Discovered 3 standalone FrameXML global functions", 5},
       {"Scanning FrameXML utility tables and mixins across 4 branch(es)...", 6},
       {"  Discovered 0 utility tables/mixins with methods", 6},
       {"Generating global stubs...", 7},
@@ -296,13 +371,13 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
       {"  Alternate-version pages: 1 giving 0 function(s) overloads", 12},
       {"  Existing names for dedup: ", 12},
       {"Generating ScriptObject widget method stubs...", 12},
-      {"  Combined Enum.* sources: 0 total", 13},
-      {"  Harvested 0 RegisterEvent names from wow-ui-source", 13},
+      {"  Combined Enum.* sources: 601 total", 13},
+      {"  Harvested 62 RegisterEvent names from wow-ui-source", 13},
       {"  FrameXML templates: 0 found, 0 emitted", 13},
       {"Scanning stubs...", 14},
       {"Building PreResolvedGlobals (pass 1)...", 16},
       {"Inferring FrameXML function return types via analysis engine...", 17},
-      {"  1 FrameXML global function definitions to analyze", 17},
+      {"  3 FrameXML global function definitions to analyze", 17},
       {"  Inferred return types for 0 functions", 17},
       {"Discovering runtime fields from wow-ui-source...", 18},
       {"Re-scanning stubs with inferred returns (pass 2)...", 19},

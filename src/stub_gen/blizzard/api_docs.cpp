@@ -2,7 +2,6 @@
 #include "stub_gen/blizzard/api_docs.hpp"
 
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/log.hpp"
@@ -16,11 +15,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// One read of the file's size into the reused buffer: a character-wise copy was a tenth of the parse.
 bool read_api_doc_file(const fs::path& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad() && platform::is_valid_utf8(text);
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  text.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  in.read(text.data(), size);
+  if (in.gcount() != size) return false;
+  return platform::is_valid_utf8(text);
 }
 
 bool has_exact_lua_extension(const fs::path& name) {
