@@ -37,7 +37,7 @@ constexpr std::string_view TOOLTIP_BULK_ARG_NAMES[] = {"index", "slot", "id", "r
 constexpr std::string_view TOOLTIP_BULK_ARG_TYPES[] = {"number", "luaIndex", "bool", "cstring", "UnitToken",
                                                        "string"};
 
-void write_bulk_file(const fs::path& path, const std::string& text) {
+void write_tooltip_bulk_file(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << text;
 }
@@ -73,9 +73,9 @@ void add_tooltip_handler_bulk(const fs::path& tree) {
   documentation +=
       "\t},\n\n\tEvents =\n\t{\n\t},\n\n\tTables =\n\t{\n\t},\n};\n\n"
       "APIDocumentation:AddDocumentationTable(TooltipInfoStandIn);\n";
-  write_bulk_file(tree / "Interface" / "AddOns" / "Blizzard_SharedXMLGame" / "Tooltip" / "TooltipDataHandler.lua",
+  write_tooltip_bulk_file(tree / "Interface" / "AddOns" / "Blizzard_SharedXMLGame" / "Tooltip" / "TooltipDataHandler.lua",
                   handler);
-  write_bulk_file(tree / "Interface" / "AddOns" / "Blizzard_APIDocumentationGenerated" /
+  write_tooltip_bulk_file(tree / "Interface" / "AddOns" / "Blizzard_APIDocumentationGenerated" /
                       "TooltipInfoStandInDocumentation.lua",
                   documentation);
 }
