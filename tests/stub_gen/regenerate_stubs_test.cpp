@@ -166,21 +166,15 @@ TEST(RegenerateStubs, FullRunEndsInTheAbortRuleListingTheSourcesStillMissing) {
   std::vector<std::string> expected = {"Blizzard API functions: 0 (expected ≥500)",
                                        "Tooltip data accessors: 0 (expected ≥50)",
                                        "wiki pages: empty (export fetch failed)"};
-  for (const char* branch : {"classic_era", "live", "forever"}) {
-    expected.push_back(std::string("LuaEnum.lua (") + branch + "): fetch failed — " +
-                       sources.http().url("/Ketho/BlizzardInterfaceResources/" + sources.resources().head(branch) +
-                                          "/Resources/LuaEnum.lua") +
-                       ": http status: 404");
-  }
   for (const char* entry : {"Secret-value index: empty (expected secrecy keys in retail APIDocumentation)",
-                            "CVar alias: empty (fetch failed)", "Enum.* stubs: 0 (expected ≥500)",
+                            "Enum.* stubs: 1 (expected ≥500)",
                             "Constants sub-tables: 0 (expected ≥20)",
                             "RegisterEvent names from wow-ui-source: 0 (expected ≥50)",
                             "FrameXML templates: 0 (expected ≥2000)"}) {
     expected.emplace_back(entry);
   }
   EXPECT_EQ(source_failure_lines(run.first.err), expected);
-  EXPECT_EQ(lines_of(run.first.err).back(), "Error: Stub regeneration aborted — 12" + ABORT_MESSAGE_TAIL);
+  EXPECT_EQ(lines_of(run.first.err).back(), "Error: Stub regeneration aborted — 8" + ABORT_MESSAGE_TAIL);
   EXPECT_EQ(run.first.err.find("Stub count below minimum"), std::string::npos);
   run.regeneration.expect_old_outputs("full run");
   for (const std::string_view branch : RESOURCE_BRANCHES) {
@@ -203,6 +197,26 @@ TEST(RegenerateStubs, FullRunLeavesEveryGeneratedFileInItsWorkFolder) {
                                       "FrameXMLTemplates.lua", "FrameXMLUtilities.lua", "GlobalColors.lua",
                                       "GlobalStrings.lua", "GlobalVariables.lua", "InferredFields.lua",
                                       "InferredReturns.lua", "ScriptObjectMethods.lua", "WikiGlobals.lua"}));
+}
+
+// The stand-in live CVars.lua: each name once, in byte order.
+TEST(RegenerateStubs, FullRunWritesTheCVarAliasOfTheLiveResources) {
+  const FullRun& run = full_run();
+  const fs::path work = only_work_folder(*run.regeneration.sources);
+  ASSERT_FALSE(work.empty());
+  EXPECT_EQ(read_text(work / "scan-stubs" / "generated" / "CVars.lua"),
+            "---@meta _\n"
+            "---@alias CVar string\n"
+            "---|\"Sound_EnableAllSound\"\n"
+            "---|\"autoLootDefault\"\n"
+            "---|\"cameraDistanceMaxZoomFactor\"\n");
+  const std::string sources_info = "[INFO  orvane_stub_gen::stub_gen::sources]   ";
+  for (const char* line : {"CVars: 3 CVar names generated", "Flavor map: 4 non-universal entries",
+                           "Found 3 classic-only APIs", "Found 1 classic-only FrameXML functions",
+                           "Classic-only widget methods needing stubs: 2"}) {
+    EXPECT_TRUE(has_line(run.first.err, sources_info + line)) << line;
+  }
+  EXPECT_EQ(run.first.err.find("FAILED to fetch"), std::string::npos);
 }
 
 // Each row's first progress line, in run order, against the timing lines that close the rows.
@@ -228,7 +242,7 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
       {"Collecting wiki page names...", 8},
       {"  Widget methods needing enrichment: 0", 9},
       {"  Annotated widget methods with required params: 0", 9},
-      {"Batch-fetching 1203 wiki pages...", 9},
+      {"Batch-fetching 1221 wiki pages...", 9},
       {"  Got 0 wiki pages, 0 redirects", 9},
       {"Fetching LuaEnum.lua (classic_era + live + forever)...", 10},
       {"Generating classic stubs...", 10},
@@ -241,7 +255,7 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
       {"  Alternate-version pages: 0 giving 0 function(s) overloads", 12},
       {"  Existing names for dedup: ", 12},
       {"Generating ScriptObject widget method stubs...", 12},
-      {"  Combined Enum.* sources: 0 total", 13},
+      {"  Combined Enum.* sources: 1 total", 13},
       {"  Harvested 0 RegisterEvent names from wow-ui-source", 13},
       {"  FrameXML templates: 0 found, 0 emitted", 13},
       {"Scanning stubs...", 14},
@@ -262,9 +276,11 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
     if (c.row > 3) EXPECT_GT(at, timing_of(c.row - 1)) << c.line;
     previous = at;
   }
-  // No wiki name is defined by a stub, so every one stays after the dedup, and no structure or supplement line.
-  EXPECT_TRUE(has_line(run.first.err, INFO_LINE + "  Wiki names after dedup: 1203 (filtered from vendor stubs)"));
-  EXPECT_EQ(run.first.err.find("  Supplemented wiki names"), std::string::npos);
+  // The thirteen names of live's GlobalAPI.lua supplement the listed ones; the vendor stubs
+  // define eleven of them, which the dedup drops again. No structure line.
+  EXPECT_TRUE(has_line(run.first.err, INFO_LINE + "  Supplemented wiki names with 13 retail API globals (0 with wiki "
+                                                  "pages, 13 bare stubs)"));
+  EXPECT_TRUE(has_line(run.first.err, INFO_LINE + "  Wiki names after dedup: 1205 (filtered from vendor stubs)"));
   EXPECT_EQ(run.first.err.find("  Merged "), std::string::npos);
 }
 
@@ -333,7 +349,8 @@ TEST(RegenerateStubs, FullRunListsTheWikiCategoriesAndFetchesTheGameDataFromTheO
   const std::string host = run.regeneration.sources->http().origin().substr(std::string("http://").size());
   EXPECT_TRUE(has_line(run.first.err, sources_info + "Fetching GlobalStrings from " + host + "..."));
 
-  // Exactly the listing pages and the three game-data requests, each with the generator's user agent.
+  // Exactly the listing pages, the three game-data requests and the resource files, each with the
+  // generator's user agent.
   std::vector<std::string> targets;
   for (const auto& request : run.http_requests_after_first) {
     EXPECT_EQ(request.method, "GET") << request.target;
@@ -351,10 +368,16 @@ TEST(RegenerateStubs, FullRunListsTheWikiCategoriesAndFetchesTheGameDataFromTheO
       "/db2/GlobalStrings/csv?build=11.0.2.56421&locale=enUS",
       "/db2/GlobalColor/csv",
   };
+  const stand_ins::GitFixtureRepo& resources = run.regeneration.sources->resources();
   for (const char* branch : {"classic_era", "live", "forever"}) {
-    expected.push_back("/Ketho/BlizzardInterfaceResources/" + run.regeneration.sources->resources().head(branch) +
-                       "/Resources/LuaEnum.lua");
+    expected.push_back(stand_ins::resource_file_target(resources.head(branch), "LuaEnum.lua"));
   }
+  for (const std::string_view branch : RESOURCE_BRANCHES) {
+    for (const char* file : {"GlobalAPI.lua", "FrameXML.lua", "WidgetAPI.lua"}) {
+      expected.push_back(stand_ins::resource_file_target(resources.head(std::string(branch)), file));
+    }
+  }
+  expected.push_back(stand_ins::resource_file_target(resources.head("live"), "CVars.lua"));
   std::sort(targets.begin(), targets.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(targets, expected);

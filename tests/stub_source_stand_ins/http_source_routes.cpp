@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <random>
 #include <set>
 
@@ -102,7 +105,28 @@ void route_game_data(LoopbackHttpServer& server, std::string_view build) {
                ok_reply("ID,LuaConstantName,Color\n1,RED_FONT_COLOR,-49088\n2,GREEN_FONT_COLOR,-15138560\n", "text/csv"));
 }
 
-void route_stand_in_http_sources(LoopbackHttpServer& server) {
+void route_resource_files(LoopbackHttpServer& server, const GitFixtureRepo& resources) {
+  namespace fs = std::filesystem;
+  const fs::path fixtures = fs::path(ORVANE_STAND_INS_SOURCE_DIR) / "tests" / "fixtures" / "stub_sources" / "resources";
+  for (const char* branch : {"live", "classic_era", "classic", "forever"}) {
+    const fs::path folder = fixtures / branch / "Resources";
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::ostringstream body;
+      body << in.rdbuf();
+      server.route(resource_file_target(resources.head(branch), entry.path().filename().string()),
+                   ok_reply(body.str(), "text/plain; charset=utf-8"));
+    }
+  }
+}
+
+std::string resource_file_target(std::string_view commit, std::string_view file) {
+  return "/Ketho/BlizzardInterfaceResources/" + std::string(commit) + "/Resources/" + std::string(file);
+}
+
+void route_stand_in_http_sources(LoopbackHttpServer& server, const GitFixtureRepo& resources) {
   const std::vector<std::string> functions = generated_wiki_titles(20240101, 1200);
   route_wiki_listing(server, "Category:API_functions", functions);
   // Two names listed again under deprecated stand once in the result.
@@ -111,6 +135,7 @@ void route_stand_in_http_sources(LoopbackHttpServer& server) {
   route_wiki_listing(server, "Category:API_functions/Removed", {"API RemovedThing", "Help:Removed", "API:Gone Too"});
   route_wiki_listing(server, "Category:API_functions/Noflavor", {});
   route_game_data(server);
+  route_resource_files(server, resources);
 }
 
 }  // namespace orvane::stand_ins

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "stub_source_stand_ins/git_fixture_repo.hpp"
 #include "stub_source_stand_ins/loopback_http_server.hpp"
 
 namespace orvane::stand_ins {
@@ -31,10 +32,17 @@ std::vector<std::string> generated_wiki_titles(std::uint32_t seed, std::size_t c
 // The build record and both tables for `build`.
 void route_game_data(LoopbackHttpServer& server, std::string_view build = STAND_IN_BUILD);
 
+// The request target of a resource file at one commit.
+std::string resource_file_target(std::string_view commit, std::string_view file);
+
+// Every file of tests/fixtures/stub_sources/resources/<branch>/Resources at the head
+// commit of its branch in `resources`.
+void route_resource_files(LoopbackHttpServer& server, const GitFixtureRepo& resources);
+
 // The default answers of a stand-in run: the four categories, 1,200 generated
 // functions in the first (three pages), some repeated in another, a few titles
-// that are no function, and the game data.
-void route_stand_in_http_sources(LoopbackHttpServer& server);
+// that are no function, the game data and the resource files.
+void route_stand_in_http_sources(LoopbackHttpServer& server, const GitFixtureRepo& resources);
 
 // The distinct names the default listing yields.
 inline constexpr std::size_t STAND_IN_WIKI_NAME_COUNT = 1203;
