@@ -185,6 +185,24 @@ TEST(BranchResources, AListWithoutNamesCountsAsFailedAndAnEmptyLiveWidgetMapSkip
   EXPECT_EQ(got.framexml_to_generate, (std::vector<std::string>{"FrameClassic", "RetailOnly"}));
 }
 
+// A page in place of the list would give its quoted attribute values as names.
+TEST(BranchResources, AnHtmlPageInPlaceOfAListCountsAsFailed) {
+  BranchFiles files;
+  files.resources.serve("classic", "GlobalAPI.lua",
+                        "\n  <!DOCTYPE html>\n<html lang=\"en\"><body class=\"GetClassicPairInfo\"></body></html>\n");
+  files.resources.serve("forever", "WidgetAPI.lua", "<HTML><p id=\"x\">busy</p></HTML>");
+  testing::internal::CaptureStderr();
+  const BranchResources got = files.fetch();
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(got.failed_sources, (std::vector<std::string>{"classic/GlobalAPI.lua", "forever/WidgetAPI.lua"}));
+  EXPECT_FALSE(got.flavor_map.contains("en"));
+  const std::string url = files.resources.server.url(files.resources.target("classic", "GlobalAPI.lua"));
+  EXPECT_NE(log.find("FAILED to fetch GlobalAPI.lua from classic: " + url +
+                     ": an HTML page, not a resource file — flavor masks would be wrong, the regen will abort\n"),
+            std::string::npos)
+      << log;
+}
+
 TEST(BranchResources, ATransientFailureIsRetriedOnItsOwnThread) {
   BranchFiles files;
   stand_ins::HttpReply busy;

@@ -23,6 +23,16 @@ void replace_resource_placeholder(std::string& text, std::string_view placeholde
   }
 }
 
+// An error or sign-in page served in place of the file: its quoted attribute values would
+// pass for names, so it counts as a failed download.
+bool looks_like_html_page(std::string_view body) {
+  const std::size_t start = body.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos) return false;
+  std::string head(body.substr(start, 14));
+  for (char& c : head) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return head.starts_with("<!doctype html") || head.starts_with("<html");
+}
+
 // Every character a letter or digit in the Unicode sense (and at least one).
 bool is_widget_class_word(std::string_view word) {
   if (word.empty()) return false;
@@ -99,7 +109,11 @@ platform::Result<std::string> resource_file_url(const StubSources& sources, cons
   std::string url = sources.resource_url_template;
   replace_resource_placeholder(url, "{commit}", *commit);
   replace_resource_placeholder(url, "{file}", file);
-  return http_get_with_retry(url, settings);
+  platform::Result<std::string> text = http_get_with_retry(url, settings);
+  if (text.ok() && looks_like_html_page(text.value())) {
+    return platform::Failure{url + ": an HTML page, not a resource file"};
+  }
+  return text;
 }
 
 NameSet fetch_resource_file(const StubSources& sources, const BranchCommits& resource_commits,
