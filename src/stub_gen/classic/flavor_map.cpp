@@ -1,6 +1,9 @@
 // The flavor map from the per-flavor name lists, and its masks written into scanned globals.
 #include "stub_gen/classic/flavor_map.hpp"
 
+#include <string_view>
+#include <unordered_map>
+
 #include "platform/log.hpp"
 
 namespace orvane::stub_gen {
@@ -70,12 +73,16 @@ FlavorMap build_flavor_map(const std::vector<FlavorEntry>& entries) {
 
 void apply_flavor_bitmask(std::vector<engine::annotations::ExternalGlobal>& globals, const FlavorMap& flavor_map) {
   if (flavor_map.empty()) return;
+  // One hash lookup per global: the ordered map's string compares cost several times more.
+  std::unordered_map<std::string_view, core::FlavorSet> index;
+  index.reserve(flavor_map.size());
+  for (const auto& [name, flavors] : flavor_map) index.emplace(name, flavors);
   std::size_t hits = 0;
   std::string key;
   for (engine::annotations::ExternalGlobal& global : globals) {
     if (!flavor_key_of(global, key)) continue;
-    const auto found = flavor_map.find(key);
-    if (found == flavor_map.end()) continue;
+    const auto found = index.find(key);
+    if (found == index.end()) continue;
     global.flavors = found->second;
     ++hits;
   }
