@@ -44,6 +44,7 @@ StubPass scan_and_build_stub_pass(const std::vector<fs::path>& stub_files, const
   stub_type_aliases(out.globals, out.classes);
   timer.checkpoint(fmt::format("scan_paths_with_overrides (pass {})", pass));
 
+  apply_flavor_bitmask(out.globals, flavor_map);
   prune_scanned_globals(out.globals);
   engine::annotations::merge_file_annotation_indexes(out.aliases, scan.events);
   platform::log_info(STUB_GEN_ORCHESTRATE_LOG_TARGET, "Building PreResolvedGlobals (pass {})...", pass);

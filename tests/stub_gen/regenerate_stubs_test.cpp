@@ -165,13 +165,7 @@ TEST(RegenerateStubs, FullRunEndsInTheAbortRuleListingTheSourcesStillMissing) {
   StubSourceStandIns& sources = *run.regeneration.sources;
   EXPECT_EQ(run.first.status, 101) << run.first.err;
   std::vector<std::string> expected;
-  for (const char* branch : {"classic_era", "live", "forever"}) {
-    expected.push_back(std::string("LuaEnum.lua (") + branch + "): fetch failed — " +
-                       sources.http().url("/Ketho/BlizzardInterfaceResources/" + sources.resources().head(branch) +
-                                          "/Resources/LuaEnum.lua") +
-                       ": http status: 404");
-  }
-  for (const char* entry : {"CVar alias: empty (fetch failed)", "Constants sub-tables: 0 (expected ≥20)",
+  for (const char* entry : {
                             "FrameXML templates: 0 (expected ≥2000)"}) {
     expected.emplace_back(entry);
   }
@@ -334,6 +328,26 @@ TEST(RegenerateStubs, FullRunWritesTheDocumentationStubsFromTheStandInSources) {
   EXPECT_EQ(events.find("eventName"), std::string::npos);
 }
 
+// The stand-in live CVars.lua: each name once, in byte order.
+TEST(RegenerateStubs, FullRunWritesTheCVarAliasOfTheLiveResources) {
+  const FullRun& run = full_run();
+  const fs::path work = only_work_folder(*run.regeneration.sources);
+  ASSERT_FALSE(work.empty());
+  EXPECT_EQ(read_text(work / "scan-stubs" / "generated" / "CVars.lua"),
+            "---@meta _\n"
+            "---@alias CVar string\n"
+            "---|\"Sound_EnableAllSound\"\n"
+            "---|\"autoLootDefault\"\n"
+            "---|\"cameraDistanceMaxZoomFactor\"\n");
+  const std::string sources_info = "[INFO  orvane_stub_gen::stub_gen::sources]   ";
+  for (const char* line : {"CVars: 3 CVar names generated", "Flavor map: 4 non-universal entries",
+                           "Found 3 classic-only APIs", "Found 1 classic-only FrameXML functions",
+                           "Classic-only widget methods needing stubs: 2"}) {
+    EXPECT_TRUE(has_line(run.first.err, sources_info + line)) << line;
+  }
+  EXPECT_EQ(run.first.err.find("FAILED to fetch"), std::string::npos);
+}
+
 // Each row's first progress line, in run order, against the timing lines that close the rows.
 TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt) {
   const FullRun& run = full_run();
@@ -360,6 +374,8 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
       {"Batch-fetching 1205 wiki pages...", 9},
       // The stand-in pages and one reached through a redirect; two redirects point at each other.
       {"  Got 37 wiki pages, 3 redirects", 9},
+      {"Batch-fetching 1221 wiki pages...", 9},
+      {"  Got 0 wiki pages, 0 redirects", 9},
       {"Fetching LuaEnum.lua (classic_era + live + forever)...", 10},
       {"Generating classic stubs...", 10},
       {"Enriching widget stubs with wiki annotations...", 11},
@@ -373,6 +389,8 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
       {"Generating ScriptObject widget method stubs...", 12},
       {"  Combined Enum.* sources: 601 total", 13},
       {"  Harvested 62 RegisterEvent names from wow-ui-source", 13},
+      {"  Combined Enum.* sources: 1 total", 13},
+      {"  Harvested 0 RegisterEvent names from wow-ui-source", 13},
       {"  FrameXML templates: 0 found, 0 emitted", 13},
       {"Scanning stubs...", 14},
       {"Building PreResolvedGlobals (pass 1)...", 16},
@@ -396,6 +414,11 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
   // overrides declare, to the dedup; every other one stays. No structure or supplement line.
   EXPECT_TRUE(has_line(run.first.err, INFO_LINE + "  Wiki names after dedup: 1203 (filtered from vendor stubs)"));
   EXPECT_EQ(run.first.err.find("  Supplemented wiki names"), std::string::npos);
+  // The thirteen names of live's GlobalAPI.lua supplement the listed ones; the vendor stubs
+  // define eleven of them, which the dedup drops again. No structure line.
+  EXPECT_TRUE(has_line(run.first.err, INFO_LINE + "  Supplemented wiki names with 13 retail API globals (0 with wiki "
+                                                  "pages, 13 bare stubs)"));
+  EXPECT_TRUE(has_line(run.first.err, INFO_LINE + "  Wiki names after dedup: 1205 (filtered from vendor stubs)"));
   EXPECT_EQ(run.first.err.find("  Merged "), std::string::npos);
 }
 
@@ -466,6 +489,8 @@ TEST(RegenerateStubs, FullRunListsTheWikiCategoriesAndFetchesTheGameDataFromTheO
 
   // Exactly the listing pages, the three game-data requests and the one export POST, each with
   // the generator's user agent.
+  // Exactly the listing pages, the three game-data requests and the resource files, each with the
+  // generator's user agent.
   std::vector<std::string> targets;
   for (const auto& request : run.http_requests_after_first) {
     EXPECT_EQ(request.method, request.target == "/wiki/Special:Export" ? "POST" : "GET") << request.target;
@@ -484,10 +509,16 @@ TEST(RegenerateStubs, FullRunListsTheWikiCategoriesAndFetchesTheGameDataFromTheO
       "/db2/GlobalColor/csv",
       "/wiki/Special:Export",
   };
+  const stand_ins::GitFixtureRepo& resources = run.regeneration.sources->resources();
   for (const char* branch : {"classic_era", "live", "forever"}) {
-    expected.push_back("/Ketho/BlizzardInterfaceResources/" + run.regeneration.sources->resources().head(branch) +
-                       "/Resources/LuaEnum.lua");
+    expected.push_back(stand_ins::resource_file_target(resources.head(branch), "LuaEnum.lua"));
   }
+  for (const std::string_view branch : RESOURCE_BRANCHES) {
+    for (const char* file : {"GlobalAPI.lua", "FrameXML.lua", "WidgetAPI.lua"}) {
+      expected.push_back(stand_ins::resource_file_target(resources.head(std::string(branch)), file));
+    }
+  }
+  expected.push_back(stand_ins::resource_file_target(resources.head("live"), "CVars.lua"));
   std::sort(targets.begin(), targets.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(targets, expected);

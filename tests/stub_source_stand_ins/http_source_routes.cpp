@@ -6,6 +6,9 @@
 #include <map>
 #include <memory>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <random>
 #include <set>
 
@@ -249,7 +252,28 @@ std::vector<StandInWikiPage> all_stand_in_wiki_pages() {
   return pages;
 }
 
-void route_stand_in_http_sources(LoopbackHttpServer& server) {
+void route_resource_files(LoopbackHttpServer& server, const GitFixtureRepo& resources) {
+  namespace fs = std::filesystem;
+  const fs::path fixtures = fs::path(ORVANE_STAND_INS_SOURCE_DIR) / "tests" / "fixtures" / "stub_sources" / "resources";
+  for (const char* branch : {"live", "classic_era", "classic", "forever"}) {
+    const fs::path folder = fixtures / branch / "Resources";
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::ostringstream body;
+      body << in.rdbuf();
+      server.route(resource_file_target(resources.head(branch), entry.path().filename().string()),
+                   ok_reply(body.str(), "text/plain; charset=utf-8"));
+    }
+  }
+}
+
+std::string resource_file_target(std::string_view commit, std::string_view file) {
+  return "/Ketho/BlizzardInterfaceResources/" + std::string(commit) + "/Resources/" + std::string(file);
+}
+
+void route_stand_in_http_sources(LoopbackHttpServer& server, const GitFixtureRepo& resources) {
   std::vector<std::string> functions = generated_wiki_titles(STAND_IN_WIKI_LISTING_SEED, 1200);
   for (std::string& title : wiki_stub_listing_additions()) functions.push_back(std::move(title));
   route_wiki_listing(server, "Category:API_functions", functions);
@@ -260,6 +284,7 @@ void route_stand_in_http_sources(LoopbackHttpServer& server) {
   route_wiki_listing(server, "Category:API_functions/Noflavor", {});
   route_game_data(server);
   route_wiki_export(server, all_stand_in_wiki_pages());
+  route_resource_files(server, resources);
 }
 
 }  // namespace orvane::stand_ins

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "stub_source_stand_ins/git_fixture_repo.hpp"
 #include "stub_source_stand_ins/loopback_http_server.hpp"
 #include "stub_source_stand_ins/wiki_export_pages.hpp"
 
@@ -46,11 +47,18 @@ void route_wiki_export(LoopbackHttpServer& server, std::vector<StandInWikiPage> 
 // The build record and both tables for `build`.
 void route_game_data(LoopbackHttpServer& server, std::string_view build = STAND_IN_BUILD);
 
+// The request target of a resource file at one commit.
+std::string resource_file_target(std::string_view commit, std::string_view file);
+
+// Every file of tests/fixtures/stub_sources/resources/<branch>/Resources at the head
+// commit of its branch in `resources`.
+void route_resource_files(LoopbackHttpServer& server, const GitFixtureRepo& resources);
+
 // The default answers of a stand-in run: the four categories, 1,200 generated
 // functions in the first (three pages) with the wiki stub pages' own titles after
 // them, some repeated in another, a few titles that are no function, the game data,
-// and the wiki export of all_stand_in_wiki_pages().
-void route_stand_in_http_sources(LoopbackHttpServer& server);
+// the wiki export of all_stand_in_wiki_pages() and the resource files.
+void route_stand_in_http_sources(LoopbackHttpServer& server, const GitFixtureRepo& resources);
 
 // The export's pages: stand_in_wiki_pages(), with the wiki stub pages and the structure
 // pages replacing a page of the same title or added after them.

@@ -98,7 +98,7 @@ StubSourceStandIns::StubSourceStandIns(fs::path root, AnnotationsSize size) : ro
   resources_ = std::make_unique<GitFixtureRepo>(origin / "Ketho" / "BlizzardInterfaceResources.git",
                                                 four_branches(stand_in_fixtures() / "resources"));
   http_ = std::make_unique<LoopbackHttpServer>();
-  route_stand_in_http_sources(*http_);
+  route_stand_in_http_sources(*http_, *resources_);
   fs::create_directories(output_dir());
   fs::copy(fs::path(ORVANE_STAND_INS_SOURCE_DIR) / "stubs" / "overrides", output_dir() / "overrides",
            fs::copy_options::recursive);

@@ -53,7 +53,8 @@ class StubSourceStandIns {
   const GitFixtureRepo& ui_source() const { return *ui_source_; }
   const GitFixtureRepo& resources() const { return *resources_; }
 
-  // Answers the wiki listing and the game data (route_stand_in_http_sources); tests may re-route.
+  // Answers the wiki listing, the game data and the resource files (route_stand_in_http_sources);
+  // tests may re-route.
   LoopbackHttpServer& http() { return *http_; }
 
   // Variables to set (a value) or remove (nothing) for the command's process: the
