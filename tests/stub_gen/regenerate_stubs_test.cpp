@@ -261,9 +261,10 @@ TEST(RegenerateStubs, FullRunWritesTheDocumentationStubsFromTheStandInSources) {
   ASSERT_FALSE(generated.empty());
   const std::string link = "---[Documentation](https://warcraft.wiki.gg/wiki/";
   // The .LUA file, the sub-folder's file, the header with its brace and the entry without a
-  // type add nothing to the 600 seeded functions and the two hand-made ones.
-  EXPECT_TRUE(has_line(run.first.err, "[INFO  orvane_stub_gen::stub_gen::blizzard]   Parsed Blizzard API docs: 602 "
-                                      "functions, 121 events, 121 structures, 2 script objects, 2 predicates"));
+  // type add nothing to the 600 seeded functions, the two hand-made ones, the twelve of the
+  // secret-value examples and the 63 tooltip getters.
+  EXPECT_TRUE(has_line(run.first.err, "[INFO  orvane_stub_gen::stub_gen::blizzard]   Parsed Blizzard API docs: 677 "
+                                      "functions, 122 events, 124 structures, 2 script objects, 7 predicates"));
 
   const std::string api = read_text(generated / "BlizzardAPI.lua");
   EXPECT_TRUE(api.starts_with(
@@ -277,7 +278,7 @@ TEST(RegenerateStubs, FullRunWritesTheDocumentationStubsFromTheStandInSources) {
   for (const char* line : {"---@param filter? string", "---@param kind Enum.ExampleKind",
                            "---@return Enum.ExampleKind[] kinds", "---@return boolean? isComplete",
                            "function C_ExampleSystem.GetExampleKinds(filter, kind) end"}) {
-    EXPECT_TRUE(has_line(api, line)) << line;
+    EXPECT_TRUE(has_line(api, line)) << line << "\n" << api.substr(api.find("GetExampleKinds") - 400, 800);
   }
   for (const char* absent : {"ExampleEntryWithoutType", "UpperExtensionFunction", "NestedExampleFunction",
                              "SameLineBraceFunction", "SpinExampleGadget", "NavigateToExamplePage"}) {
@@ -371,11 +372,9 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
       {"Collecting wiki page names...", 8},
       {"  Widget methods needing enrichment: 0", 9},
       {"  Annotated widget methods with required params: 0", 9},
-      {"Batch-fetching 1205 wiki pages...", 9},
+      {"Batch-fetching 1222 wiki pages...", 9},
       // The stand-in pages and one reached through a redirect; two redirects point at each other.
-      {"  Got 37 wiki pages, 3 redirects", 9},
-      {"Batch-fetching 1221 wiki pages...", 9},
-      {"  Got 0 wiki pages, 0 redirects", 9},
+      {"  Got 38 wiki pages, 3 redirects", 9},
       {"Fetching LuaEnum.lua (classic_era + live + forever)...", 10},
       {"Generating classic stubs...", 10},
       {"Enriching widget stubs with wiki annotations...", 11},
@@ -384,13 +383,11 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
       {"  Existing vendor widget methods: 27532", 11},
       {"Generating CVar alias from BlizzardInterfaceResources...", 11},
       {"Generating wiki-documented global stubs...", 12},
-      {"  Alternate-version pages: 1 giving 0 function(s) overloads", 12},
+      {"  Alternate-version pages: 1 giving 1 function(s) overloads", 12},
       {"  Existing names for dedup: ", 12},
       {"Generating ScriptObject widget method stubs...", 12},
-      {"  Combined Enum.* sources: 601 total", 13},
+      {"  Combined Enum.* sources: 624 total", 13},
       {"  Harvested 62 RegisterEvent names from wow-ui-source", 13},
-      {"  Combined Enum.* sources: 1 total", 13},
-      {"  Harvested 0 RegisterEvent names from wow-ui-source", 13},
       {"  FrameXML templates: 0 found, 0 emitted", 13},
       {"Scanning stubs...", 14},
       {"Building PreResolvedGlobals (pass 1)...", 16},
@@ -410,14 +407,11 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
     if (c.row > 3) EXPECT_GT(at, timing_of(c.row - 1)) << c.line;
     previous = at;
   }
-  // Of the 1,205 listed names the subpage goes to the overloads and CreateFrame, which the
-  // overrides declare, to the dedup; every other one stays. No structure or supplement line.
-  EXPECT_TRUE(has_line(run.first.err, INFO_LINE + "  Wiki names after dedup: 1203 (filtered from vendor stubs)"));
-  EXPECT_EQ(run.first.err.find("  Supplemented wiki names"), std::string::npos);
-  // The thirteen names of live's GlobalAPI.lua supplement the listed ones; the vendor stubs
-  // define eleven of them, which the dedup drops again. No structure line.
-  EXPECT_TRUE(has_line(run.first.err, INFO_LINE + "  Supplemented wiki names with 13 retail API globals (0 with wiki "
-                                                  "pages, 13 bare stubs)"));
+  // Of the listed names the subpage goes to the overloads and CreateFrame, which the overrides
+  // declare, to the dedup. Live's GlobalAPI.lua names that the listing lacks supplement them (one
+  // has a stand-in page); the vendor stubs define most of those, which the dedup drops again.
+  EXPECT_TRUE(has_line(run.first.err, INFO_LINE + "  Supplemented wiki names with 12 retail API globals (1 with wiki "
+                                                  "pages, 11 bare stubs)"));
   EXPECT_TRUE(has_line(run.first.err, INFO_LINE + "  Wiki names after dedup: 1205 (filtered from vendor stubs)"));
   EXPECT_EQ(run.first.err.find("  Merged "), std::string::npos);
 }
