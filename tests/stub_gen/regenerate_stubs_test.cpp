@@ -274,11 +274,12 @@ TEST(RegenerateStubs, FullRunWritesTheDocumentationStubsFromTheStandInSources) {
   EXPECT_TRUE(has_block(api, link + "API_C_ExampleSystem.GetExampleInfo)\n---@param exampleID number\n"
                                     "---@return ExampleInfo? info\n"
                                     "function C_ExampleSystem.GetExampleInfo(exampleID) end\n\n"));
-  // Secret-value lines may join this entry; its own lines stay.
+  // The secret-value pass marks this entry's scalar return and its argument policy.
   for (const char* line : {"---@param filter? string", "---@param kind Enum.ExampleKind",
-                           "---@return Enum.ExampleKind[] kinds", "---@return boolean? isComplete",
+                           "---@return Enum.ExampleKind[] kinds", "---@return secret<boolean>? isComplete",
+                           "---@secret-args tainted",
                            "function C_ExampleSystem.GetExampleKinds(filter, kind) end"}) {
-    EXPECT_TRUE(has_line(api, line)) << line << "\n" << api.substr(api.find("GetExampleKinds") - 400, 800);
+    EXPECT_TRUE(has_line(api, line)) << line;
   }
   for (const char* absent : {"ExampleEntryWithoutType", "UpperExtensionFunction", "NestedExampleFunction",
                              "SameLineBraceFunction", "SpinExampleGadget", "NavigateToExamplePage"}) {
@@ -606,7 +607,7 @@ TEST(RegenerateStubs, SecondRunAtInfoUpdatesTheCachedClonesInPlace) {
 
 TEST(RegenerateStubs, FullRunExportsTheWikiPagesAndARefreshExportsThemAgain) {
   const FullRun& run = full_run();
-  const std::string fetching = SOURCES_INFO_LINE + "  Fetching wiki export 1/1 (2410 titles)...";
+  const std::string fetching = SOURCES_INFO_LINE + "  Fetching wiki export 1/1 (2444 titles)...";
   EXPECT_TRUE(has_line(run.first.err, fetching)) << run.first.err;
   const test::ProcessResult refreshed = run.regeneration.run({{"ORVANE_LS_REFRESH_WIKI", ""}});
   EXPECT_EQ(refreshed.status, run.first.status) << refreshed.err;
