@@ -44,8 +44,21 @@ bool xml_nests_deeper_than(std::string_view text, std::size_t limit) {
       if (depth > 0) --depth;
       skip_past(">");
     } else {
-      skip_past(">");
-      const bool empty_element = at >= 2 && text[at - 1] == '>' && text[at - 2] == '/';
+      // A start tag ends at the first ">" outside its quoted attribute values.
+      char quote = 0;
+      std::size_t end = at + 1;
+      for (; end < text.size(); ++end) {
+        const char c = text[end];
+        if (quote != 0) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '>') {
+          break;
+        }
+      }
+      const bool empty_element = end < text.size() && text[end - 1] == '/';
+      at = end + 1;
       if (!empty_element && ++depth > limit) return true;
     }
   }

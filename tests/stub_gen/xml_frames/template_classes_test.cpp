@@ -255,6 +255,10 @@ TEST(TemplateClasses, HostileXmlGivesWeakerResultsWithoutFailing) {
   nested += "</Frame></Ui>";
   EXPECT_FALSE(xml_nests_deeper_than(nested, 402));
   EXPECT_TRUE(xml_nests_deeper_than(nested, 401));
+  // A ">" inside a quoted value does not end the tag, so such empty elements add no depth.
+  std::string quoted = "<Ui>";
+  for (int i = 0; i < 2000; ++i) quoted += "<KeyValue key=\"k\" value=\"a>b\" note='c>d'/>";
+  EXPECT_FALSE(xml_nests_deeper_than(quoted + "</Ui>", 1));
   live.write("Interface/nested.xml", nested);
   EXPECT_EQ(generate_framexml_templates({{"live", live.path()}}, {}).found, 1u);
 }
