@@ -18,6 +18,7 @@
 #include "engine/pre_globals/blob/stub_file_contents.hpp"
 #include "engine/pre_globals/blob/stub_loader.hpp"
 #include "platform/regex.hpp"
+#include "syntax/parser.hpp"
 #include "stub_gen/orchestrate/regeneration_run.hpp"
 #include "stub_source_stand_ins/http_source_routes.hpp"
 #include "stub_source_stand_ins/stub_source_stand_ins.hpp"
@@ -165,10 +166,6 @@ TEST(RegenerateStubs, FullRunEndsInTheAbortRuleListingTheSourcesStillMissing) {
   StubSourceStandIns& sources = *run.regeneration.sources;
   EXPECT_EQ(run.first.status, 101) << run.first.err;
   std::vector<std::string> expected;
-  for (const char* entry : {
-                            "FrameXML templates: 0 (expected ≥2000)"}) {
-    expected.emplace_back(entry);
-  }
   EXPECT_EQ(source_failure_lines(run.first.err), expected);
   EXPECT_EQ(lines_of(run.first.err).back(),
             "Error: Stub regeneration aborted — " + std::to_string(expected.size()) + ABORT_MESSAGE_TAIL);
@@ -350,6 +347,37 @@ TEST(RegenerateStubs, FullRunWritesTheCVarAliasOfTheLiveResources) {
   EXPECT_EQ(run.first.err.find("FAILED to fetch"), std::string::npos);
 }
 
+// The template classes and utility tables of the stand-in UI source: the hand-made examples in
+// both texts, and both texts free of syntax errors.
+TEST(RegenerateStubs, FullRunWritesTheFrameXmlTemplatesAndUtilities) {
+  const FullRun& run = full_run();
+  const fs::path work = only_work_folder(*run.regeneration.sources);
+  ASSERT_FALSE(work.empty());
+  const std::string templates = read_text(work / "scan-stubs" / "generated" / "FrameXMLTemplates.lua");
+  const std::string utilities = read_text(work / "scan-stubs" / "generated" / "FrameXMLUtilities.lua");
+  const std::string link = "---[Source](https://github.com/Gethe/wow-ui-source/blob/live/Interface/AddOns/"
+                           "Blizzard_ExampleTemplates/";
+  for (const std::string& line :
+       {link + "ExampleTemplates.xml#L5)",
+        std::string("---@class ExampleTemplate : Frame, BackdropTemplate, ExampleMixin, ClassicBackdropTemplate"),
+        std::string("---@field CloseButton Button"), std::string("---@field tabCount number"),
+        std::string("---@field classicOnly number"), link + "Example%20Blank.xml#L2)",
+        std::string("---@class ExampleTwoLineTemplate : Button")}) {
+    EXPECT_TRUE(has_line(templates, line)) << line;
+  }
+  for (const char* absent : {"ExampleFontTemplate", "ExampleFontFamilyTemplate", "ExampleUpperCaseFileTemplate", "CommentedOutTemplate",
+                             "---@class ExampleFrame "}) {
+    EXPECT_EQ(templates.find(absent), std::string::npos) << absent;
+  }
+  EXPECT_TRUE(has_line(templates, "---@class ExampleSelfTemplate : Frame"));
+  for (const char* line : {"ExampleUtil = {}", "function ExampleUtil.Create(a, b) end", "---@return BarMixin",
+                           "function Foo.New(owner, size) end", "---@class ExampleMixin : BaseMixin"}) {
+    EXPECT_TRUE(has_line(utilities, line)) << line;
+  }
+  EXPECT_TRUE(syntax::parser::parse(templates).errors().empty());
+  EXPECT_TRUE(syntax::parser::parse(utilities).errors().empty());
+}
+
 // Each row's first progress line, in run order, against the timing lines that close the rows.
 TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt) {
   const FullRun& run = full_run();
@@ -366,9 +394,9 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
       {"Fetching BlizzardInterfaceResources and computing branch diffs...", 4},
       {"Extracting retail constants and enums from APIDocumentation + FrameXML...", 5},
       {"  Extracted 2 numeric constants, 601 enumerations", 5},
-      {"  Discovered 3 standalone FrameXML global functions", 5},
+      {"  Discovered 4 standalone FrameXML global functions", 5},
       {"Scanning FrameXML utility tables and mixins across 4 branch(es)...", 6},
-      {"  Discovered 0 utility tables/mixins with methods", 6},
+      {"  Discovered 5 utility tables/mixins with methods", 6},
       {"Generating global stubs...", 7},
       {"Collecting wiki page names...", 8},
       {"  Widget methods needing enrichment: 0", 9},
@@ -389,11 +417,11 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
       {"Generating ScriptObject widget method stubs...", 12},
       {"  Combined Enum.* sources: 624 total", 13},
       {"  Harvested 62 RegisterEvent names from wow-ui-source", 13},
-      {"  FrameXML templates: 0 found, 0 emitted", 13},
+      {"  FrameXML templates: 2287 found, 2286 emitted", 13},
       {"Scanning stubs...", 14},
       {"Building PreResolvedGlobals (pass 1)...", 16},
       {"Inferring FrameXML function return types via analysis engine...", 17},
-      {"  3 FrameXML global function definitions to analyze", 17},
+      {"  4 FrameXML global function definitions to analyze", 17},
       {"  Inferred return types for 0 functions", 17},
       {"Discovering runtime fields from wow-ui-source...", 18},
       {"Re-scanning stubs with inferred returns (pass 2)...", 19},

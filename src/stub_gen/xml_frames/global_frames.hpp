@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,15 @@ struct XmlGlobalFrameScan {
   // Frame or template name to its own mixins, then its inherited ones.
   NameLists mixins;
 };
+
+// Appends each list of `source` to the list of the same name in `target`, leaving out names
+// that list already holds.
+void merge_name_lists(NameLists& target, NameLists&& source);
+
+// Appends to `output` the mixins of `name`, then those of the templates it inherits, depth first,
+// each once; `visited` ends inheritance cycles.
+void collect_inherited_mixins(const std::string& name, const NameLists& mixins, const NameLists& inherits,
+                              std::unordered_set<std::string>& visited, std::vector<std::string>& output);
 
 // Both read the clone's "Interface" folder; a clone without one gives empty results.
 XmlGlobalFrameScan collect_xml_global_frames(const std::filesystem::path& clone_root);
