@@ -127,11 +127,6 @@ const FullRun& full_run() {
   return *run;
 }
 
-// While converters still answer empty, the full run ends in the abort rule; the tests
-// of a successful run wait for it.
-#define SKIP_UNLESS_THE_FULL_RUN_SUCCEEDS(run) \
-  if ((run).first.status != 0) GTEST_SKIP() << "the full run ends in the abort rule while converters answer empty"
-
 const std::string ABORT_MESSAGE_TAIL =
     " data source(s) failed or returned insufficient data. This usually indicates a network failure or upstream "
     "repo structure change. Check the log output above for errors.";
@@ -150,6 +145,16 @@ fs::path only_work_folder(const StubSourceStandIns& sources) {
   return work.size() == 1 ? sources.temp_dir() / work[0] : fs::path();
 }
 
+// A generated file's text as the files blob of the full run holds it ("" when it holds none).
+std::string generated_text(const FullRun& run, const std::string& name) {
+  static const engine::pre_globals::blob::StubFileTexts* texts = [&] {
+    return new engine::pre_globals::blob::StubFileTexts(
+        engine::pre_globals::blob::load_stub_file_contents_from(run.regeneration.sources->output_dir()));
+  }();
+  const auto found = texts->find("generated/" + name);
+  return found == texts->end() || !found->second ? std::string() : *found->second;
+}
+
 std::vector<std::string> file_names_in(const fs::path& folder) {
   std::vector<std::string> names;
   std::error_code ec;
@@ -160,37 +165,32 @@ std::vector<std::string> file_names_in(const fs::path& folder) {
   return names;
 }
 
-// Every source whose converter answers empty, in run order.
-TEST(RegenerateStubs, FullRunEndsInTheAbortRuleListingTheSourcesStillMissing) {
+// With the stand-ins at full size every data source passes its check.
+TEST(RegenerateStubs, FullRunPassesEveryDataSourceCheck) {
   const FullRun& run = full_run();
   StubSourceStandIns& sources = *run.regeneration.sources;
-  EXPECT_EQ(run.first.status, 101) << run.first.err;
-  std::vector<std::string> expected;
-  EXPECT_EQ(source_failure_lines(run.first.err), expected);
-  EXPECT_EQ(lines_of(run.first.err).back(),
-            "Error: Stub regeneration aborted — " + std::to_string(expected.size()) + ABORT_MESSAGE_TAIL);
+  EXPECT_EQ(run.first.status, 0) << run.first.err;
+  EXPECT_EQ(source_failure_lines(run.first.err), std::vector<std::string>{});
   EXPECT_EQ(run.first.err.find("Stub count below minimum"), std::string::npos);
-  run.regeneration.expect_old_outputs("full run");
+  EXPECT_EQ(run.first.err.find("Stub regeneration aborted"), std::string::npos);
   for (const std::string_view branch : RESOURCE_BRANCHES) {
     EXPECT_TRUE(has_line(run.first.err, INFO_LINE + "Resolved BlizzardInterfaceResources " + std::string(branch) +
                                              " commit: " + sources.resources().head(std::string(branch))))
         << branch;
   }
-  EXPECT_EQ(run.clones_after_first,
-            (std::vector<std::string>{"vscode-wow-api", "wow-ui-source-classic", "wow-ui-source-classic_era",
-                                      "wow-ui-source-forever", "wow-ui-source-live"}));
 }
 
-TEST(RegenerateStubs, FullRunLeavesEveryGeneratedFileInItsWorkFolder) {
+TEST(RegenerateStubs, FullRunEmbedsEveryGeneratedFile) {
   const FullRun& run = full_run();
-  const fs::path work = only_work_folder(*run.regeneration.sources);
-  ASSERT_FALSE(work.empty());
-  EXPECT_EQ(file_names_in(work / "scan-stubs" / "generated"),
-            (std::vector<std::string>{"BlizzardAPI.lua", "BlizzardEnums.lua", "BlizzardEvents.lua",
-                                      "BlizzardStructures.lua", "CVars.lua", "ClassicGlobals.lua", "Constants.lua",
-                                      "FrameXMLTemplates.lua", "FrameXMLUtilities.lua", "GlobalColors.lua",
-                                      "GlobalStrings.lua", "GlobalVariables.lua", "InferredFields.lua",
-                                      "InferredReturns.lua", "ScriptObjectMethods.lua", "WikiGlobals.lua"}));
+  for (const char* name : {"BlizzardAPI.lua", "BlizzardEnums.lua", "BlizzardEvents.lua", "BlizzardStructures.lua",
+                           "CVars.lua", "ClassicGlobals.lua", "Constants.lua", "FrameXMLTemplates.lua",
+                           "FrameXMLUtilities.lua", "GlobalColors.lua", "GlobalStrings.lua", "GlobalVariables.lua",
+                           "InferredFields.lua", "InferredReturns.lua", "ScriptObjectMethods.lua", "WikiGlobals.lua"}) {
+    const std::string text = generated_text(run, name);
+    EXPECT_TRUE(text.starts_with("---@meta _\n")) << name;
+    // Every generated file is read by the analysis; none may hold a syntax error.
+    EXPECT_TRUE(syntax::parser::parse(text).errors().empty()) << name;
+  }
 }
 
 // The in-place editors of the annotations clone: the stand-in accessors on GameTooltip
@@ -222,22 +222,21 @@ TEST(RegenerateStubs, FullRunEditsTheAnnotationsCloneInPlace) {
 // digit, a repeated name; colours beyond 32 bits or in hexadecimal left out.
 TEST(RegenerateStubs, FullRunWritesTheGameDataAndClassicStubsFromTheStandIns) {
   const FullRun& run = full_run();
-  const fs::path generated = only_work_folder(*run.regeneration.sources) / "scan-stubs" / "generated";
-  EXPECT_EQ(read_text(generated / "GlobalStrings.lua"),
+  EXPECT_EQ(generated_text(run, "GlobalStrings.lua"),
             "---@meta _\n-- WoW global string constants (auto-generated from wago.tools build 11.0.2.56421)\n\n"
             "ACCEPT = \"Accept\"\n"
             "CANCEL = \"Cancel Order\"\n"
             "ERR_TOO_FAR = \"You are too far away, \\\"friend\\\".\"\n");
-  EXPECT_EQ(read_text(generated / "GlobalColors.lua"),
+  EXPECT_EQ(generated_text(run, "GlobalColors.lua"),
             "---@meta _\n-- WoW global color constants (auto-generated from wago.tools GlobalColor DB2)\n\n"
             "---@type colorRGBA\nGREEN_FONT_COLOR = nil\n---@type string\nGREEN_FONT_COLOR_CODE = \"|cff190100\"\n"
             "---@type colorRGBA\nRED_FONT_COLOR = nil\n---@type string\nRED_FONT_COLOR_CODE = \"|cffff4040\"\n"
             "---@type colorRGBA\nSTAND_IN_BLUE = nil\n---@type string\nSTAND_IN_BLUE_CODE = \"|cff0000ff\"\n"
             "---@type colorRGBA\nSTAND_IN_RED = nil\n---@type string\nSTAND_IN_RED_CODE = \"|cffff0000\"\n"
             "---@type colorRGBA\nSTAND_IN_WHITE = nil\n---@type string\nSTAND_IN_WHITE_CODE = \"|cffffffff\"\n");
-  EXPECT_TRUE(read_text(generated / "GlobalVariables.lua")
+  EXPECT_TRUE(generated_text(run, "GlobalVariables.lua")
                   .starts_with("---@meta _\n-- WoW global variables (auto-generated from BlizzardInterfaceResources)\n\n"));
-  EXPECT_TRUE(read_text(generated / "ClassicGlobals.lua")
+  EXPECT_TRUE(generated_text(run, "ClassicGlobals.lua")
                   .starts_with("---@meta _\n-- WoW API stubs missing from retail: Classic, Classic Era, Forever "
                                "(auto-generated from warcraft.wiki.gg)\n"));
   const std::string classic_info = "[INFO  orvane_stub_gen::stub_gen::classic] ";
@@ -254,8 +253,6 @@ bool has_block(const std::string& text, const std::string& block) { return text.
 // near misses left out, and the seeded bulk present.
 TEST(RegenerateStubs, FullRunWritesTheDocumentationStubsFromTheStandInSources) {
   const FullRun& run = full_run();
-  const fs::path generated = only_work_folder(*run.regeneration.sources) / "scan-stubs" / "generated";
-  ASSERT_FALSE(generated.empty());
   const std::string link = "---[Documentation](https://warcraft.wiki.gg/wiki/";
   // The .LUA file, the sub-folder's file, the header with its brace and the entry without a
   // type add nothing to the 600 seeded functions, the two hand-made ones, the twelve of the
@@ -263,7 +260,7 @@ TEST(RegenerateStubs, FullRunWritesTheDocumentationStubsFromTheStandInSources) {
   EXPECT_TRUE(has_line(run.first.err, "[INFO  orvane_stub_gen::stub_gen::blizzard]   Parsed Blizzard API docs: 677 "
                                       "functions, 122 events, 124 structures, 2 script objects, 7 predicates"));
 
-  const std::string api = read_text(generated / "BlizzardAPI.lua");
+  const std::string api = generated_text(run, "BlizzardAPI.lua");
   EXPECT_TRUE(api.starts_with(
       "---@meta _\n-- WoW API function stubs (auto-generated from Blizzard_APIDocumentationGenerated)\n\n"));
   EXPECT_TRUE(has_line(api, "C_ExampleSystem = {}"));
@@ -283,13 +280,13 @@ TEST(RegenerateStubs, FullRunWritesTheDocumentationStubsFromTheStandInSources) {
     EXPECT_EQ(api.find(absent), std::string::npos) << absent;
   }
 
-  const std::string structures = read_text(generated / "BlizzardStructures.lua");
+  const std::string structures = generated_text(run, "BlizzardStructures.lua");
   EXPECT_TRUE(has_block(structures, "---@class ExampleInfo\n---@field exampleID number\n---@field name string\n"
                                     "---@field kind Enum.ExampleKind\n---@field color ColorMixin?\n"
                                     "---@field childIDs number[]\n\n"));
   EXPECT_TRUE(has_line(structures, "---@class Generated001Record1"));
 
-  const std::string methods = read_text(generated / "ScriptObjectMethods.lua");
+  const std::string methods = generated_text(run, "ScriptObjectMethods.lua");
   // The stand-in annotations declare no Browser class, so the file declares it.
   EXPECT_TRUE(has_block(methods, "-- Browser methods from Blizzard ScriptObject API (SimpleBrowserAPI)\n"
                                  "---@class Browser : Frame\nlocal Browser = {}\n\n"
@@ -300,13 +297,13 @@ TEST(RegenerateStubs, FullRunWritesTheDocumentationStubsFromTheStandInSources) {
   EXPECT_TRUE(has_line(run.first.err,
                        "[DEBUG orvane_stub_gen::stub_gen::blizzard] Unmapped ScriptObject API: ExampleGadgetAPI"));
 
-  const std::string enums = read_text(generated / "BlizzardEnums.lua");
+  const std::string enums = generated_text(run, "BlizzardEnums.lua");
   EXPECT_TRUE(has_block(enums, "---@enum Enum.ExampleKind\nEnum.ExampleKind = {None = 0, Small = 1, Large = 2}\n\n"));
   EXPECT_TRUE(has_line(enums, "---@alias ExampleKind Enum.ExampleKind"));
   EXPECT_TRUE(has_line(enums, "---@enum Enum.Generated060Kind10"));
 
   // Its sub-tables come with the live LuaEnum.lua download; the header is written either way.
-  const std::string constants = read_text(generated / "Constants.lua");
+  const std::string constants = generated_text(run, "Constants.lua");
   EXPECT_TRUE(constants.starts_with("---@meta _\n\n---@class Constants\n"));
   if (run.first.err.find("LuaEnum.lua (live): fetch failed") == std::string::npos) {
     // A field without its comma is left out; a comma inside a string ends the value.
@@ -318,7 +315,7 @@ TEST(RegenerateStubs, FullRunWritesTheDocumentationStubsFromTheStandInSources) {
                                  "Enum.ExampleLuaEnumKind = {First = 0, Second = -1}\n\n"));
   }
 
-  const std::string events = read_text(generated / "BlizzardEvents.lua");
+  const std::string events = generated_text(run, "BlizzardEvents.lua");
   EXPECT_TRUE(has_block(events, link + "EXAMPLE_UPDATED)\n---@event FrameEvent \"EXAMPLE_UPDATED\"\n"
                                        "---@param exampleID number\n---@param position? Vector2DMixin\n\n"));
   for (const char* name : {"PLAYER_LOGIN", "UNIT_HEALTH", "GENERATED_EVENT_001", "GENERATED_001_EVENT_1"}) {
@@ -330,9 +327,7 @@ TEST(RegenerateStubs, FullRunWritesTheDocumentationStubsFromTheStandInSources) {
 // The stand-in live CVars.lua: each name once, in byte order.
 TEST(RegenerateStubs, FullRunWritesTheCVarAliasOfTheLiveResources) {
   const FullRun& run = full_run();
-  const fs::path work = only_work_folder(*run.regeneration.sources);
-  ASSERT_FALSE(work.empty());
-  EXPECT_EQ(read_text(work / "scan-stubs" / "generated" / "CVars.lua"),
+  EXPECT_EQ(generated_text(run, "CVars.lua"),
             "---@meta _\n"
             "---@alias CVar string\n"
             "---|\"Sound_EnableAllSound\"\n"
@@ -351,10 +346,8 @@ TEST(RegenerateStubs, FullRunWritesTheCVarAliasOfTheLiveResources) {
 // both texts, and both texts free of syntax errors.
 TEST(RegenerateStubs, FullRunWritesTheFrameXmlTemplatesAndUtilities) {
   const FullRun& run = full_run();
-  const fs::path work = only_work_folder(*run.regeneration.sources);
-  ASSERT_FALSE(work.empty());
-  const std::string templates = read_text(work / "scan-stubs" / "generated" / "FrameXMLTemplates.lua");
-  const std::string utilities = read_text(work / "scan-stubs" / "generated" / "FrameXMLUtilities.lua");
+  const std::string templates = generated_text(run, "FrameXMLTemplates.lua");
+  const std::string utilities = generated_text(run, "FrameXMLUtilities.lua");
   const std::string link = "---[Source](https://github.com/Gethe/wow-ui-source/blob/live/Interface/AddOns/"
                            "Blizzard_ExampleTemplates/";
   for (const std::string& line :
@@ -447,7 +440,7 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
 
 TEST(RegenerateStubs, FullRunEndsWithDoneAndWritesBothBlobsAndTheProvenance) {
   const FullRun& run = full_run();
-  SKIP_UNLESS_THE_FULL_RUN_SUCCEEDS(run);
+  ASSERT_EQ(run.first.status, 0) << run.first.err;
   const std::vector<std::string> lines = lines_of(run.first.err);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), INFO_LINE + "Done!");
@@ -568,14 +561,9 @@ std::vector<std::string> row_labels(std::size_t first, std::size_t last, bool wi
   return labels;
 }
 
-TEST(RegenerateStubs, FullRunTimesRowsOneToTwentyBeforeTheAbort) {
-  const FullRun& run = full_run();
-  EXPECT_EQ(timing_labels(run.first.err), row_labels(1, 20, true));
-}
-
 TEST(RegenerateStubs, TimingLinesAtDebugStandWhereTheirRowsEnd) {
   const FullRun& run = full_run();
-  SKIP_UNLESS_THE_FULL_RUN_SUCCEEDS(run);
+  ASSERT_EQ(run.first.status, 0) << run.first.err;
   const std::vector<std::string> lines = lines_of(run.first.err);
   const std::string timing = "[DEBUG " + ORCHESTRATE + "[TIMING] ";
   std::vector<std::string> labels;
@@ -647,7 +635,7 @@ TEST(RegenerateStubs, FullRunExportsTheWikiPagesAndARefreshExportsThemAgain) {
 // pairing of a stop between the files, never a torn file.
 TEST(RegenerateStubs, AMainBlobThatCannotBeWrittenLeavesTheNewFilesBlobBesideTheOldOne) {
   const FullRun& run = full_run();
-  SKIP_UNLESS_THE_FULL_RUN_SUCCEEDS(run);
+  ASSERT_EQ(run.first.status, 0) << run.first.err;
   test::TempDir out;
   fs::copy(fs::path(ORVANE_SOURCE_DIR) / "stubs" / "overrides", out.path() / "overrides", fs::copy_options::recursive);
   // A folder at the blob's name cannot be renamed over, even by root.
@@ -688,7 +676,7 @@ test::ProcessResult check_with_stubs(const fs::path& stubs, const fs::path& sand
 // NamedFrameGlobals.lua declares it too, so the add-on checks alike on both.
 TEST(RegenerateStubs, RegeneratedBlobsCheckTheAddOnLikeThePackedOnes) {
   const FullRun& run = full_run();
-  SKIP_UNLESS_THE_FULL_RUN_SUCCEEDS(run);
+  ASSERT_EQ(run.first.status, 0) << run.first.err;
   test::TempDir packed_sandbox, regenerated_sandbox;
   const test::ProcessResult packed = check_with_stubs(ORVANE_PACKED_STUBS_DIR, packed_sandbox.path());
   const test::ProcessResult regenerated =
