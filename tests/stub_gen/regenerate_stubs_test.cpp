@@ -423,7 +423,7 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
   std::size_t previous = 0;
   for (const Case& c : cases) {
     const std::size_t at = line_index(lines, INFO_LINE + c.line);
-    ASSERT_LT(at, lines.size()) << c.line;
+    ASSERT_LT(at, lines.size()) << c.line << "\n" << run.first.err;
     EXPECT_GE(at, previous) << c.line;
     EXPECT_LT(at, timing_of(c.row)) << c.line;
     if (c.row > 3) EXPECT_GT(at, timing_of(c.row - 1)) << c.line;
