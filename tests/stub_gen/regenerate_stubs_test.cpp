@@ -228,7 +228,7 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
       {"Collecting wiki page names...", 8},
       {"  Widget methods needing enrichment: 0", 9},
       {"  Annotated widget methods with required params: 0", 9},
-      {"Batch-fetching 1203 wiki pages...", 9},
+      {"Batch-fetching 1205 wiki pages...", 9},
       {"  Got 0 wiki pages, 0 redirects", 9},
       {"Fetching LuaEnum.lua (classic_era + live + forever)...", 10},
       {"Generating classic stubs...", 10},
@@ -238,7 +238,7 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
       {"  Existing vendor widget methods: 27474", 11},
       {"Generating CVar alias from BlizzardInterfaceResources...", 11},
       {"Generating wiki-documented global stubs...", 12},
-      {"  Alternate-version pages: 0 giving 0 function(s) overloads", 12},
+      {"  Alternate-version pages: 1 giving 0 function(s) overloads", 12},
       {"  Existing names for dedup: ", 12},
       {"Generating ScriptObject widget method stubs...", 12},
       {"  Combined Enum.* sources: 0 total", 13},
@@ -262,7 +262,8 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
     if (c.row > 3) EXPECT_GT(at, timing_of(c.row - 1)) << c.line;
     previous = at;
   }
-  // No wiki name is defined by a stub, so every one stays after the dedup, and no structure or supplement line.
+  // Of the 1,205 listed names the subpage goes to the overloads and CreateFrame, which the
+  // overrides declare, to the dedup; every other one stays. No structure or supplement line.
   EXPECT_TRUE(has_line(run.first.err, INFO_LINE + "  Wiki names after dedup: 1203 (filtered from vendor stubs)"));
   EXPECT_EQ(run.first.err.find("  Supplemented wiki names"), std::string::npos);
   EXPECT_EQ(run.first.err.find("  Merged "), std::string::npos);
@@ -324,9 +325,9 @@ TEST(RegenerateStubs, FullRunEndsWithDoneAndWritesBothBlobsAndTheProvenance) {
 TEST(RegenerateStubs, FullRunListsTheWikiCategoriesAndFetchesTheGameDataFromTheOrigin) {
   const FullRun& run = full_run();
   const std::string sources_info = "[INFO  orvane_stub_gen::stub_gen::sources]   ";
-  for (const char* line : {"Category:API_functions: 1200 functions", "Category:API_functions/Removed: 2 functions",
+  for (const char* line : {"Category:API_functions: 1202 functions", "Category:API_functions/Removed: 2 functions",
                            "Category:API_functions/deprecated: 3 functions", "Category:API_functions/Noflavor: 0 functions",
-                           "Discovered 1203 unique function names from wiki categories",
+                           "Discovered 1205 unique function names from wiki categories",
                            "Using retail build: 11.0.2.56421"}) {
     EXPECT_TRUE(has_line(run.first.err, sources_info + line)) << line << "\n" << run.first.err;
   }

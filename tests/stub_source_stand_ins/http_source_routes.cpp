@@ -6,6 +6,8 @@
 #include <random>
 #include <set>
 
+#include "stub_source_stand_ins/wiki_stub_pages.hpp"
+
 namespace orvane::stand_ins {
 
 namespace {
@@ -103,7 +105,8 @@ void route_game_data(LoopbackHttpServer& server, std::string_view build) {
 }
 
 void route_stand_in_http_sources(LoopbackHttpServer& server) {
-  const std::vector<std::string> functions = generated_wiki_titles(20240101, 1200);
+  std::vector<std::string> functions = generated_wiki_titles(20240101, 1200);
+  for (std::string& title : wiki_stub_listing_additions()) functions.push_back(std::move(title));
   route_wiki_listing(server, "Category:API_functions", functions);
   // Two names listed again under deprecated stand once in the result.
   route_wiki_listing(server, "Category:API_functions/deprecated",

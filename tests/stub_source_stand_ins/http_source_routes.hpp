@@ -32,11 +32,11 @@ std::vector<std::string> generated_wiki_titles(std::uint32_t seed, std::size_t c
 void route_game_data(LoopbackHttpServer& server, std::string_view build = STAND_IN_BUILD);
 
 // The default answers of a stand-in run: the four categories, 1,200 generated
-// functions in the first (three pages), some repeated in another, a few titles
-// that are no function, and the game data.
+// functions in the first (three pages) with the wiki stub pages' own titles after
+// them, some repeated in another, a few titles that are no function, and the game data.
 void route_stand_in_http_sources(LoopbackHttpServer& server);
 
 // The distinct names the default listing yields.
-inline constexpr std::size_t STAND_IN_WIKI_NAME_COUNT = 1203;
+inline constexpr std::size_t STAND_IN_WIKI_NAME_COUNT = 1205;
 
 }  // namespace orvane::stand_ins
