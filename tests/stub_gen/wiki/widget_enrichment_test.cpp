@@ -106,6 +106,21 @@ TEST(WidgetEnrichment, AnnotationLinesFromThePage) {
   }
 }
 
+TEST(WidgetEnrichment, LargeAndUnfinishedPages) {
+  std::string long_page = "==Arguments==\n";
+  for (int i = 0; i < 10'000; ++i) long_page += ":;arg" + std::to_string(i) + " : {{apitype|number}}\n";
+  std::string big_luals = "<!-- luals\n";
+  while (big_luals.size() < 1'000'000) big_luals += "local filler = 1\n";
+  const std::string stub = ENRICH_LINK + "Frame_X)\nfunction Frame:X(arg9999) end\n";
+  EXPECT_EQ(enrich_one_method("X", "arg9999", "", long_page),
+            ENRICH_LINK + "Frame_X)\n---@param arg9999 number\nfunction Frame:X(arg9999) end\n");
+  for (const std::string& page : {big_luals + "---@param arg9999 number\n", big_luals + "\n-->\n",
+                                  std::string("{{apisig|ok = Frame:X(arg9999"), std::string("{{apisig|Frame:X([, [, ]]}}"),
+                                  std::string("==Arguments==\r\n:;arg9999 : {{apitype|\r\n")}) {
+    EXPECT_EQ(enrich_one_method("X", "arg9999", "", page), stub) << page.substr(page.size() > 60 ? page.size() - 60 : 0);
+  }
+}
+
 TEST(WidgetEnrichment, OptionalMarksNeedTheWikisExactParameterNames) {
   const std::string doc = "---@param point string\n---@param\trelative string\n---@param x number the offset\n";
   const std::string page =
