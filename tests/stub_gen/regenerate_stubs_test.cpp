@@ -392,9 +392,9 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
       {"  Discovered 6 utility tables/mixins with methods", 6},
       {"Generating global stubs...", 7},
       {"Collecting wiki page names...", 8},
-      {"  Widget methods needing enrichment: 0", 9},
-      {"  Annotated widget methods with required params: 0", 9},
-      {"Batch-fetching 1222 wiki pages...", 9},
+      {"  Widget methods needing enrichment: 231", 9},
+      {"  Annotated widget methods with required params: 554", 9},
+      {"Batch-fetching 1938 wiki pages...", 9},
       // The stand-in pages and one reached through a redirect; two redirects point at each other.
       {"  Got 38 wiki pages, 3 redirects", 9},
       {"Fetching LuaEnum.lua (classic_era + live + forever)...", 10},
@@ -436,6 +436,10 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
                                                   "pages, 11 bare stubs)"));
   EXPECT_TRUE(has_line(run.first.err, INFO_LINE + "  Wiki names after dedup: 1205 (filtered from vendor stubs)"));
   EXPECT_EQ(run.first.err.find("  Merged "), std::string::npos);
+  // The annotation set's widget methods, the export giving none of their pages.
+  const std::string wiki_info = "[INFO  orvane_stub_gen::stub_gen::wiki] ";
+  EXPECT_TRUE(has_line(run.first.err, wiki_info + "  Found 231 widget methods needing wiki enrichment"));
+  EXPECT_TRUE(has_line(run.first.err, wiki_info + "  Skipped: 231 no wiki page, 0 page but no parseable types"));
 }
 
 TEST(RegenerateStubs, FullRunEndsWithDoneAndWritesBothBlobsAndTheProvenance) {
