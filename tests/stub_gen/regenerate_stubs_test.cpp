@@ -394,7 +394,7 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
       {"Collecting wiki page names...", 8},
       {"  Widget methods needing enrichment: 231", 9},
       {"  Annotated widget methods with required params: 554", 9},
-      {"Batch-fetching 1938 wiki pages...", 9},
+      {"Batch-fetching 1955 wiki pages...", 9},
       // The stand-in pages and one reached through a redirect; two redirects point at each other.
       {"  Got 38 wiki pages, 3 redirects", 9},
       {"Fetching LuaEnum.lua (classic_era + live + forever)...", 10},
@@ -627,7 +627,7 @@ TEST(RegenerateStubs, SecondRunAtInfoUpdatesTheCachedClonesInPlace) {
 
 TEST(RegenerateStubs, FullRunExportsTheWikiPagesAndARefreshExportsThemAgain) {
   const FullRun& run = full_run();
-  const std::string fetching = SOURCES_INFO_LINE + "  Fetching wiki export 1/1 (2444 titles)...";
+  const std::string fetching = SOURCES_INFO_LINE + "  Fetching wiki export 1/1 (3910 titles)...";
   EXPECT_TRUE(has_line(run.first.err, fetching)) << run.first.err;
   const test::ProcessResult refreshed = run.regeneration.run({{"ORVANE_LS_REFRESH_WIKI", ""}});
   EXPECT_EQ(refreshed.status, run.first.status) << refreshed.err;
