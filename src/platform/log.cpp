@@ -29,6 +29,7 @@ struct Logger {
   bool color = false;
   std::FILE* sink = stderr;
   std::mutex mutex;
+  bool sealed = false;  // under `mutex`
 };
 
 Logger* default_logger() {
@@ -201,10 +202,29 @@ void write(LogLevel level, std::string_view target, fmt::string_view format, fmt
   }
   const std::string line = format_log_record(level, target, message, l.color);
   std::lock_guard<std::mutex> lock(l.mutex);
+  if (l.sealed) return;
   std::fwrite(line.data(), 1, line.size(), l.sink);
   std::fflush(l.sink);
 }
 
 }  // namespace log_detail
+
+void log_last_record(LogLevel level, std::string_view target, std::string_view message) {
+  Logger& l = current_logger();
+  const bool wanted = log_enabled(level, target);
+  const std::string line = wanted ? format_log_record(level, target, message, l.color) : std::string();
+  std::lock_guard<std::mutex> lock(l.mutex);
+  if (!l.sealed && wanted) {
+    std::fwrite(line.data(), 1, line.size(), l.sink);
+    std::fflush(l.sink);
+  }
+  l.sealed = true;
+}
+
+void seal_log() {
+  Logger& l = current_logger();
+  std::lock_guard<std::mutex> lock(l.mutex);
+  l.sealed = true;
+}
 
 }  // namespace orvane::platform

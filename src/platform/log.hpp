@@ -61,6 +61,13 @@ struct LoggerConfig {
 // Before installation records go to standard error under the default filter "info".
 bool install_logger(LoggerConfig config);
 
+// For a process about to end while other threads may still log: writes `message` as the
+// last record (when the filter lets it through) and drops every record after it, so the
+// ending line stays last.
+void log_last_record(LogLevel level, std::string_view target, std::string_view message);
+// Drops every record from now on.
+void seal_log();
+
 namespace log_detail {
 extern std::atomic<std::uint8_t> g_max_level;
 bool enabled_slow(LogLevel level, std::string_view target);

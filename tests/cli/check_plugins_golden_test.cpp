@@ -129,6 +129,9 @@ struct PluginAddon {
     options.env["ORVANE_LS_LOG_STYLE"] = "never";
     options.env["ORVANE_LS_THREADS"] = threads;
     options.cwd = dir.path().string();
+    // A guard against hangs, not a speed goal: the hostile set takes ~30 s on two cores under
+    // the sanitizers.
+    options.timeout_seconds = 120;
     return test::run_process({binary.string(), "check", addon.string()}, options);
   }
 };
