@@ -218,6 +218,58 @@ TEST(RegenerateStubs, FullRunEditsTheAnnotationsCloneInPlace) {
   }
 }
 
+// The secret-value rules of the stand-in documentation, written into the generated files and
+// the annotations clone.
+TEST(RegenerateStubs, FullRunWritesTheSecretValueLines) {
+  const FullRun& run = full_run();
+  const std::string api = generated_text(run, "BlizzardAPI.lua");
+  const std::size_t health = api.find("function C_SecretExample.GetUnitHealthExample(unit) end");
+  ASSERT_NE(health, std::string::npos);
+  const std::string health_block = api.substr(api.rfind("---[Documentation]", health), health - api.rfind("---[Documentation]", health));
+  EXPECT_NE(health_block.find("---@return secret<number> health"), std::string::npos) << health_block;
+  EXPECT_NE(health_block.find("---@secret-"), std::string::npos) << health_block;
+  // A documented event's secret lines follow its own event line.
+  const std::string events = generated_text(run, "BlizzardEvents.lua");
+  const std::size_t event = events.find("---@event FrameEvent \"SECRET_EXAMPLE_HEALTH_CHANGED\"\n");
+  ASSERT_NE(event, std::string::npos);
+  EXPECT_EQ(events.compare(events.find('\n', event) + 1, 11, "---@secret-"), 0) << events.substr(event, 300);
+  // The Lua library's numeric parameters in the clone's own files.
+  const fs::path lua = run.regeneration.sources->clones_dir() / "vscode-wow-api" / "Annotations" / "Core" / "Lua";
+  bool untainted = false;
+  for (const fs::directory_entry& entry : fs::directory_iterator(lua)) {
+    if (read_text(entry.path()).find("\n---@secret-args untainted ") != std::string::npos) untainted = true;
+  }
+  EXPECT_TRUE(untainted);
+}
+
+// A clone the user keeps (ORVANE_LS_PELLAM_CLONE) is edited in place once: a second run over
+// it changes no byte.
+TEST(RegenerateStubs, ASecondRunOverAKeptCloneChangesNoByteOfIt) {
+  const FullRun& run = full_run();
+  test::TempDir dir;
+  stand_ins::run_fixture_git(dir.path(), {"clone", "-q", stand_ins::full_annotations_repo().url(), "kept"});
+  const fs::path kept = dir.path() / "kept";
+  const auto snapshot = [&kept] {
+    std::map<std::string, std::string> files;
+    for (auto it = fs::recursive_directory_iterator(kept); it != fs::recursive_directory_iterator(); ++it) {
+      if (it->path().filename() == ".git") {
+        it.disable_recursion_pending();
+        continue;
+      }
+      if (it->is_regular_file()) files[it->path().lexically_relative(kept).string()] = read_text(it->path());
+    }
+    return files;
+  };
+  const auto untouched = snapshot();
+  const test::ProcessResult first = run.regeneration.run({{"ORVANE_LS_PELLAM_CLONE", kept.string()}});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const auto edited = snapshot();
+  EXPECT_NE(edited, untouched);
+  const test::ProcessResult second = run.regeneration.run({{"ORVANE_LS_PELLAM_CLONE", kept.string()}});
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_TRUE(snapshot() == edited);
+}
+
 // The game-data stand-in's tables: a CR LF line, an empty line, a name starting with a
 // digit, a repeated name; colours beyond 32 bits or in hexadecimal left out.
 TEST(RegenerateStubs, FullRunWritesTheGameDataAndClassicStubsFromTheStandIns) {
