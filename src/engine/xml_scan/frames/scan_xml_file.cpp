@@ -401,22 +401,29 @@ XmlScanResult scan_xml_file(std::string_view text, const std::filesystem::path& 
           if (e.name == "Script") ++script_depth;
         } else if (e.name == "Script") {
           script_depth = 1;
+        } else if (state.passed_over_depth > 0 || state.stack.size() >= MAX_XML_SCAN_DEPTH) {
+          ++state.passed_over_depth;
         } else {
           open_xml_element(state, e.attributes, e.name, position, false, path);
         }
         break;
       case XmlEventKind::EmptyTag:
-        if (script_depth == 0 && e.name != "Script") open_xml_element(state, e.attributes, e.name, position, true, path);
+        if (script_depth == 0 && e.name != "Script" && state.passed_over_depth == 0 &&
+            state.stack.size() < MAX_XML_SCAN_DEPTH) {
+          open_xml_element(state, e.attributes, e.name, position, true, path);
+        }
         break;
       case XmlEventKind::EndTag:
         if (script_depth > 0) {
           if (e.name == "Script") --script_depth;
+        } else if (state.passed_over_depth > 0) {
+          --state.passed_over_depth;
         } else {
           close_xml_element(state, position, path);
         }
         break;
       case XmlEventKind::Text:
-        if (script_depth > 0) break;
+        if (script_depth > 0 || state.passed_over_depth > 0) break;
         // Most text nodes are white space between tags: only a reference needs a copy.
         if (e.text.find('&') == std::string_view::npos) {
           handle_script_text(state, e.text);
@@ -426,7 +433,7 @@ XmlScanResult scan_xml_file(std::string_view text, const std::filesystem::path& 
         }
         break;
       case XmlEventKind::CData:
-        if (script_depth > 0) break;
+        if (script_depth > 0 || state.passed_over_depth > 0) break;
         if (platform::is_valid_utf8(e.text)) {
           handle_script_text(state, e.text);
         } else {

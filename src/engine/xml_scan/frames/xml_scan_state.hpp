@@ -45,8 +45,14 @@ struct XmlElementEntry {
   annotations::FieldDoc* find_field(std::string_view field);
 };
 
+// Open elements the scan tracks. Each level's field type holds the levels below it, so an
+// unbounded nest costs the square of its depth; UI files nest a few dozen levels.
+inline constexpr std::size_t MAX_XML_SCAN_DEPTH = 1000;
+
 struct XmlScanState {
   std::vector<XmlElementEntry> stack;
+  // Elements opened below MAX_XML_SCAN_DEPTH and not closed yet: passed over, records and all.
+  std::size_t passed_over_depth = 0;
   XmlScanResult result;
   // Names of intrinsic frames seen earlier in this file, to their kind.
   std::unordered_map<std::string, std::string> intrinsic_elements;

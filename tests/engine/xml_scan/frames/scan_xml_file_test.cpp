@@ -294,6 +294,22 @@ TEST(ScanXmlFile, DeepAndHeavyInputs) {
   EXPECT_EQ(describe_class(r.classes[0]), "H:Frame{x:any}/c=x");
 }
 
+// Each level's field type holds the levels below it, so an unbounded nest would cost the
+// square of its depth: levels past the scan's depth limit are passed over.
+TEST(ScanXmlFile, ADeepClosedNestEndsAndKeepsItsTopLevels) {
+  std::string deep = "<Ui><Frame name=\"Top\">";
+  for (int i = 0; i < 50'000; ++i) deep += "<Frame parentKey=\"child\"><KeyValues><KeyValue key=\"k\" value=\"1\"/></KeyValues>";
+  for (int i = 0; i < 50'000; ++i) deep += "</Frame>";
+  deep += "<Button parentKey=\"after\"/></Frame><Frame name=\"Next\"/></Ui>";
+  const auto r = scan_xml_file(deep, "deep.xml");
+  ASSERT_EQ(r.classes.size(), 2u);
+  EXPECT_EQ(r.classes[0].name, "Top");
+  std::vector<std::string> members;
+  for (const auto& field : r.classes[0].members) members.emplace_back(field.name);
+  EXPECT_EQ(members, (std::vector<std::string>{"child", "after"}));
+  EXPECT_EQ(r.classes[1].name, "Next");
+}
+
 TEST(ScanXmlFile, IdentifierTest) {
   const std::pair<const char*, bool> cases[] = {{"a", true},   {"_x1", true}, {"end", true}, {"", false},
                                                 {"1a", false}, {"a-b", false}, {"\xC3\xA4", false}, {"a.b", false}};
