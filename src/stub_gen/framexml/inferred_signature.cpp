@@ -101,6 +101,14 @@ std::optional<FunctionIndex> named_function_of(core::ValueType type) {
   return std::nullopt;
 }
 
+// The stored type of an own expression, else its display type.
+std::optional<core::ValueType> callee_type(const analysis::FileAnalysis& data, analysis::model::ExprId callee) {
+  if (callee.value() < data.expr_type_memo.size() && data.expr_type_memo[callee.value()])
+    return data.expr_type_memo[callee.value()];
+  analysis::VisitedSet visited;
+  return analysis::queries::display_type_of_expr(data, callee, visited, 0);
+}
+
 bool returns_varargs(const analysis::model::Function& called) {
   if (called.has_vararg_return) return true;
   for (const core::ResolvedOverload& overload : called.overloads)
@@ -116,10 +124,12 @@ bool passes_varargs_through(const analysis::FileAnalysis& data, const analysis::
     const analysis::model::Symbol& slot = data.symbol(slot_id);
     const auto* ret = slot.name.function_ret();
     if (!ret || ret->index != 0 || slot.versions.empty() || !slot.versions.front().source) return false;
-    const analysis::model::ExprId source = *slot.versions.front().source;
-    if (!data.expr(source).as<analysis::model::Expr::Call>()) return false;
-    if (source.value() >= data.expr_type_memo.size() || !data.expr_type_memo[source.value()]) return false;
-    const std::optional<FunctionIndex> called = named_function_of(*data.expr_type_memo[source.value()]);
+    const auto* call = data.expr(*slot.versions.front().source).as<analysis::model::Expr::Call>();
+    if (!call) return false;
+    // The callee's type names the called function; the call's own type is what it returned.
+    const std::optional<core::ValueType> callee = callee_type(data, call->callee);
+    if (!callee) return false;
+    const std::optional<FunctionIndex> called = named_function_of(*callee);
     if (!called || !returns_varargs(data.function(*called))) return false;
   }
   return true;
@@ -131,7 +141,9 @@ bool return_text_is_informative(std::string_view text) {
   std::size_t start = 0;
   while (true) {
     const std::size_t cut = text.find_first_of("|&", start);
-    const std::string_view piece = trim_blanks(text.substr(start, cut == std::string_view::npos ? cut : cut - start));
+    std::string_view piece = trim_blanks(text.substr(start, cut == std::string_view::npos ? cut : cut - start));
+    // "any?" is any or nil: the optional mark says no more than a "nil" piece would.
+    if (piece.size() > 1 && piece.back() == '?') piece = trim_blanks(piece.substr(0, piece.find_last_not_of('?') + 1));
     if (piece != "any" && piece != "nil" && piece != "?") return true;
     if (cut == std::string_view::npos) return false;
     start = cut + 1;

@@ -19,7 +19,7 @@ std::optional<InferredSignature> infer_function_signature(const engine::analysis
                                                           std::optional<std::string_view> table_name);
 
 // True when some piece of `text`, cut at "|" and "&" and trimmed, is other than "any",
-// "nil" and "?" (an empty piece counts as telling).
+// "nil" and "?" (an empty piece counts as telling); "any?" and "nil?" tell nothing either.
 bool return_text_is_informative(std::string_view text);
 
 }  // namespace orvane::stub_gen

@@ -43,7 +43,11 @@ void add_utility_method_rows(const analysis::FileAnalysis& data, const NameSet& 
     const bool method = name_node->is_method_syntax();
     auto signature = infer_function_signature(data, analysis::model::FunctionIndex(i),
                                               method ? std::nullopt : std::optional<std::string_view>(owner));
-    if (signature) rows.emplace_back(owner + (method ? ":" : ".") + path.back(), std::move(*signature));
+    if (!signature) continue;
+    // The colon already declares `self`: written out again it would shift every argument.
+    if (method && !signature->params.empty() && signature->params.front() == "self")
+      signature->params.erase(signature->params.begin());
+    rows.emplace_back(owner + (method ? ":" : ".") + path.back(), std::move(*signature));
   }
 }
 
