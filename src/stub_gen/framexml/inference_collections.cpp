@@ -30,7 +30,7 @@ InferredSignatures collect_framexml_global_functions(const std::filesystem::path
                                                      engine::analysis::model::StoreRef store,
                                                      const NameSet& global_functions, const NameSet& utility_names) {
   InferredSignatures signatures;
-  if (global_functions.empty() && utility_names.empty()) return signatures;
+  if (!store || (global_functions.empty() && utility_names.empty())) return signatures;
   const std::vector<std::filesystem::path> files = interface_lua_files(retail_checkout);
   if (files.empty()) return signatures;
   std::vector<SignatureRows> per_file(files.size());
@@ -50,6 +50,7 @@ InferredSignatures collect_framexml_global_functions(const std::filesystem::path
 ClassFieldSets collect_framexml_runtime_fields(const std::filesystem::path& retail_checkout,
                                                engine::analysis::model::StoreRef store) {
   ClassFieldSets fields;
+  if (!store) return fields;
   const std::vector<std::filesystem::path> files = interface_lua_files(retail_checkout);
   if (files.empty()) return fields;
   std::vector<ClassFieldSets> per_file(files.size());
