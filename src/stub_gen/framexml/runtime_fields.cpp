@@ -24,17 +24,17 @@ bool is_function_value(const model::Expr* value) {
 }
 
 void add_class_table_fields(RuntimeFieldContext& context, const std::string& class_name, const model::TableInfo& table) {
-  NameSet& known = context.known_fields[class_name];
-  NameSet& typed = context.typed_fields[class_name];
+  StoreFieldNames& known = context.known_fields[class_name];
+  StoreFieldNames& typed = context.typed_fields[class_name];
   for (const auto& [name, field] : table.fields) {
-    known.insert(name);
+    known.add(name);
     if (field.ty) {
-      typed.insert(name);
+      typed.add(name);
       continue;
     }
-    context.untyped_fields.insert(name);
+    context.untyped_fields.add(name);
     if (is_function_value(context.store->exprs.find(field.value_expr.position())))
-      context.untyped_functions.insert(name);
+      context.untyped_functions.add(name);
   }
 }
 
@@ -50,6 +50,16 @@ bool better_match(std::size_t overlap, std::string_view name, std::size_t best_o
 
 }  // namespace
 
+void StoreFieldNames::seal() {
+  std::sort(names_.begin(), names_.end());
+  names_.erase(std::unique(names_.begin(), names_.end()), names_.end());
+  names_.shrink_to_fit();
+}
+
+bool StoreFieldNames::contains(std::string_view name) const {
+  return std::binary_search(names_.begin(), names_.end(), name);
+}
+
 RuntimeFieldContext build_runtime_field_context(model::StoreRef store) {
   RuntimeFieldContext context{.store = std::move(store)};
   if (!context.store) return context;
@@ -62,11 +72,16 @@ RuntimeFieldContext build_runtime_field_context(model::StoreRef store) {
       if (const model::TableInfo* parent = store_table(globals, parent_id))
         add_class_table_fields(context, class_name, *parent);
   }
+  for (auto& [class_name, known] : context.known_fields) known.seal();
+  for (auto& [class_name, typed] : context.typed_fields) typed.seal();
+  context.untyped_fields.seal();
+  context.untyped_functions.seal();
   for (const auto& [class_name, typed] : context.typed_fields)
     if (typed.size() >= 3) context.candidates.push_back(RuntimeFieldCandidate{class_name, &typed});
   for (std::size_t i = 0; i < context.candidates.size(); ++i) {
     if (context.candidates[i].typed_fields->size() > MATCHABLE_CLASS_FIELD_LIMIT) continue;
-    for (const std::string& field : *context.candidates[i].typed_fields) context.candidates_by_field[field].push_back(i);
+    for (const std::string_view field : *context.candidates[i].typed_fields)
+      context.candidates_by_field[field].push_back(i);
   }
   return context;
 }

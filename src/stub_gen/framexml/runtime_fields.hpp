@@ -20,9 +20,25 @@ namespace orvane::stub_gen {
 // A class with more typed fields than this is never matched to a receiver.
 inline constexpr std::size_t MATCHABLE_CLASS_FIELD_LIMIT = 50;
 
+// Field names as views into the store's tables (the context holds the store), sorted
+// and without repeats: far smaller than owned sets over every class of the store.
+class StoreFieldNames {
+ public:
+  void add(std::string_view name) { names_.push_back(name); }
+  // Sorts and drops repeats; call once the names are all added.
+  void seal();
+  bool contains(std::string_view name) const;
+  std::size_t size() const noexcept { return names_.size(); }
+  auto begin() const noexcept { return names_.begin(); }
+  auto end() const noexcept { return names_.end(); }
+
+ private:
+  std::vector<std::string_view> names_;
+};
+
 struct RuntimeFieldCandidate {
   std::string class_name;
-  const NameSet* typed_fields = nullptr;
+  const StoreFieldNames* typed_fields = nullptr;
 };
 
 // Built once from the store, then shared read-only by every file.
@@ -31,17 +47,17 @@ struct RuntimeFieldContext {
   platform::Regex field_assignment{R"(^\s*([A-Z][A-Za-z0-9_]*)\.([A-Za-z_]\w*)\s*=[^=])"};
   engine::analysis::model::StoreRef store;
   // Class name to every field name of its table and of its direct parents' tables.
-  std::map<std::string, NameSet, std::less<>> known_fields;
+  std::map<std::string, StoreFieldNames, std::less<>> known_fields;
   // Class name to those of the fields that carry a declared type.
-  std::map<std::string, NameSet, std::less<>> typed_fields;
-  NameSet untyped_fields;
+  std::map<std::string, StoreFieldNames, std::less<>> typed_fields;
+  StoreFieldNames untyped_fields;
   // The untyped fields whose value is a function.
-  NameSet untyped_functions;
+  StoreFieldNames untyped_functions;
   // Classes with at least 3 typed fields.
   std::vector<RuntimeFieldCandidate> candidates;
   // Field name to the candidates (positions in `candidates`, ascending) that type it;
   // classes over the field limit are left out.
-  std::unordered_map<std::string, std::vector<std::size_t>> candidates_by_field;
+  std::unordered_map<std::string_view, std::vector<std::size_t>> candidates_by_field;
 };
 
 RuntimeFieldContext build_runtime_field_context(engine::analysis::model::StoreRef store);

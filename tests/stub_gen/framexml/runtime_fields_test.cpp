@@ -49,12 +49,14 @@ std::string describe(const ClassFieldSets& sets) {
   return out;
 }
 
+NameSet owned(const StoreFieldNames& names) { return NameSet(names.begin(), names.end()); }
+
 TEST(RuntimeFieldContext, KnownTypedAndUntypedFieldsAndTheCandidates) {
   const RuntimeFieldContext& c = runtime_context();
-  EXPECT_EQ(c.known_fields.at("SmallFrame"), (NameSet{"a1", "a2", "a3", "handler", "loose"}));
-  EXPECT_EQ(c.typed_fields.at("SmallFrame"), (NameSet{"a1", "a2", "a3"}));
-  EXPECT_EQ(c.untyped_fields, (NameSet{"handler", "loose"}));
-  EXPECT_EQ(c.untyped_functions, NameSet{"handler"});
+  EXPECT_EQ(owned(c.known_fields.at("SmallFrame")), (NameSet{"a1", "a2", "a3", "handler", "loose"}));
+  EXPECT_EQ(owned(c.typed_fields.at("SmallFrame")), (NameSet{"a1", "a2", "a3"}));
+  EXPECT_EQ(owned(c.untyped_fields), (NameSet{"handler", "loose"}));
+  EXPECT_EQ(owned(c.untyped_functions), NameSet{"handler"});
   EXPECT_TRUE(c.known_fields.at("Child").contains("inherited"));
   // Two typed fields make no candidate, three do.
   std::vector<std::string> candidates;
