@@ -16,7 +16,7 @@ namespace orvane::stub_gen {
 
 namespace {
 
-std::vector<std::filesystem::path> interface_lua_files(const std::filesystem::path& retail_checkout) {
+std::vector<std::filesystem::path> inference_interface_lua_files(const std::filesystem::path& retail_checkout) {
   std::vector<std::filesystem::path> files;
   const std::filesystem::path interface = retail_checkout / "Interface";
   std::error_code error;
@@ -31,7 +31,7 @@ InferredSignatures collect_framexml_global_functions(const std::filesystem::path
                                                      const NameSet& global_functions, const NameSet& utility_names) {
   InferredSignatures signatures;
   if (!store || (global_functions.empty() && utility_names.empty())) return signatures;
-  const std::vector<std::filesystem::path> files = interface_lua_files(retail_checkout);
+  const std::vector<std::filesystem::path> files = inference_interface_lua_files(retail_checkout);
   if (files.empty()) return signatures;
   std::vector<SignatureRows> per_file(files.size());
   {
@@ -51,7 +51,7 @@ ClassFieldSets collect_framexml_runtime_fields(const std::filesystem::path& reta
                                                engine::analysis::model::StoreRef store) {
   ClassFieldSets fields;
   if (!store) return fields;
-  const std::vector<std::filesystem::path> files = interface_lua_files(retail_checkout);
+  const std::vector<std::filesystem::path> files = inference_interface_lua_files(retail_checkout);
   if (files.empty()) return fields;
   std::vector<ClassFieldSets> per_file(files.size());
   {

@@ -16,14 +16,14 @@ namespace analysis = engine::analysis;
 using analysis::model::FunctionIndex;
 using analysis::model::SymbolIndex;
 
-std::string_view trim_blanks(std::string_view text) {
+std::string_view signature_trim_blanks(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
   return text;
 }
 
-bool is_identifier_byte(char c) {
+bool signature_identifier_byte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
@@ -39,19 +39,19 @@ std::vector<std::string_view> numbered_type_variables(std::string_view text) {
   std::vector<std::string_view> found;
   std::size_t i = 0;
   while (i < text.size()) {
-    if (!is_identifier_byte(text[i])) {
+    if (!signature_identifier_byte(text[i])) {
       ++i;
       continue;
     }
     const std::size_t start = i;
-    while (i < text.size() && is_identifier_byte(text[i])) ++i;
+    while (i < text.size() && signature_identifier_byte(text[i])) ++i;
     const std::string_view word = text.substr(start, i - start);
     if (is_numbered_type_variable(word)) found.push_back(word);
   }
   return found;
 }
 
-std::vector<std::string> return_texts(const analysis::FileAnalysis& data, FunctionIndex id,
+std::vector<std::string> signature_return_texts(const analysis::FileAnalysis& data, FunctionIndex id,
                                       std::optional<std::string_view> table_name) {
   const analysis::model::Function& function = data.function(id);
   std::vector<std::string> texts;
@@ -141,9 +141,9 @@ bool return_text_is_informative(std::string_view text) {
   std::size_t start = 0;
   while (true) {
     const std::size_t cut = text.find_first_of("|&", start);
-    std::string_view piece = trim_blanks(text.substr(start, cut == std::string_view::npos ? cut : cut - start));
+    std::string_view piece = signature_trim_blanks(text.substr(start, cut == std::string_view::npos ? cut : cut - start));
     // "any?" is any or nil: the optional mark says no more than a "nil" piece would.
-    if (piece.size() > 1 && piece.back() == '?') piece = trim_blanks(piece.substr(0, piece.find_last_not_of('?') + 1));
+    if (piece.size() > 1 && piece.back() == '?') piece = signature_trim_blanks(piece.substr(0, piece.find_last_not_of('?') + 1));
     if (piece != "any" && piece != "nil" && piece != "?") return true;
     if (cut == std::string_view::npos) return false;
     start = cut + 1;
@@ -155,7 +155,7 @@ std::optional<InferredSignature> infer_function_signature(const engine::analysis
                                                           std::optional<std::string_view> table_name) {
   const analysis::model::Function& function = data.function(id);
   InferredSignature out;
-  out.returns = return_texts(data, id, table_name);
+  out.returns = signature_return_texts(data, id, table_name);
   if (out.returns.empty()) return std::nullopt;
   bool informative = false;
   for (const std::string& text : out.returns) informative = informative || return_text_is_informative(text);
@@ -183,7 +183,7 @@ std::optional<InferredSignature> infer_function_signature(const engine::analysis
   if (out.returns.size() == 1 && passes_varargs_through(data, function)) {
     std::string_view rest = out.returns.front();
     while (!rest.empty() && rest.back() == '?') rest.remove_suffix(1);
-    rest = trim_blanks(rest);
+    rest = signature_trim_blanks(rest);
     if (!rest.empty() && rest != "any" && rest != "nil") out.returns = {"..." + std::string(rest)};
   }
   return out;

@@ -16,7 +16,7 @@ namespace {
 
 namespace model = engine::analysis::model;
 
-bool is_function_value(const model::Expr* value) {
+bool runtime_function_value(const model::Expr* value) {
   if (!value) return false;
   if (value->as<model::Expr::FunctionLiteral>()) return true;
   const auto* constant = value->as<model::Expr::Constant>();
@@ -33,17 +33,17 @@ void add_class_table_fields(RuntimeFieldContext& context, const std::string& cla
       continue;
     }
     context.untyped_fields.add(name);
-    if (is_function_value(context.store->exprs.find(field.value_expr.position())))
+    if (runtime_function_value(context.store->exprs.find(field.value_expr.position())))
       context.untyped_functions.add(name);
   }
 }
 
-const model::TableInfo* store_table(const model::PreResolvedGlobals& store, model::TableIndex id) {
+const model::TableInfo* runtime_store_table(const model::PreResolvedGlobals& store, model::TableIndex id) {
   if (!id.is_global()) return nullptr;
   return store.tables.find(id.position());
 }
 
-bool better_match(std::size_t overlap, std::string_view name, std::size_t best_overlap,
+bool runtime_better_match(std::size_t overlap, std::string_view name, std::size_t best_overlap,
                   std::optional<std::string_view> best) {
   return !best || overlap > best_overlap || (overlap == best_overlap && name < *best);
 }
@@ -65,11 +65,11 @@ RuntimeFieldContext build_runtime_field_context(model::StoreRef store) {
   if (!context.store) return context;
   const model::PreResolvedGlobals& globals = *context.store;
   for (const auto& [class_name, id] : globals.classes) {
-    const model::TableInfo* table = store_table(globals, id);
+    const model::TableInfo* table = runtime_store_table(globals, id);
     if (!table) continue;
     add_class_table_fields(context, class_name, *table);
     for (const model::TableIndex parent_id : table->parents)
-      if (const model::TableInfo* parent = store_table(globals, parent_id))
+      if (const model::TableInfo* parent = runtime_store_table(globals, parent_id))
         add_class_table_fields(context, class_name, *parent);
   }
   for (auto& [class_name, known] : context.known_fields) known.seal();
@@ -102,7 +102,7 @@ std::optional<std::string_view> best_matching_class(const RuntimeFieldContext& c
   for (const auto& [candidate, overlap] : overlaps) {
     if (overlap < threshold) continue;
     const std::string& name = context.candidates[candidate].class_name;
-    if (better_match(overlap, name, best_overlap, best)) {
+    if (runtime_better_match(overlap, name, best_overlap, best)) {
       best = name;
       best_overlap = overlap;
     }
@@ -119,7 +119,7 @@ std::optional<std::string_view> best_matching_class_by_walk(const RuntimeFieldCo
     if (candidate.typed_fields->size() > MATCHABLE_CLASS_FIELD_LIMIT) continue;
     std::size_t overlap = 0;
     for (const std::string& name : used) overlap += candidate.typed_fields->contains(name) ? 1 : 0;
-    if (overlap >= threshold && better_match(overlap, candidate.class_name, best_overlap, best)) {
+    if (overlap >= threshold && runtime_better_match(overlap, candidate.class_name, best_overlap, best)) {
       best = candidate.class_name;
       best_overlap = overlap;
     }
