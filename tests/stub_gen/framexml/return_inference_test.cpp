@@ -193,3 +193,25 @@ TEST(ReturnInferenceDriver, LaterFilesWinAndMissingInputsGiveNothing) {
 
 }  // namespace
 }  // namespace orvane::stub_gen
+
+namespace orvane::stub_gen {
+namespace {
+
+// A one-line megabyte and a deeply nested expression end quietly with what was resolved.
+TEST(ReturnInference, HugeAndDeeplyNestedFilesEndQuietly) {
+  const NameSet globals{"GetCount", "Deep"};
+  std::string one_line = "function GetCount() return 1 end local t = {";
+  while (one_line.size() < (1u << 20)) one_line += "1, ";
+  one_line += "}";
+  EXPECT_EQ(rows_of(one_line, globals), "GetCount() -> [number]\n");
+
+  std::string deep = "function GetCount() return 1 end\nfunction Deep() return ";
+  for (int i = 0; i < 100000; ++i) deep += "{";
+  for (int i = 0; i < 100000; ++i) deep += "}";
+  deep += " end\n";
+  const std::string rows = rows_of(deep, globals);
+  EXPECT_NE(rows.find("GetCount() -> [number]\n"), std::string::npos) << rows;
+}
+
+}  // namespace
+}  // namespace orvane::stub_gen
