@@ -110,7 +110,15 @@ struct FullRun {
   test::ProcessResult first;
   std::vector<std::string> clones_after_first;
   std::vector<stand_ins::RecordedRequest> http_requests_after_first;
+  // Both blobs after the first run and after a second run over the same sources.
+  std::pair<std::string, std::string> first_blobs;
+  test::ProcessResult second;
+  std::pair<std::string, std::string> second_blobs;
 };
+
+std::pair<std::string, std::string> blob_bytes(const fs::path& out) {
+  return {read_text(out / "precomputed.bin.zst"), read_text(out / "precomputed-files.bin.zst")};
+}
 
 const FullRun& full_run() {
   static const FullRun* run = [] {
@@ -122,6 +130,11 @@ const FullRun& full_run() {
       made->clones_after_first.push_back(entry.path().filename().string());
     }
     std::sort(made->clones_after_first.begin(), made->clones_after_first.end());
+    if (made->first.status == 0) {
+      made->first_blobs = blob_bytes(made->regeneration.sources->output_dir());
+      made->second = made->regeneration.run();
+      made->second_blobs = blob_bytes(made->regeneration.sources->output_dir());
+    }
     return made;
   }();
   return *run;
@@ -714,6 +727,33 @@ TEST(RegenerateStubs, FullRunExportsTheWikiPagesAndARefreshExportsThemAgain) {
   EXPECT_EQ(refreshed.status, run.first.status) << refreshed.err;
   EXPECT_TRUE(has_line(refreshed.err, fetching)) << refreshed.err;
   EXPECT_EQ(refreshed.err.find("  Using cached wiki export: "), std::string::npos);
+}
+
+// The same sources give the same bytes: nothing written depends on time, order or threads.
+TEST(RegenerateStubs, ASecondIdenticalRunWritesByteIdenticalBlobs) {
+  const FullRun& run = full_run();
+  ASSERT_EQ(run.first.status, 0) << run.first.err;
+  ASSERT_EQ(run.second.status, 0) << run.second.err;
+  EXPECT_FALSE(run.first_blobs.first.empty());
+  EXPECT_TRUE(run.second_blobs.first == run.first_blobs.first);
+  EXPECT_TRUE(run.second_blobs.second == run.first_blobs.second);
+}
+
+// Pass 2 reads the inferred returns: an inferred global function of the stand-in UI source
+// carries them in the loaded store.
+TEST(RegenerateStubs, AnInferredFunctionCarriesItsReturnsInTheLoadedStore) {
+  const FullRun& run = full_run();
+  ASSERT_EQ(run.first.status, 0) << run.first.err;
+  auto loaded = engine::pre_globals::blob::load_precomputed_stubs_from(run.regeneration.sources->output_dir());
+  ASSERT_TRUE(loaded.ok()) << loaded.error().text();
+  const auto& store = loaded.value().globals;
+  const auto found = store.scope0_symbols.find(engine::analysis::model::SymbolName::name("InferenceStandIn_GetCount"));
+  ASSERT_NE(found, store.scope0_symbols.end());
+  const auto& versions = store.symbols.get(found->second.position()).versions;
+  ASSERT_FALSE(versions.empty());
+  ASSERT_TRUE(versions[0].resolved && versions[0].resolved->function_index());
+  const auto& function = store.functions.get(versions[0].resolved->function_index()->position());
+  EXPECT_EQ(function.return_annotations.size(), 1u);
 }
 
 // The main blob's write fails after the files blob and the provenance are in place: the
