@@ -22,6 +22,7 @@
 #include "stub_gen/orchestrate/regeneration_run.hpp"
 #include "stub_source_stand_ins/http_source_routes.hpp"
 #include "stub_source_stand_ins/stub_source_stand_ins.hpp"
+#include "stub_source_stand_ins/wiki_stub_pages.hpp"
 #include "support/run_process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -145,15 +146,17 @@ fs::path only_work_folder(const StubSourceStandIns& sources) {
   return work.size() == 1 ? sources.temp_dir() / work[0] : fs::path();
 }
 
-// A generated file's text as the files blob of the full run holds it ("" when it holds none).
-std::string generated_text(const FullRun& run, const std::string& name) {
+// A file's text as the files blob of the full run holds it under `key` ("" when it holds none).
+std::string embedded_text(const FullRun& run, const std::string& key) {
   static const engine::pre_globals::blob::StubFileTexts* texts = [&] {
     return new engine::pre_globals::blob::StubFileTexts(
         engine::pre_globals::blob::load_stub_file_contents_from(run.regeneration.sources->output_dir()));
   }();
-  const auto found = texts->find("generated/" + name);
+  const auto found = texts->find(key);
   return found == texts->end() || !found->second ? std::string() : *found->second;
 }
+
+std::string generated_text(const FullRun& run, const std::string& name) { return embedded_text(run, "generated/" + name); }
 
 std::vector<std::string> file_names_in(const fs::path& folder) {
   std::vector<std::string> names;
@@ -396,7 +399,7 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
       {"  Annotated widget methods with required params: 554", 9},
       {"Batch-fetching 1955 wiki pages...", 9},
       // The stand-in pages and one reached through a redirect; two redirects point at each other.
-      {"  Got 38 wiki pages, 3 redirects", 9},
+      {"  Got 39 wiki pages, 3 redirects", 9},
       {"Fetching LuaEnum.lua (classic_era + live + forever)...", 10},
       {"Generating classic stubs...", 10},
       {"Enriching widget stubs with wiki annotations...", 11},
@@ -436,10 +439,10 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
                                                   "pages, 11 bare stubs)"));
   EXPECT_TRUE(has_line(run.first.err, INFO_LINE + "  Wiki names after dedup: 1205 (filtered from vendor stubs)"));
   EXPECT_EQ(run.first.err.find("  Merged "), std::string::npos);
-  // The annotation set's widget methods, the export giving none of their pages.
+  // The annotation set's widget methods, the export giving one of their pages.
   const std::string wiki_info = "[INFO  orvane_stub_gen::stub_gen::wiki] ";
   EXPECT_TRUE(has_line(run.first.err, wiki_info + "  Found 231 widget methods needing wiki enrichment"));
-  EXPECT_TRUE(has_line(run.first.err, wiki_info + "  Skipped: 231 no wiki page, 0 page but no parseable types"));
+  EXPECT_TRUE(has_line(run.first.err, wiki_info + "  Skipped: 230 no wiki page, 0 page but no parseable types"));
 }
 
 TEST(RegenerateStubs, FullRunEndsWithDoneAndWritesBothBlobsAndTheProvenance) {
@@ -660,14 +663,20 @@ TEST(RegenerateStubs, AMainBlobThatCannotBeWrittenLeavesTheNewFilesBlobBesideThe
                                              "precomputed.bin.zst"}));
 }
 
-// What `check` prints for the add-on with the blobs in `stubs` beside a copy of the binary.
-test::ProcessResult check_with_stubs(const fs::path& stubs, const fs::path& sandbox) {
+// A copy of the binary in `sandbox` with the blobs in `stubs` beside it.
+fs::path binary_with_stubs(const fs::path& stubs, const fs::path& sandbox) {
   const fs::path binary = sandbox / "bin" / "orvane_ls";
   fs::create_directories(binary.parent_path() / "stubs");
   fs::copy_file(ORVANE_LS_BINARY, binary);
   for (const char* name : {"precomputed.bin.zst", "precomputed-files.bin.zst"}) {
     fs::copy_file(stubs / name, binary.parent_path() / "stubs" / name);
   }
+  return binary;
+}
+
+// What `check` prints for the add-on with the blobs in `stubs` beside a copy of the binary.
+test::ProcessResult check_with_stubs(const fs::path& stubs, const fs::path& sandbox) {
+  const fs::path binary = binary_with_stubs(stubs, sandbox);
   const fs::path addon = sandbox / "GuildLedger";
   fs::copy(fs::path(ORVANE_FIXTURES_DIR) / "addons" / "guild_ledger", addon, fs::copy_options::recursive);
   test::ProcessOptions options;
@@ -689,6 +698,22 @@ TEST(RegenerateStubs, RegeneratedBlobsCheckTheAddOnLikeThePackedOnes) {
   EXPECT_EQ(regenerated.out, packed.out);
   EXPECT_NE(packed.out.find("Broken.lua:5:3: error[syntax]"), std::string::npos) << packed.out;
   EXPECT_EQ(regenerated.out.find("undefined global 'CreateFrame'"), std::string::npos) << regenerated.out;
+}
+
+// The stand-in page of a widget method the annotation set links without annotating:
+// its parameters go under the link line, in the clone and in the files blob.
+TEST(RegenerateStubs, FullRunEnrichesAnUnannotatedWidgetMethodFromItsPage) {
+  const FullRun& run = full_run();
+  const std::string enriched = "---[Documentation](https://warcraft.wiki.gg/wiki/API_Minimap_PingLocation)\n"
+                               "---@param x number\n---@param y number\nfunction Minimap:PingLocation(x, y) end\n";
+  const fs::path file = fs::path("Annotations") / "Core" / "Widget" / "Frame" / "Minimap.lua";
+  const std::string cloned = read_text(run.regeneration.sources->clones_dir() / "vscode-wow-api" / file);
+  EXPECT_NE(cloned.find(enriched), std::string::npos) << cloned;
+  // The neighbour without a page is left as it was.
+  EXPECT_NE(cloned.find("API_Minimap_SetArchBlobInsideAlpha)\nfunction Minimap:SetArchBlobInsideAlpha(alpha) end\n"),
+            std::string::npos);
+  const std::string wiki_info = "[INFO  orvane_stub_gen::stub_gen::wiki] ";
+  EXPECT_TRUE(has_line(run.first.err, wiki_info + "  Enriched 1 widget methods with wiki annotations"));
 }
 
 // The small stand-in reaches the abort rule like the full one; the count check after it
