@@ -700,6 +700,121 @@ TEST(RegenerateStubs, RegeneratedBlobsCheckTheAddOnLikeThePackedOnes) {
   EXPECT_EQ(regenerated.out.find("undefined global 'CreateFrame'"), std::string::npos) << regenerated.out;
 }
 
+// dump-stubs lists the store's global names: the stand-in documentation's namespaces and
+// Enum as tables, and the wiki pages' functions with the types of their stubs.
+TEST(RegenerateStubs, DumpStubsFromTheRegeneratedBlobsListsTheDocumentedGlobals) {
+  const FullRun& run = full_run();
+  ASSERT_EQ(run.first.status, 0) << run.first.err;
+  test::TempDir sandbox;
+  const fs::path binary = binary_with_stubs(run.regeneration.sources->output_dir(), sandbox.path());
+  const test::ProcessResult dumped = test::run_process({binary.string(), "dump-stubs"});
+  ASSERT_EQ(dumped.status, 0) << dumped.err;
+  const std::vector<std::pair<std::string, std::string>> pages = stand_ins::wiki_stub_pages();
+  for (const std::string& line :
+       {std::string("C_ExampleSystem\ttable"), std::string("C_SecretExample\ttable"), std::string("C_Generated001\ttable"),
+        std::string("C_TooltipInfo\ttable"), std::string("Enum\ttable"),
+        pages[0].first.substr(4) + "\tfun(unit: string):boolean",
+        pages[1].first.substr(4) + "\tfun(unit: string, showServer?: boolean):number"}) {
+    EXPECT_TRUE(has_line(dumped.out, line)) << line;
+  }
+}
+
+// The embedded vendor files carry what the in-place editors of the clone added.
+TEST(RegenerateStubs, FullRunEmbedsTheSecretValueLinesAccessorsAndAliases) {
+  const FullRun& run = full_run();
+  const std::string core = "vendor/Annotations/Core/";
+  const std::string ui_type = embedded_text(run, core + "Widget/UIType/UIType.lua");
+  for (const char* name : {"FramePoint", "DrawLayer", "ClickButton", "Orientation"}) {
+    EXPECT_NE(ui_type.find(std::string("---@alias (case-insensitive) ") + name), std::string::npos) << name;
+  }
+  const std::string tooltip = embedded_text(run, core + "Widget/Frame/GameTooltip.lua");
+  EXPECT_NE(tooltip.find("\n---@param itemLocation ItemLocationMixin\nfunction "
+                         "GameTooltip:SetItemLocationStandIn(itemLocation) end\n"),
+            std::string::npos);
+  EXPECT_TRUE(has_block(embedded_text(run, core + "Lua/bit.lua"),
+                        "---@nodiscard\n---@secret-args untainted a\nfunction bit.bnot(a) end\n"));
+  EXPECT_TRUE(has_line(embedded_text(run, core + "Lua/string.lua"), "---@secret-args untainted i j"));
+  // The generated texts: a secret function's lines and return type, an event's line.
+  EXPECT_TRUE(has_block(generated_text(run, "BlizzardAPI.lua"),
+                        "---@return secret<number> health\n---@return boolean shown\n"
+                        "---@secret-when SecretWhenUnitHealthMaxRestricted Maximum health is secret while restricted.\n"
+                        "---@secret-args tainted\n---@secret-unless unit player pet\n"
+                        "function C_SecretExample.GetUnitHealthExample(unit) end\n"));
+  EXPECT_TRUE(has_block(generated_text(run, "BlizzardEvents.lua"),
+                        "---@event FrameEvent \"SECRET_EXAMPLE_HEALTH_CHANGED\"\n---@secret-when SecretWhenInCombat\n"
+                        "---@param unitTarget UnitToken\n---@param amount secret<number>\n"));
+}
+
+// The stubs of WikiGlobals.lua one by one: the blocks between its empty lines.
+std::vector<std::string> wiki_globals_stubs(const std::string& text) {
+  std::vector<std::string> stubs;
+  std::size_t at = text.find("\n\n");
+  while (at != std::string::npos) {
+    const std::size_t next = text.find("\n\n", at + 2);
+    std::string stub = text.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
+    if (!stub.empty()) stubs.push_back(std::move(stub));
+    at = next;
+  }
+  return stubs;
+}
+
+// The stand-in pages give their stubs, the unparseable one its plain fallback, and the
+// subpage its overload above the definition; CreateFrame, which the overrides declare, is
+// left to them.
+TEST(RegenerateStubs, FullRunWritesTheWikiGlobalsOfTheStandInPages) {
+  const FullRun& run = full_run();
+  const std::string wiki = generated_text(run, "WikiGlobals.lua");
+  ASSERT_TRUE(wiki.starts_with("---@meta _\n-- Wiki-documented WoW API stubs (auto-generated from warcraft.wiki.gg)\n\n"))
+      << wiki.substr(0, 200);
+  const std::vector<std::pair<std::string, std::string>> pages = stand_ins::wiki_stub_pages();
+  std::vector<std::string> names;
+  for (const auto& page : pages) names.push_back(page.first.substr(4));
+  const std::string link = "---[Documentation](https://warcraft.wiki.gg/wiki/API_";
+  for (const std::string& block :
+       {link + names[0] + ")\n---@param unit string\n---@return boolean\nfunction " + names[0] + "(unit) end\n",
+        link + names[1] + ")\n---@param unit string\n---@param showServer? boolean\n---@return number count\n"
+                          "---@overload fun(unit: string, index: number): number\nfunction " +
+            names[1] + "(unit, showServer) end\n",
+        link + names[3] + ")\n---@param slot number\n---@param kind string\n---@return string name\n"
+                          "---@return number? index\nfunction " +
+            names[3] + "(slot, kind) end\n",
+        link + names[4] + ")\n---@param spellID number\n---@overload fun(spellName: any, rank: any)\nfunction " +
+            names[4] + "(spellID) end\n",
+        link + names[5] + ")\n---@return ...any\nfunction " + names[5] + "(...) end\n"}) {
+    EXPECT_TRUE(has_block(wiki, "\n" + block)) << block;
+  }
+  EXPECT_EQ(names[2], names[1] + "/Alt");
+  EXPECT_EQ(wiki.find("/Alt"), std::string::npos);
+  EXPECT_EQ(wiki.find("function CreateFrame("), std::string::npos);
+  const std::vector<std::string> stubs = wiki_globals_stubs(wiki);
+  EXPECT_GT(stubs.size(), 1000u);
+  for (const std::string& stub : stubs) {
+    EXPECT_TRUE(syntax::parser::parse(stub).errors().empty()) << stub;
+  }
+}
+
+// The flavor bits of the function a global of the regenerated store names, or -1.
+int regenerated_function_flavors(const engine::analysis::model::PreResolvedGlobals& store, const std::string& name) {
+  const auto found = store.scope0_symbols.find(engine::analysis::model::SymbolName::name(name));
+  if (found == store.scope0_symbols.end()) return -1;
+  const auto& versions = store.symbols.get(found->second.position()).versions;
+  if (versions.empty() || !versions[0].resolved || !versions[0].resolved->function_index()) return -1;
+  return store.functions.get(versions[0].resolved->function_index()->position()).flavors.bits();
+}
+
+// The classic and classic era resources list this name and retail's do not.
+TEST(RegenerateStubs, AClassicOnlyFunctionKeepsItsFlavorMaskInTheRegeneratedBlob) {
+  const FullRun& run = full_run();
+  ASSERT_EQ(run.first.status, 0) << run.first.err;
+  auto loaded = engine::pre_globals::blob::load_precomputed_stubs_from(run.regeneration.sources->output_dir());
+  ASSERT_TRUE(loaded.ok()) << loaded.error().text();
+  const auto& store = loaded.value().globals;
+  EXPECT_EQ(regenerated_function_flavors(store, "GetClassicPairInfo"), 6);
+  const int everywhere = regenerated_function_flavors(store, "GetTime");
+  EXPECT_NE(everywhere, -1);
+  EXPECT_NE(everywhere, 6);
+}
+
 // The stand-in page of a widget method the annotation set links without annotating:
 // its parameters go under the link line, in the clone and in the files blob.
 TEST(RegenerateStubs, FullRunEnrichesAnUnannotatedWidgetMethodFromItsPage) {
