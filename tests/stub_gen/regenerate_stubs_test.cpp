@@ -831,6 +831,19 @@ TEST(RegenerateStubs, FullRunEnrichesAnUnannotatedWidgetMethodFromItsPage) {
   EXPECT_TRUE(has_line(run.first.err, wiki_info + "  Enriched 1 widget methods with wiki annotations"));
 }
 
+// The export answering no page is the one source that fails.
+TEST(RegenerateStubs, AnExportWithoutPagesIsTheOnlyDataSourceFailure) {
+  Regeneration regeneration(AnnotationsSize::Full);
+  regeneration.place_old_outputs();
+  stand_ins::route_wiki_export(regeneration.sources->http(), {});
+  const test::ProcessResult run = regeneration.run();
+  EXPECT_EQ(run.status, 101) << run.err;
+  EXPECT_EQ(source_failure_lines(run.err), std::vector<std::string>{"wiki pages: empty (export fetch failed)"})
+      << run.err;
+  EXPECT_EQ(lines_of(run.err).back(), "Error: Stub regeneration aborted — 1" + ABORT_MESSAGE_TAIL);
+  regeneration.expect_old_outputs("an empty export");
+}
+
 // The small stand-in reaches the abort rule like the full one; the count check after it
 // is tested in process.
 TEST(RegenerateStubs, SmallAnnotationsEndInTheAbortRuleLeavingTheOldOutputsAndTheWorkFolder) {
