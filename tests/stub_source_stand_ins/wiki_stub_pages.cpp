@@ -80,14 +80,17 @@ std::vector<std::pair<std::string, std::string>> wiki_stub_pages() {
                                         "(spellName, rank)}}\n== Parameters ==\n:;spellID : {{apitype|number}}\n");
   // A page whose stub would not parse: the writer falls back to its plain stub.
   pages.emplace_back("API " + n[4], "{{apisig|" + n[4] + "(unit or name)}}\n");
-  // A widget method the annotation set links to its page without annotating it.
-  pages.emplace_back("API Minimap PingLocation", "{{apisig|Minimap:PingLocation(x, y)}}\n==Arguments==\n"
-                                                 ":;x : {{apitype|number}}\n:;y : {{apitype|number}}\n");
   pages.emplace_back("API CreateFrame", "{{wowapi}}\nCreates a frame.\n<!-- luals\n" +
                                             shared_create_frame_declaration() +
                                             "\n-->\n{{apisig|frame = CreateFrame(frameType [, name, parent, "
                                             "template, id])}}\n");
   return pages;
+}
+
+std::vector<std::pair<std::string, std::string>> wiki_widget_pages() {
+  // The annotation set links this method to its page without annotating it.
+  return {{"API Minimap PingLocation", "{{apisig|Minimap:PingLocation(x, y)}}\n==Arguments==\n"
+                                       ":;x : {{apitype|number}}\n:;y : {{apitype|number}}\n"}};
 }
 
 std::vector<std::string> wiki_stub_listing_additions() {
