@@ -831,6 +831,46 @@ TEST(RegenerateStubs, FullRunEnrichesAnUnannotatedWidgetMethodFromItsPage) {
   EXPECT_TRUE(has_line(run.first.err, wiki_info + "  Enriched 1 widget methods with wiki annotations"));
 }
 
+// Every file of a checkout, by its path inside it, the git folders left out.
+std::map<std::string, std::string> checkout_files(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    if (it->path().filename() == ".git") {
+      if (it->is_directory()) it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file()) files.emplace(fs::relative(it->path(), root).string(), read_text(it->path()));
+  }
+  return files;
+}
+
+// The in-place editors leave a checkout they have already edited as it is.
+TEST(RegenerateStubs, ASecondRunOverAGivenCheckoutChangesNoByteOfIt) {
+  const FullRun& run = full_run();
+  ASSERT_EQ(run.first.status, 0) << run.first.err;
+  test::TempDir dir;
+  const fs::path checkout = dir.path() / "vscode-wow-api";
+  fs::copy(run.regeneration.sources->clones_dir() / "vscode-wow-api", checkout, fs::copy_options::recursive);
+  fs::create_directories(dir.path() / "out");
+  fs::copy(fs::path(ORVANE_SOURCE_DIR) / "stubs" / "overrides", dir.path() / "out" / "overrides",
+           fs::copy_options::recursive);
+  const std::map<std::string, std::optional<std::string>> env = {
+      {"ORVANE_LS_PELLAM_CLONE", checkout.string()}, {"ORVANE_LS_REGEN_OUTPUT_DIR", (dir.path() / "out").string()}};
+  const test::ProcessResult first = run.regeneration.run(env);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_TRUE(has_line(first.err, INFO_LINE + "Using existing clone at " + checkout.string()));
+  const std::map<std::string, std::string> after_first = checkout_files(checkout);
+  EXPECT_GT(after_first.size(), 1000u);
+  const test::ProcessResult second = run.regeneration.run(env);
+  ASSERT_EQ(second.status, 0) << second.err;
+  const std::map<std::string, std::string> after_second = checkout_files(checkout);
+  EXPECT_EQ(after_second.size(), after_first.size());
+  for (const auto& [path, text] : after_first) {
+    const auto same = after_second.find(path);
+    EXPECT_TRUE(same != after_second.end() && same->second == text) << path;
+  }
+}
+
 // The export answering no page is the one source that fails.
 TEST(RegenerateStubs, AnExportWithoutPagesIsTheOnlyDataSourceFailure) {
   Regeneration regeneration(AnnotationsSize::Full);
