@@ -22,6 +22,7 @@
 #include "stub_gen/orchestrate/regeneration_run.hpp"
 #include "stub_source_stand_ins/http_source_routes.hpp"
 #include "stub_source_stand_ins/stub_source_stand_ins.hpp"
+#include "stub_source_stand_ins/wiki_stub_pages.hpp"
 #include "support/run_process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -158,15 +159,17 @@ fs::path only_work_folder(const StubSourceStandIns& sources) {
   return work.size() == 1 ? sources.temp_dir() / work[0] : fs::path();
 }
 
-// A generated file's text as the files blob of the full run holds it ("" when it holds none).
-std::string generated_text(const FullRun& run, const std::string& name) {
+// A file's text as the files blob of the full run holds it under `key` ("" when it holds none).
+std::string embedded_text(const FullRun& run, const std::string& key) {
   static const engine::pre_globals::blob::StubFileTexts* texts = [&] {
     return new engine::pre_globals::blob::StubFileTexts(
         engine::pre_globals::blob::load_stub_file_contents_from(run.regeneration.sources->output_dir()));
   }();
-  const auto found = texts->find("generated/" + name);
+  const auto found = texts->find(key);
   return found == texts->end() || !found->second ? std::string() : *found->second;
 }
+
+std::string generated_text(const FullRun& run, const std::string& name) { return embedded_text(run, "generated/" + name); }
 
 std::vector<std::string> file_names_in(const fs::path& folder) {
   std::vector<std::string> names;
@@ -464,7 +467,7 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
       {"  Annotated widget methods with required params: 554", 9},
       {"Batch-fetching 1955 wiki pages...", 9},
       // The stand-in pages and one reached through a redirect; two redirects point at each other.
-      {"  Got 38 wiki pages, 3 redirects", 9},
+      {"  Got 39 wiki pages, 3 redirects", 9},
       {"Fetching LuaEnum.lua (classic_era + live + forever)...", 10},
       {"Generating classic stubs...", 10},
       {"Enriching widget stubs with wiki annotations...", 11},
@@ -504,10 +507,10 @@ TEST(RegenerateStubs, FullRunWritesEachRowsLinesBeforeTheTimingLineThatClosesIt)
                                                   "pages, 11 bare stubs)"));
   EXPECT_TRUE(has_line(run.first.err, INFO_LINE + "  Wiki names after dedup: 1205 (filtered from vendor stubs)"));
   EXPECT_EQ(run.first.err.find("  Merged "), std::string::npos);
-  // The annotation set's widget methods, the export giving none of their pages.
+  // The annotation set's widget methods, the export giving one of their pages.
   const std::string wiki_info = "[INFO  orvane_stub_gen::stub_gen::wiki] ";
   EXPECT_TRUE(has_line(run.first.err, wiki_info + "  Found 231 widget methods needing wiki enrichment"));
-  EXPECT_TRUE(has_line(run.first.err, wiki_info + "  Skipped: 231 no wiki page, 0 page but no parseable types"));
+  EXPECT_TRUE(has_line(run.first.err, wiki_info + "  Skipped: 230 no wiki page, 0 page but no parseable types"));
 }
 
 TEST(RegenerateStubs, FullRunEndsWithDoneAndWritesBothBlobsAndTheProvenance) {
@@ -781,14 +784,20 @@ TEST(RegenerateStubs, AMainBlobThatCannotBeWrittenLeavesTheNewFilesBlobBesideThe
                                              "precomputed.bin.zst"}));
 }
 
-// What `check` prints for the add-on with the blobs in `stubs` beside a copy of the binary.
-test::ProcessResult check_with_stubs(const fs::path& stubs, const fs::path& sandbox) {
+// A copy of the binary in `sandbox` with the blobs in `stubs` beside it.
+fs::path binary_with_stubs(const fs::path& stubs, const fs::path& sandbox) {
   const fs::path binary = sandbox / "bin" / "orvane_ls";
   fs::create_directories(binary.parent_path() / "stubs");
   fs::copy_file(ORVANE_LS_BINARY, binary);
   for (const char* name : {"precomputed.bin.zst", "precomputed-files.bin.zst"}) {
     fs::copy_file(stubs / name, binary.parent_path() / "stubs" / name);
   }
+  return binary;
+}
+
+// What `check` prints for the add-on with the blobs in `stubs` beside a copy of the binary.
+test::ProcessResult check_with_stubs(const fs::path& stubs, const fs::path& sandbox) {
+  const fs::path binary = binary_with_stubs(stubs, sandbox);
   const fs::path addon = sandbox / "GuildLedger";
   fs::copy(fs::path(ORVANE_FIXTURES_DIR) / "addons" / "guild_ledger", addon, fs::copy_options::recursive);
   test::ProcessOptions options;
@@ -810,6 +819,190 @@ TEST(RegenerateStubs, RegeneratedBlobsCheckTheAddOnLikeThePackedOnes) {
   EXPECT_EQ(regenerated.out, packed.out);
   EXPECT_NE(packed.out.find("Broken.lua:5:3: error[syntax]"), std::string::npos) << packed.out;
   EXPECT_EQ(regenerated.out.find("undefined global 'CreateFrame'"), std::string::npos) << regenerated.out;
+}
+
+// dump-stubs lists the store's global names: the stand-in documentation's namespaces and
+// Enum as tables, and the wiki pages' functions with the types of their stubs.
+TEST(RegenerateStubs, DumpStubsFromTheRegeneratedBlobsListsTheDocumentedGlobals) {
+  const FullRun& run = full_run();
+  ASSERT_EQ(run.first.status, 0) << run.first.err;
+  test::TempDir sandbox;
+  const fs::path binary = binary_with_stubs(run.regeneration.sources->output_dir(), sandbox.path());
+  const test::ProcessResult dumped = test::run_process({binary.string(), "dump-stubs"});
+  ASSERT_EQ(dumped.status, 0) << dumped.err;
+  const std::vector<std::pair<std::string, std::string>> pages = stand_ins::wiki_stub_pages();
+  for (const std::string& line :
+       {std::string("C_ExampleSystem\ttable"), std::string("C_SecretExample\ttable"), std::string("C_Generated001\ttable"),
+        std::string("C_TooltipInfo\ttable"), std::string("Enum\ttable"),
+        pages[0].first.substr(4) + "\tfun(unit: string):boolean",
+        pages[1].first.substr(4) + "\tfun(unit: string, showServer?: boolean):number"}) {
+    EXPECT_TRUE(has_line(dumped.out, line)) << line;
+  }
+}
+
+// The embedded vendor files carry what the in-place editors of the clone added.
+TEST(RegenerateStubs, FullRunEmbedsTheSecretValueLinesAccessorsAndAliases) {
+  const FullRun& run = full_run();
+  const std::string core = "vendor/Annotations/Core/";
+  const std::string ui_type = embedded_text(run, core + "Widget/UIType/UIType.lua");
+  for (const char* name : {"FramePoint", "DrawLayer", "ClickButton", "Orientation"}) {
+    EXPECT_NE(ui_type.find(std::string("---@alias (case-insensitive) ") + name), std::string::npos) << name;
+  }
+  const std::string tooltip = embedded_text(run, core + "Widget/Frame/GameTooltip.lua");
+  EXPECT_NE(tooltip.find("\n---@param itemLocation ItemLocationMixin\nfunction "
+                         "GameTooltip:SetItemLocationStandIn(itemLocation) end\n"),
+            std::string::npos);
+  EXPECT_TRUE(has_block(embedded_text(run, core + "Lua/bit.lua"),
+                        "---@nodiscard\n---@secret-args untainted a\nfunction bit.bnot(a) end\n"));
+  EXPECT_TRUE(has_line(embedded_text(run, core + "Lua/string.lua"), "---@secret-args untainted i j"));
+  // The generated texts: a secret function's lines and return type, an event's line.
+  EXPECT_TRUE(has_block(generated_text(run, "BlizzardAPI.lua"),
+                        "---@return secret<number> health\n---@return boolean shown\n"
+                        "---@secret-when SecretWhenUnitHealthMaxRestricted Maximum health is secret while restricted.\n"
+                        "---@secret-args tainted\n---@secret-unless unit player pet\n"
+                        "function C_SecretExample.GetUnitHealthExample(unit) end\n"));
+  EXPECT_TRUE(has_block(generated_text(run, "BlizzardEvents.lua"),
+                        "---@event FrameEvent \"SECRET_EXAMPLE_HEALTH_CHANGED\"\n---@secret-when SecretWhenInCombat\n"
+                        "---@param unitTarget UnitToken\n---@param amount secret<number>\n"));
+}
+
+// The stubs of WikiGlobals.lua one by one: the blocks between its empty lines.
+std::vector<std::string> wiki_globals_stubs(const std::string& text) {
+  std::vector<std::string> stubs;
+  std::size_t at = text.find("\n\n");
+  while (at != std::string::npos) {
+    const std::size_t next = text.find("\n\n", at + 2);
+    std::string stub = text.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
+    if (!stub.empty()) stubs.push_back(std::move(stub));
+    at = next;
+  }
+  return stubs;
+}
+
+// The stand-in pages give their stubs, the unparseable one its plain fallback, and the
+// subpage its overload above the definition; CreateFrame, which the overrides declare, is
+// left to them.
+TEST(RegenerateStubs, FullRunWritesTheWikiGlobalsOfTheStandInPages) {
+  const FullRun& run = full_run();
+  const std::string wiki = generated_text(run, "WikiGlobals.lua");
+  ASSERT_TRUE(wiki.starts_with("---@meta _\n-- Wiki-documented WoW API stubs (auto-generated from warcraft.wiki.gg)\n\n"))
+      << wiki.substr(0, 200);
+  const std::vector<std::pair<std::string, std::string>> pages = stand_ins::wiki_stub_pages();
+  std::vector<std::string> names;
+  for (const auto& page : pages) names.push_back(page.first.substr(4));
+  const std::string link = "---[Documentation](https://warcraft.wiki.gg/wiki/API_";
+  for (const std::string& block :
+       {link + names[0] + ")\n---@param unit string\n---@return boolean\nfunction " + names[0] + "(unit) end\n",
+        link + names[1] + ")\n---@param unit string\n---@param showServer? boolean\n---@return number count\n"
+                          "---@overload fun(unit: string, index: number): number\nfunction " +
+            names[1] + "(unit, showServer) end\n",
+        link + names[3] + ")\n---@param slot number\n---@param kind string\n---@return string name\n"
+                          "---@return number? index\nfunction " +
+            names[3] + "(slot, kind) end\n",
+        link + names[4] + ")\n---@param spellID number\n---@overload fun(spellName: any, rank: any)\nfunction " +
+            names[4] + "(spellID) end\n",
+        link + names[5] + ")\n---@return ...any\nfunction " + names[5] + "(...) end\n"}) {
+    EXPECT_TRUE(has_block(wiki, "\n" + block)) << block;
+  }
+  EXPECT_EQ(names[2], names[1] + "/Alt");
+  EXPECT_EQ(wiki.find("/Alt"), std::string::npos);
+  EXPECT_EQ(wiki.find("function CreateFrame("), std::string::npos);
+  const std::vector<std::string> stubs = wiki_globals_stubs(wiki);
+  EXPECT_GT(stubs.size(), 1000u);
+  for (const std::string& stub : stubs) {
+    EXPECT_TRUE(syntax::parser::parse(stub).errors().empty()) << stub;
+  }
+}
+
+// The flavor bits of the function a global of the regenerated store names, or -1.
+int regenerated_function_flavors(const engine::analysis::model::PreResolvedGlobals& store, const std::string& name) {
+  const auto found = store.scope0_symbols.find(engine::analysis::model::SymbolName::name(name));
+  if (found == store.scope0_symbols.end()) return -1;
+  const auto& versions = store.symbols.get(found->second.position()).versions;
+  if (versions.empty() || !versions[0].resolved || !versions[0].resolved->function_index()) return -1;
+  return store.functions.get(versions[0].resolved->function_index()->position()).flavors.bits();
+}
+
+// The classic and classic era resources list this name and retail's do not.
+TEST(RegenerateStubs, AClassicOnlyFunctionKeepsItsFlavorMaskInTheRegeneratedBlob) {
+  const FullRun& run = full_run();
+  ASSERT_EQ(run.first.status, 0) << run.first.err;
+  auto loaded = engine::pre_globals::blob::load_precomputed_stubs_from(run.regeneration.sources->output_dir());
+  ASSERT_TRUE(loaded.ok()) << loaded.error().text();
+  const auto& store = loaded.value().globals;
+  EXPECT_EQ(regenerated_function_flavors(store, "GetClassicPairInfo"), 6);
+  const int everywhere = regenerated_function_flavors(store, "GetTime");
+  EXPECT_NE(everywhere, -1);
+  EXPECT_NE(everywhere, 6);
+}
+
+// The stand-in page of a widget method the annotation set links without annotating:
+// its parameters go under the link line, in the clone and in the files blob.
+TEST(RegenerateStubs, FullRunEnrichesAnUnannotatedWidgetMethodFromItsPage) {
+  const FullRun& run = full_run();
+  const std::string enriched = "---[Documentation](https://warcraft.wiki.gg/wiki/API_Minimap_PingLocation)\n"
+                               "---@param x number\n---@param y number\nfunction Minimap:PingLocation(x, y) end\n";
+  const fs::path file = fs::path("Annotations") / "Core" / "Widget" / "Frame" / "Minimap.lua";
+  const std::string cloned = read_text(run.regeneration.sources->clones_dir() / "vscode-wow-api" / file);
+  EXPECT_NE(cloned.find(enriched), std::string::npos) << cloned;
+  // The neighbour without a page is left as it was.
+  EXPECT_NE(cloned.find("API_Minimap_SetArchBlobInsideAlpha)\nfunction Minimap:SetArchBlobInsideAlpha(alpha) end\n"),
+            std::string::npos);
+  const std::string wiki_info = "[INFO  orvane_stub_gen::stub_gen::wiki] ";
+  EXPECT_TRUE(has_line(run.first.err, wiki_info + "  Enriched 1 widget methods with wiki annotations"));
+}
+
+// Every file of a checkout, by its path inside it, the git folders left out.
+std::map<std::string, std::string> checkout_files(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    if (it->path().filename() == ".git") {
+      if (it->is_directory()) it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file()) files.emplace(fs::relative(it->path(), root).string(), read_text(it->path()));
+  }
+  return files;
+}
+
+// The in-place editors leave a checkout they have already edited as it is.
+TEST(RegenerateStubs, ASecondRunOverAGivenCheckoutChangesNoByteOfIt) {
+  const FullRun& run = full_run();
+  ASSERT_EQ(run.first.status, 0) << run.first.err;
+  test::TempDir dir;
+  const fs::path checkout = dir.path() / "vscode-wow-api";
+  fs::copy(run.regeneration.sources->clones_dir() / "vscode-wow-api", checkout, fs::copy_options::recursive);
+  fs::create_directories(dir.path() / "out");
+  fs::copy(fs::path(ORVANE_SOURCE_DIR) / "stubs" / "overrides", dir.path() / "out" / "overrides",
+           fs::copy_options::recursive);
+  const std::map<std::string, std::optional<std::string>> env = {
+      {"ORVANE_LS_PELLAM_CLONE", checkout.string()}, {"ORVANE_LS_REGEN_OUTPUT_DIR", (dir.path() / "out").string()}};
+  const test::ProcessResult first = run.regeneration.run(env);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_TRUE(has_line(first.err, INFO_LINE + "Using existing clone at " + checkout.string()));
+  const std::map<std::string, std::string> after_first = checkout_files(checkout);
+  EXPECT_GT(after_first.size(), 1000u);
+  const test::ProcessResult second = run.regeneration.run(env);
+  ASSERT_EQ(second.status, 0) << second.err;
+  const std::map<std::string, std::string> after_second = checkout_files(checkout);
+  EXPECT_EQ(after_second.size(), after_first.size());
+  for (const auto& [path, text] : after_first) {
+    const auto same = after_second.find(path);
+    EXPECT_TRUE(same != after_second.end() && same->second == text) << path;
+  }
+}
+
+// The export answering no page is the one source that fails.
+TEST(RegenerateStubs, AnExportWithoutPagesIsTheOnlyDataSourceFailure) {
+  Regeneration regeneration(AnnotationsSize::Full);
+  regeneration.place_old_outputs();
+  stand_ins::route_wiki_export(regeneration.sources->http(), {});
+  const test::ProcessResult run = regeneration.run();
+  EXPECT_EQ(run.status, 101) << run.err;
+  EXPECT_EQ(source_failure_lines(run.err), std::vector<std::string>{"wiki pages: empty (export fetch failed)"})
+      << run.err;
+  EXPECT_EQ(lines_of(run.err).back(), "Error: Stub regeneration aborted — 1" + ABORT_MESSAGE_TAIL);
+  regeneration.expect_old_outputs("an empty export");
 }
 
 // The small stand-in reaches the abort rule like the full one; the count check after it

@@ -236,9 +236,10 @@ void route_game_data(LoopbackHttpServer& server, std::string_view build) {
 }
 
 std::vector<StandInWikiPage> all_stand_in_wiki_pages() {
-  // The hand-made stub and structure pages replace a plain page of the same title.
+  // The hand-made stub, widget and structure pages replace a plain page of the same title.
   std::vector<StandInWikiPage> pages = stand_in_wiki_pages();
   std::vector<std::pair<std::string, std::string>> shaped = wiki_stub_pages();
+  for (auto& page : wiki_widget_pages()) shaped.push_back(std::move(page));
   for (auto& page : structure_wiki_pages()) shaped.push_back(std::move(page));
   for (auto& [title, text] : shaped) {
     const auto same = std::find_if(pages.begin(), pages.end(), [&](const StandInWikiPage& p) { return p.title == title; });

@@ -60,7 +60,7 @@ void route_resource_files(LoopbackHttpServer& server, const GitFixtureRepo& reso
 // the wiki export of all_stand_in_wiki_pages() and the resource files.
 void route_stand_in_http_sources(LoopbackHttpServer& server, const GitFixtureRepo& resources);
 
-// The export's pages: stand_in_wiki_pages(), with the wiki stub pages and the structure
+// The export's pages: stand_in_wiki_pages(), with the wiki stub, widget and structure
 // pages replacing a page of the same title or added after them.
 std::vector<StandInWikiPage> all_stand_in_wiki_pages();
 

@@ -87,6 +87,12 @@ std::vector<std::pair<std::string, std::string>> wiki_stub_pages() {
   return pages;
 }
 
+std::vector<std::pair<std::string, std::string>> wiki_widget_pages() {
+  // The annotation set links this method to its page without annotating it.
+  return {{"API Minimap PingLocation", "{{apisig|Minimap:PingLocation(x, y)}}\n==Arguments==\n"
+                                       ":;x : {{apitype|number}}\n:;y : {{apitype|number}}\n"}};
+}
+
 std::vector<std::string> wiki_stub_listing_additions() {
   const std::vector<std::string> n = listed_plain_names(2);
   return {"API CreateFrame", "API " + n[1] + "/Alt"};
