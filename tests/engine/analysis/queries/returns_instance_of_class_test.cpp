@@ -15,7 +15,7 @@ namespace {
 
 using testing::TestStoreBuilder;
 
-const char* const SOURCE = R"(
+const char* const INSTANCE_CLASS_SOURCE = R"(
 ---@class Shape
 ---@field a number
 ---@field b string
@@ -33,7 +33,7 @@ function MakeNumber() return 1 end
 function MakeDerived() return { a = 1, c = true } end
 )";
 
-struct Analysed {
+struct InstanceClassAnalysis {
   FileAnalysis analysis;
   const model::Function& function(const std::string& name) const {
     for (const auto& [key, id] : analysis.scopes[0].symbols) {
@@ -47,13 +47,13 @@ struct Analysed {
   }
 };
 
-Analysed analyse() {
-  auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(SOURCE));
+InstanceClassAnalysis analyse_instance_class_source() {
+  auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(INSTANCE_CLASS_SOURCE));
   return {pipeline::analyze_file(std::move(tree), TestStoreBuilder().build(), {})};
 }
 
 TEST(ReturnsInstanceOfClass, PlainTablesWhoseFieldsTheClassHolds) {
-  const Analysed a = analyse();
+  const InstanceClassAnalysis a = analyse_instance_class_source();
   const struct {
     const char* function;
     const char* class_name;
