@@ -134,7 +134,7 @@ std::optional<SecretGuardRule> build_guard_rule(const std::vector<ApiFunction>& 
   GuardTarget target = GuardTarget::fixed();
   switch (kind) {
     case GuardTableKind::Predicate: {
-      std::string_view rest = row.spec;
+      std::string_view rest = row.guard_text;
       while (true) {
         const std::size_t comma = rest.find(',');
         const std::string_view piece = rest.substr(0, comma);
@@ -145,32 +145,32 @@ std::optional<SecretGuardRule> build_guard_rule(const std::vector<ApiFunction>& 
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);
       }
-      if (row.spec == "*" && !row.bindings.empty()) {
+      if (row.guard_text == "*" && !row.bindings.empty()) {
         platform::log_warn(TARGET, "  Secret values: guard {} binds parameters to `*`; skipped", name);
         return std::nullopt;
       }
       break;
     }
     case GuardTableKind::Restriction: {
-      if (core::secrets::restriction_bit(row.spec)) break;
+      if (core::secrets::restriction_bit(row.guard_text)) break;
       const auto& arguments = guard->Arguments;
       const auto argument = std::find_if(arguments.begin(), arguments.end(),
-                                         [&](const ApiField& field) { return field.Name == row.spec; });
+                                         [&](const ApiField& field) { return field.Name == row.guard_text; });
       if (argument == arguments.end()) {
-        platform::log_warn(TARGET, "  Secret values: guard {} has no parameter {}; skipped", name, row.spec);
+        platform::log_warn(TARGET, "  Secret values: guard {} has no parameter {}; skipped", name, row.guard_text);
         return std::nullopt;
       }
       target = GuardTarget::at_param(static_cast<std::uint64_t>(argument - arguments.begin()));
       break;
     }
     case GuardTableKind::Precondition:
-      if (!tables.precondition_table.contains(row.spec)) {
-        platform::log_warn(TARGET, "  Secret values: guard {} names unknown precondition {}; skipped", name, row.spec);
+      if (!tables.precondition_table.contains(row.guard_text)) {
+        platform::log_warn(TARGET, "  Secret values: guard {} names unknown precondition {}; skipped", name, row.guard_text);
         return std::nullopt;
       }
       break;
   }
-  SecretGuardRule rule{target, std::string(row.spec), {}, std::nullopt};
+  SecretGuardRule rule{target, std::string(row.guard_text), {}, std::nullopt};
   bool failed = false;
   for (const auto& binding : row.bindings) {
     std::optional<SecretGuardBinding> resolved = resolve_guard_binding(binding, *guard, name, failed);

@@ -18,7 +18,7 @@ enum class GuardTableKind { Predicate, Restriction, Precondition };
 
 struct SecretGuardRow {
   std::string_view function;
-  std::string_view spec;
+  std::string_view guard_text;
   // Guard parameter to the parameters of the guarded functions.
   std::vector<std::pair<std::string_view, std::vector<std::string_view>>> bindings;
   std::optional<std::string_view> equals;

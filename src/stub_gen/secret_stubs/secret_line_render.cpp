@@ -25,7 +25,7 @@ const std::string& param_at_or(const std::vector<std::string>& params, std::uint
 }  // namespace
 
 std::string render_guard_rule(const SecretGuardRule& rule, const std::vector<std::string>& params) {
-  std::string text = rule.target.param ? param_at_or(params, *rule.target.param, rule.spec) : rule.spec;
+  std::string text = rule.target.param ? param_at_or(params, *rule.target.param, rule.guard_text) : rule.guard_text;
   for (const SecretGuardBinding& binding : rule.bindings) {
     const std::string& name = param_at_or(params, binding.guard_index, binding.guard_param);
     text += ' ';

@@ -64,7 +64,8 @@ struct GuardTarget {
 
 struct SecretGuardRule {
   GuardTarget target;
-  std::string spec;
+  // What the guard tests: a predicate, a restriction, a precondition or a parameter name.
+  std::string guard_text;
   std::vector<SecretGuardBinding> bindings;
   std::optional<std::string> equals;
   friend bool operator==(const SecretGuardRule&, const SecretGuardRule&) = default;

@@ -18,11 +18,11 @@ std::string_view structure_caption_name(std::string_view caption) {
   return caption;
 }
 
-ApiField structure_row_field(std::string_view name, std::string_view specification) {
+ApiField structure_row_field(std::string_view name, std::string_view cell) {
   ApiField field;
   field.Name = std::string(name);
-  std::size_t end = specification.find('|');
-  std::string_view type = syntax::unicode::trim_white_space(specification.substr(0, end));
+  std::size_t end = cell.find('|');
+  std::string_view type = syntax::unicode::trim_white_space(cell.substr(0, end));
   while (!type.empty() && type.back() == '?') {
     type.remove_suffix(1);
     field.Nilable = true;
@@ -35,9 +35,9 @@ ApiField structure_row_field(std::string_view name, std::string_view specificati
   }
   while (end != std::string_view::npos) {
     const std::size_t start = end + 1;
-    end = specification.find('|', start);
+    end = cell.find('|', start);
     const std::string_view part = syntax::unicode::trim_white_space(
-        specification.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        cell.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     if (part.starts_with("secret=")) {
       set_secret_flag(field, syntax::unicode::trim_white_space(part.substr(7)));
     }

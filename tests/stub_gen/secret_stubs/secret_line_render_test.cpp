@@ -47,9 +47,9 @@ TEST(SecretLineRender, SmallRulesAndEdgeShapes) {
   FunctionSecretRule no_tokens;
   no_tokens.unless = UnitTokenExemption{"unit", 3, {}};
   EXPECT_EQ(render_secret_annotations(no_tokens, {"a"}), (Lines{"---@secret-unless unit "}));
-  const SecretGuardRule at_index{GuardTarget::at_param(1), "spec", {}, std::nullopt};
+  const SecretGuardRule at_index{GuardTarget::at_param(1), "guard", {}, std::nullopt};
   EXPECT_EQ(render_guard_rule(at_index, {"unit", "index"}), "index");
-  EXPECT_EQ(render_guard_rule(at_index, {}), "spec");
+  EXPECT_EQ(render_guard_rule(at_index, {}), "guard");
   EXPECT_EQ(render_precondition_line({"RequiresX", std::nullopt, std::nullopt}), "---@secret-precondition RequiresX");
   EXPECT_EQ(render_precondition_line({"RequiresX", "Line one\r\nline two\n", core::SecretFailure::Error}),
             "---@secret-precondition RequiresX Error Line one  line two ");
